@@ -1,0 +1,27 @@
+#pragma once
+
+#include "db/Value.h"
+
+#include <QStringList>
+
+namespace db {
+
+class Database;
+class Transaction;
+
+// The statement runners of the start-up upgrade. Each works on the given transaction, or
+// on the database's TrnIbDatabase when none is given. On any error they show
+// "A végrehajtás során hiba történt. A hiba oka: " with the error's text through
+// ShowWarning and report failure; they never pass an error on.
+
+// Runs one statement that returns no rows; true on success.
+bool DBExecSql(Database& db, const QString& sql, Transaction* transaction = nullptr);
+// Runs a script (see ScriptRunner); true when all of it ran.
+bool DBExecScript(Database& db, const QStringList& script, Transaction* transaction = nullptr);
+// The first column of the first row of a select; the value false on failure (and NULL
+// when the select returns no row).
+Value DBSelectValue(Database& db, const QString& sql, Transaction* transaction = nullptr);
+
+QString dbExecErrorText(const QString& reason);
+
+}  // namespace db

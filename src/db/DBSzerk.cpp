@@ -1,0 +1,241 @@
+#include "db/DBSzerk.h"
+
+#include "common/Messages.h"
+#include "db/DBExec.h"
+#include "db/Database.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Schema.h"
+
+namespace db {
+
+QString catalogQuery(const QString& table, const QString& column)
+{
+    QString q = QStringLiteral(
+        "select count(rdb$field_name) from rdb$relation_fields where rdb$relation_name = "
+        "'_TABLANEV' and rdb$field_name = '_MEZONEV'");
+    q.replace(QStringLiteral("_TABLANEV"), table);
+    q.replace(QStringLiteral("_MEZONEV"), column);
+    return q;
+}
+
+void AddColumnIfMissing(Database& db, const QString& table, const QString& columnDefinition,
+                        const QStringList& followUp)
+{
+    int blank = columnDefinition.indexOf(u' ');
+    QString column = blank < 0 ? columnDefinition : columnDefinition.left(blank);
+    qint64 count = toInt(DBSelectValue(db, catalogQuery(table, column))).value_or(0);
+    if (count != 0) return;
+    QStringList script;
+    script << QStringLiteral("alter table ") + table + QStringLiteral(" add ") + columnDefinition
+           << QStringLiteral(";");
+    script << followUp;
+    DBExecScript(db, script);
+}
+
+bool UpdateProcedure(Database& db, const QString& procedure, int version, const QStringList& script)
+{
+    Value v = DBSelectValue(
+        db, QStringLiteral("SELECT MAX(VERSION) FROM PROCEDURES WHERE (\"PROCEDURE\" = '%1')")
+                .arg(procedure));
+    qint64 stored = std::holds_alternative<bool>(v) ? 0 : toInt(v).value_or(0);
+    if (stored != 0 && stored >= version) return false;
+    if (!DBExecScript(db, script)) return false;
+    if (stored != 0)
+        return DBExecSql(db, QStringLiteral("update PROCEDURES SET VERSION = %1 WHERE (\"PROCEDURE\" = '%2')")
+                                 .arg(version)
+                                 .arg(procedure));
+    return DBExecSql(db, QStringLiteral("insert into PROCEDURES (\"PROCEDURE\", VERSION) VALUES ('%1', %2)")
+                             .arg(procedure)
+                             .arg(version));
+}
+
+void UpgradeColumns(Database& db)
+{
+    struct Col {
+        const char* table;
+        const char* definition;
+    };
+    static const Col columns[] = {
+        {"PRG_SET", "NEGATIV SMALLINT DEFAULT 0"},
+        {"BIZONYLAT_TETEL", "SZAMLASZAM VARCHAR(50) COLLATE PXW_HUNDC"},
+        {"BIZONYLAT_TETEL", "KTGHELY VARCHAR(50) COLLATE PXW_HUNDC"},
+        {"AFA", "AFAKOD VARCHAR(50) COLLATE PXW_HUNDC"},
+        {"PENZTAROS", "FELADOKOD VARCHAR(2) COLLATE PXW_HUNDC"},
+    };
+    // An older database that receives NEGATIV keeps its old behaviour: no warning.
+    QStringList followUp{QStringLiteral("commit;"), QStringLiteral("Update prg_set set negativ = 1;"),
+                         QStringLiteral("commit;")};
+    for (const Col& c : columns) {
+        AddColumnIfMissing(db, QString::fromLatin1(c.table), QString::fromLatin1(c.definition),
+                           followUp);
+        followUp.clear();
+    }
+}
+
+void UpgradeProcedures(Database& db)
+{
+    try {
+        UpdateProcedure(db, QStringLiteral("PROC_GETNYITO"), 2, schemaScript(QStringLiteral("proc_getnyito")));
+        UpdateProcedure(db, QStringLiteral("PROC_ZARAS"), 2, schemaScript(QStringLiteral("proc_zaras")));
+    } catch (...) {
+        ShowInfo(QStringLiteral("Hiba az eljárások frissítése közben!"));
+    }
+}
+
+namespace {
+
+qint64 selectCount(Database& db, Transaction* tr, const QString& sql)
+{
+    return toInt(DBSelectValue(db, sql, tr)).value_or(-1);
+}
+
+// The fast balance: movement rows kept by triggers, a compaction and a backfill
+// procedure. Installed whole or not at all; a half-installed set (a start that failed
+// half-way) is removed and installed again, since its rows cannot be trusted.
+void installBalance(Database& db, Transaction* tr)
+{
+    static const QString objects = QStringLiteral(
+        "select (select count(*) from rdb$relations where rdb$relation_name = 'PENZTAR_MOZGAS')"
+        " + (select count(*) from rdb$triggers where rdb$trigger_name in "
+        "('BIZONYLAT_MOZGAS', 'BIZONYLAT_TOMB_MOZGAS'))"
+        " + (select count(*) from rdb$procedures where rdb$procedure_name in "
+        "('PROC_MOZGAS_TOMORIT', 'PROC_MOZGAS_FELTOLT'))"
+        " + (select count(*) from rdb$generators where rdb$generator_name = 'GEN_PENZTAR_MOZGAS')"
+        " from rdb$database");
+    const qint64 complete = 6;
+    qint64 found = selectCount(db, tr, objects);
+    if (found == complete || found < 0) return;
+    if (found > 0) {
+        // Drop what is there, dependants first; each drop only if the object exists.
+        const QStringList drops{
+            QStringLiteral("drop trigger BIZONYLAT_MOZGAS"),
+            QStringLiteral("drop trigger BIZONYLAT_TOMB_MOZGAS"),
+            QStringLiteral("drop procedure PROC_MOZGAS_TOMORIT"),
+            QStringLiteral("drop procedure PROC_MOZGAS_FELTOLT"),
+        };
+        const QStringList checks{
+            QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = 'BIZONYLAT_MOZGAS'"),
+            QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = 'BIZONYLAT_TOMB_MOZGAS'"),
+            QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_MOZGAS_TOMORIT'"),
+            QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_MOZGAS_FELTOLT'"),
+        };
+        for (int i = 0; i < drops.size(); ++i)
+            if (selectCount(db, tr, checks[i]) > 0 && !DBExecScript(db, {drops[i] + u';'}, tr)) return;
+        // The fast procedure body reads the table: put the plain body back first.
+        if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
+                                           "'PROC_GETNYITO' and rdb$procedure_source containing "
+                                           "'PENZTAR_MOZGAS'")) > 0 &&
+            !DBExecScript(db, schemaScript(QStringLiteral("proc_getnyito")), tr))
+            return;
+        if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
+                                           "'PENZTAR_MOZGAS'")) > 0 &&
+            !DBExecScript(db, {QStringLiteral("drop table PENZTAR_MOZGAS;")}, tr))
+            return;
+        if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = "
+                                           "'GEN_PENZTAR_MOZGAS'")) > 0 &&
+            !DBExecScript(db, {QStringLiteral("drop sequence GEN_PENZTAR_MOZGAS;")}, tr))
+            return;
+    }
+    if (!DBExecScript(db, schemaScript(QStringLiteral("balance")), tr)) return;
+    // The vouchers already in the database: counted in one snapshot against the rows the
+    // triggers may already have written for vouchers saved meanwhile.
+    Transaction snapshot(db.attachment(), Transaction::Profile::Snapshot, false);
+    if (DBExecSql(db, QStringLiteral("execute procedure PROC_MOZGAS_FELTOLT"), &snapshot)) {
+        try {
+            snapshot.commit();
+        } catch (const Error& e) {
+            ShowWarning(dbExecErrorText(e.message()));
+        }
+    }
+}
+
+void installFastBalanceProcedure(Database& db, Transaction* tr)
+{
+    // Only over our own version: a newer program's procedure is left as it is. The
+    // version row may still be uncommitted in TrnIbDatabase, so it is read there.
+    Value v = DBSelectValue(db, QStringLiteral("SELECT MAX(VERSION) FROM PROCEDURES WHERE (\"PROCEDURE\" = 'PROC_GETNYITO')"));
+    if (toInt(v).value_or(0) != 2) return;
+    qint64 fast = selectCount(
+        db, tr, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
+                           "'PROC_GETNYITO' and rdb$procedure_source containing 'PENZTAR_MOZGAS'"));
+    if (fast != 0) return;
+    if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
+                                       "'PENZTAR_MOZGAS'")) != 1)
+        return;
+    DBExecScript(db, schemaScript(QStringLiteral("proc_getnyito_fast")), tr);
+}
+
+// Generators that later versions added: created past the table's highest key, so a key
+// already given by hand is never issued again.
+void addGenerators(Database& db, Transaction* tr)
+{
+    struct Gen {
+        const char* name;
+        const char* table;
+    };
+    static const Gen gens[] = {{"GEN_UGYINTEZO", "UGYINTEZO"}};
+    for (const Gen& g : gens) {
+        const QString name = QString::fromLatin1(g.name);
+        qint64 n = selectCount(db, tr, QStringLiteral("select count(*) from rdb$generators where "
+                                                  "rdb$generator_name = '%1'")
+                                       .arg(name));
+        if (n != 0) continue;
+        if (!DBExecScript(db, {QStringLiteral("create sequence %1;").arg(name)}, tr)) continue;
+        qint64 top = toInt(DBSelectValue(db, QStringLiteral("select coalesce(max(ID), 0) from %1")
+                                                 .arg(QString::fromLatin1(g.table)), tr))
+                         .value_or(0);
+        if (top > 0)
+            DBExecScript(db, {QStringLiteral("alter sequence %1 restart with %2;").arg(name).arg(top)}, tr);
+    }
+}
+
+// Folds the movement rows written since the last start into one row per desk, company
+// and day, so the balance stays fast however long the history grows. Another
+// workstation compacting at the same moment makes ours fail on a lock conflict: its
+// work is as good as ours, so that is not worth a message.
+void compactBalance(Database& db, Transaction* tr)
+{
+    if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
+                                       "'PROC_MOZGAS_TOMORIT'")) != 1)
+        return;
+    Transaction work(db.attachment(), Transaction::Profile::ReadCommitted, false);
+    try {
+        Query q(db.attachment(), work, {QStringLiteral("execute procedure PROC_MOZGAS_TOMORIT")});
+        q.execute();
+        q.close();
+        work.commit();
+    } catch (const Error& e) {
+        if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e.message()));
+    }
+}
+
+}  // namespace
+
+void UpgradeExtras(Database& db)
+{
+    // The catalog must be read as it is now, after the definitions committed above;
+    // TrnIbDatabase still sees it as it was when the upgrade began.
+    Transaction tr(db.attachment(), Transaction::Profile::ReadCommitted, false);
+    installBalance(db, &tr);
+    installFastBalanceProcedure(db, &tr);
+    addGenerators(db, &tr);
+    try {
+        tr.commit();
+    } catch (const Error& e) {
+        ShowWarning(dbExecErrorText(e.message()));
+    }
+    compactBalance(db, &tr);
+}
+
+void RunUpgrade(Database& db)
+{
+    UpgradeColumns(db);
+    UpgradeProcedures(db);
+    // When the database cannot be reached every step above has said so already, and
+    // the start-up ends with its own message: the further steps would only repeat it.
+    if (!db.attachment().isOpen()) return;
+    UpgradeExtras(db);
+}
+
+}  // namespace db

@@ -1,0 +1,512 @@
+#include "db/DataSet.h"
+
+#include "db/Attachment.h"
+#include "db/Error.h"
+#include "db/Transaction.h"
+
+#include <algorithm>
+
+namespace db {
+
+struct DataSet::Row {
+    std::vector<Value> values;
+    std::vector<Value> original;  // as loaded; the OLD_ parameters
+    Change change = Change::None;
+    qint64 seq = 0;  // order in which the changes were posted
+};
+
+namespace {
+bool sameValue(const Value& a, const Value& b, bool caseInsensitive)
+{
+    if (isNull(a) || isNull(b)) return isNull(a) && isNull(b);
+    if (auto sa = std::get_if<QString>(&a)) {
+        QString sb = toText(b).value_or(QString());
+        return sa->compare(sb, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+    }
+    if (std::holds_alternative<qint64>(a) || std::holds_alternative<Money>(a) ||
+        std::holds_alternative<double>(a) || std::holds_alternative<bool>(a)) {
+        if (auto ma = toMoney(a), mb = toMoney(b); ma && mb) return *ma == *mb;
+        auto da = toDouble(a), db_ = toDouble(b);
+        return da && db_ && *da == *db_;
+    }
+    return a == b;
+}
+}  // namespace
+
+DataSet::DataSet(Attachment& attachment, Transaction& transaction, QObject* parent)
+    : QObject(parent), attachment_(attachment), transaction_(transaction),
+      select_(attachment, transaction)
+{
+}
+
+DataSet::~DataSet() = default;
+
+void DataSet::setGenerator(const QString& generator, const QString& keyField)
+{
+    generator_ = generator;
+    keyField_ = keyField;
+}
+
+void DataSet::addCalcField(const QString& name)
+{
+    if (std::find(calcFields_.begin(), calcFields_.end(), name) == calcFields_.end())
+        calcFields_.push_back(name);
+}
+
+void DataSet::run(const Hook& hook)
+{
+    if (hook) hook(*this);
+}
+
+void DataSet::setState(State s)
+{
+    if (state_ == s) return;
+    state_ = s;
+    emit stateChanged(s);
+}
+
+int DataSet::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < fieldNames_.size(); ++i)
+        if (fieldNames_[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+const FieldInfo* DataSet::fieldInfo(const QString& name) const
+{
+    int i = fieldIndex(name);
+    if (i < 0 || static_cast<size_t>(i) >= fieldInfos_.size()) return nullptr;
+    return &fieldInfos_[static_cast<size_t>(i)];
+}
+
+// ---------------------------------------------------------------------------------
+
+void DataSet::open()
+{
+    if (isActive()) return;
+    run(beforeOpen);
+    select_.open();
+    fieldInfos_ = select_.fields();
+    fieldNames_.clear();
+    for (const FieldInfo& f : fieldInfos_) fieldNames_.push_back(f.name);
+    for (const QString& c : calcFields_)
+        if (fieldIndex(c) < 0) fieldNames_.push_back(c);
+    const size_t width = fieldNames_.size();
+    rows_.clear();
+    deleted_.clear();
+    try {
+        while (!select_.eof()) {
+            auto row = std::make_shared<Row>();
+            row->values = select_.row();
+            row->values.resize(width);
+            row->original = row->values;
+            rows_.push_back(std::move(row));
+            select_.next();
+        }
+    } catch (...) {
+        rows_.clear();
+        select_.close();
+        throw;
+    }
+    // Every row is in memory now: the cursor is closed, which lets an auto-committing
+    // transaction end as soon as nothing else uses it.
+    select_.close();
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    setState(State::Browse);
+    emit rowsChanged();
+    emit currentChanged(current_);
+    emit dataChanged(-1);
+    run(afterOpen);
+    run(afterScroll);
+}
+
+void DataSet::close()
+{
+    if (!isActive()) return;
+    run(beforeClose);
+    rows_.clear();
+    deleted_.clear();
+    buffer_.clear();
+    current_ = -1;
+    eof_ = bof_ = true;
+    setState(State::Inactive);
+    emit rowsChanged();
+    emit dataChanged(-1);
+    run(afterClose);
+}
+
+void DataSet::refresh(const QString& keyField)
+{
+    Value key = isActive() && !isEmpty() && fieldIndex(keyField) >= 0 ? value(keyField) : Value{};
+    int oldRow = current_;
+    close();
+    open();
+    if (!isNull(key) && !locate(keyField, key) && !rows_.empty())
+        moveTo(std::min(oldRow, recordCount() - 1));
+}
+
+// ---------------------------------------------------------------------------------
+// Navigation
+
+void DataSet::checkBrowse()
+{
+    // Moving away from a row being edited posts it first, as a data-aware grid does.
+    if (isEditing()) post();
+}
+
+void DataSet::scrolled(int newRow)
+{
+    if (newRow == current_) return;
+    run(beforeScroll);
+    current_ = newRow;
+    emit currentChanged(current_);
+    emit dataChanged(-1);
+    run(afterScroll);
+}
+
+void DataSet::first()
+{
+    checkBrowse();
+    bof_ = true;
+    eof_ = rows_.empty();
+    scrolled(rows_.empty() ? -1 : 0);
+}
+
+void DataSet::last()
+{
+    checkBrowse();
+    eof_ = true;
+    bof_ = rows_.empty();
+    scrolled(recordCount() - 1);
+}
+
+void DataSet::next()
+{
+    checkBrowse();
+    bof_ = false;
+    if (current_ + 1 >= recordCount()) {
+        eof_ = true;
+        return;
+    }
+    eof_ = false;
+    scrolled(current_ + 1);
+}
+
+void DataSet::prior()
+{
+    checkBrowse();
+    eof_ = false;
+    if (current_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    bof_ = false;
+    scrolled(current_ - 1);
+}
+
+void DataSet::moveTo(int row)
+{
+    if (row < 0 || row >= recordCount()) return;
+    checkBrowse();
+    bof_ = row == 0;
+    eof_ = false;
+    scrolled(row);
+}
+
+bool DataSet::locate(const QString& field, const Value& v, bool caseInsensitive)
+{
+    int f = fieldIndex(field);
+    if (f < 0) return false;
+    for (int r = 0; r < recordCount(); ++r) {
+        if (sameValue(rows_[static_cast<size_t>(r)]->values[static_cast<size_t>(f)], v,
+                      caseInsensitive)) {
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
+// Values
+
+Value DataSet::value(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= fieldNames_.size()) return {};
+    if (isEditing()) return buffer_[static_cast<size_t>(index)];
+    if (current_ < 0) return {};
+    return rows_[static_cast<size_t>(current_)]->values[static_cast<size_t>(index)];
+}
+
+Value DataSet::value(const QString& name) const { return value(fieldIndex(name)); }
+
+Value DataSet::valueAt(int row, int field) const
+{
+    if (row == current_ && isEditing()) return value(field);
+    if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount()) return {};
+    return rows_[static_cast<size_t>(row)]->values[static_cast<size_t>(field)];
+}
+
+Value DataSet::oldValue(const QString& name) const
+{
+    int i = fieldIndex(name);
+    if (i < 0 || current_ < 0) return {};
+    return rows_[static_cast<size_t>(current_)]->original[static_cast<size_t>(i)];
+}
+
+void DataSet::setValue(int index, const Value& v)
+{
+    if (index < 0 || index >= fieldCount())
+        throw Error(QStringLiteral("Ismeretlen mező (%1).").arg(index));
+    if (!isEditing())
+        throw Error(QStringLiteral("Az adatok nincsenek szerkesztés alatt (%1).")
+                        .arg(fieldNames_[static_cast<size_t>(index)]));
+    Value& slot = buffer_[static_cast<size_t>(index)];
+    if (slot == v) return;
+    slot = v;
+    emit dataChanged(index);
+}
+
+void DataSet::setValue(const QString& name, const Value& v)
+{
+    int i = fieldIndex(name);
+    if (i < 0) throw Error(QStringLiteral("Ismeretlen mező: %1").arg(name));
+    setValue(i, v);
+}
+
+// ---------------------------------------------------------------------------------
+// Editing
+
+void DataSet::startRow(bool atEnd)
+{
+    if (!isActive()) throw Error(QStringLiteral("Az adathalmaz nincs megnyitva."));
+    checkBrowse();
+    run(beforeInsert);
+    auto row = std::make_shared<Row>();
+    row->values.assign(fieldNames_.size(), Value{});
+    row->original = row->values;
+    row->change = Change::Inserted;
+    int at = atEnd || current_ < 0 ? recordCount() : current_;
+    rows_.insert(rows_.begin() + at, row);
+    run(beforeScroll);
+    current_ = at;
+    buffer_ = row->values;
+    setState(State::Insert);
+    emit rowsChanged();
+    emit currentChanged(current_);
+    try {
+        if (!generator_.isEmpty() && fieldIndex(keyField_) >= 0) {
+            // Generators stand outside transactions: the number is used up even if the
+            // row is abandoned, which is what keeps two workstations' keys apart.
+            Query gen(attachment_, transaction_,
+                      {QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator_)});
+            gen.open();
+            buffer_[static_cast<size_t>(fieldIndex(keyField_))] = gen.valueAt(0);
+        }
+        run(onNewRecord);
+    } catch (...) {
+        // Leave no half-started row behind.
+        rows_.erase(rows_.begin() + current_);
+        current_ = std::min(current_, recordCount() - 1);
+        buffer_.clear();
+        setState(State::Browse);
+        emit rowsChanged();
+        throw;
+    }
+    emit dataChanged(-1);
+    run(afterInsert);
+}
+
+void DataSet::append() { startRow(true); }
+void DataSet::insert() { startRow(false); }
+
+void DataSet::edit()
+{
+    if (isEditing()) return;
+    if (!isActive()) throw Error(QStringLiteral("Az adathalmaz nincs megnyitva."));
+    if (rows_.empty()) {
+        insert();
+        return;
+    }
+    run(beforeEdit);
+    buffer_ = rows_[static_cast<size_t>(current_)]->values;
+    setState(State::Edit);
+    run(afterEdit);
+}
+
+void DataSet::post()
+{
+    if (!isEditing()) return;
+    run(beforePost);  // may throw Abort: the row stays in editing
+    Row& row = *rows_[static_cast<size_t>(current_)];
+    std::vector<Value> before = row.values;
+    Change before_change = row.change;
+    row.values = buffer_;
+    if (row.change == Change::None) row.change = Change::Modified;
+    row.seq = ++changeSeq_;
+    if (!cached_) {
+        try {
+            writeRow(row, row.change);
+        } catch (...) {
+            row.values = before;
+            row.change = before_change;
+            throw;
+        }
+        row.original = row.values;
+        row.change = Change::None;
+    }
+    buffer_.clear();
+    setState(State::Browse);
+    emit dataChanged(-1);
+    run(afterPost);
+}
+
+bool DataSet::tryPost()
+{
+    try {
+        post();
+        return true;
+    } catch (const Abort&) {
+        return false;
+    }
+}
+
+void DataSet::cancel()
+{
+    if (!isEditing()) return;
+    run(beforeCancel);
+    bool inserting = state_ == State::Insert;
+    buffer_.clear();
+    setState(State::Browse);
+    if (inserting) {
+        rows_.erase(rows_.begin() + current_);
+        current_ = std::min(current_, recordCount() - 1);
+        eof_ = rows_.empty();
+        emit rowsChanged();
+        emit currentChanged(current_);
+    }
+    emit dataChanged(-1);
+    run(afterCancel);
+}
+
+void DataSet::remove()
+{
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (isEditing()) cancel();
+    if (current_ < 0) return;
+    run(beforeDelete);
+    std::shared_ptr<Row> row = rows_[static_cast<size_t>(current_)];
+    if (!cached_) {
+        writeRow(*row, Change::Deleted);
+    } else if (row->change != Change::Inserted) {
+        // A row inserted and deleted before it was written never reaches the database.
+        row->change = Change::Deleted;
+        row->seq = ++changeSeq_;
+        deleted_.push_back(row);
+    }
+    rows_.erase(rows_.begin() + current_);
+    current_ = std::min(current_, recordCount() - 1);
+    eof_ = rows_.empty();
+    emit rowsChanged();
+    emit currentChanged(current_);
+    emit dataChanged(-1);
+    run(afterDelete);
+}
+
+// ---------------------------------------------------------------------------------
+// Cached updates
+
+bool DataSet::updatesPending() const
+{
+    if (!deleted_.empty()) return true;
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const auto& r) { return r->change != Change::None; });
+}
+
+void DataSet::writeRow(Row& row, Change kind)
+{
+    const QStringList& sql = kind == Change::Inserted   ? updateSql_.insertSql
+                             : kind == Change::Modified ? updateSql_.modifySql
+                                                        : updateSql_.deleteSql;
+    if (sql.isEmpty())
+        throw Error(QStringLiteral("Nincs megadva az adatok mentéséhez szükséges utasítás."));
+    auto bind = [&](Query& q) {
+        for (const QString& p : q.paramNames()) {
+            if (p.startsWith(QStringLiteral("OLD_"))) {
+                int f = fieldIndex(p.mid(4));
+                q.setParam(p, f >= 0 ? row.original[static_cast<size_t>(f)] : Value{});
+            } else {
+                int f = fieldIndex(p);
+                q.setParam(p, f >= 0 ? row.values[static_cast<size_t>(f)] : Value{});
+            }
+        }
+    };
+    Query q(attachment_, transaction_, sql);
+    bind(q);
+    q.execute();
+    q.close();
+    if (kind != Change::Deleted && !updateSql_.refreshSql.isEmpty()) {
+        Query r(attachment_, transaction_, updateSql_.refreshSql);
+        bind(r);
+        r.open();
+        if (!r.eof()) {
+            for (int i = 0; i < r.fieldCount(); ++i) {
+                int f = fieldIndex(r.field(i).name);
+                if (f >= 0) row.values[static_cast<size_t>(f)] = r.valueAt(i);
+            }
+        }
+        r.close();
+    }
+}
+
+void DataSet::applyUpdates()
+{
+    if (isEditing()) post();
+    std::vector<Row*> pending;
+    for (auto& r : rows_)
+        if (r->change != Change::None) pending.push_back(r.get());
+    for (auto& r : deleted_) pending.push_back(r.get());
+    std::sort(pending.begin(), pending.end(), [](Row* a, Row* b) { return a->seq < b->seq; });
+    for (Row* r : pending) writeRow(*r, r->change);
+    commitUpdates();
+    emit dataChanged(-1);
+}
+
+void DataSet::commitUpdates()
+{
+    for (auto& r : rows_) {
+        r->change = Change::None;
+        r->original = r->values;
+    }
+    deleted_.clear();
+}
+
+void DataSet::cancelUpdates()
+{
+    if (isEditing()) cancel();
+    std::vector<std::shared_ptr<Row>> kept;
+    for (auto& r : rows_) {
+        if (r->change == Change::Inserted) continue;
+        r->values = r->original;
+        r->change = Change::None;
+        kept.push_back(r);
+    }
+    // Deleted rows come back where they are best found again: at the end.
+    for (auto& r : deleted_) {
+        r->change = Change::None;
+        kept.push_back(r);
+    }
+    deleted_.clear();
+    rows_ = std::move(kept);
+    current_ = rows_.empty() ? -1 : std::min(std::max(current_, 0), recordCount() - 1);
+    emit rowsChanged();
+    emit currentChanged(current_);
+    emit dataChanged(-1);
+}
+
+}  // namespace db

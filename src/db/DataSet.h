@@ -1,0 +1,165 @@
+#pragma once
+
+#include "db/Query.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+// The statements that write a data set's cached changes back. Parameters name the
+// row's fields (":NEV") or their values as loaded ("OLD_ID").
+struct UpdateSql {
+    QStringList modifySql;
+    QStringList insertSql;
+    QStringList deleteSql;
+    QStringList refreshSql;  // re-reads a written row (by ":ID"); optional
+};
+
+// A select with a row buffer and the editing behaviour the windows rely on.
+//
+// States: Inactive (closed), Browse, Edit, Insert. open() reads every row of the select
+// into memory; the current row moves with first/next/prior/last/moveTo/locate. edit(),
+// append() and insert() start editing a copy of the row; setValue() changes that copy;
+// post() runs the beforePost hook (which may throw Abort to refuse: the row stays in
+// editing) and keeps the change; cancel() drops it. With cached updates (the default)
+// posted changes wait in the row buffer until applyUpdates() writes them through the
+// UpdateSql statements in the order they were posted; without, post() and remove()
+// write at once. A generator bound with setGenerator() fills the key field the moment
+// a row is started, so the key exists even when the row is then abandoned.
+//
+// The data set and its Query work in the transaction given at construction; neither
+// commits on its own except through the transaction's auto-commit rule.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Hook = std::function<void(DataSet&)>;
+
+    DataSet(Attachment& attachment, Transaction& transaction, QObject* parent = nullptr);
+    ~DataSet() override;
+
+    Query& query() { return select_; }
+    Transaction& transaction() { return transaction_; }
+    Attachment& attachment() { return attachment_; }
+    void setSql(const QStringList& lines) { select_.setSql(lines); }
+    void setParam(const QString& name, const Value& value) { select_.setParam(name, value); }
+    UpdateSql& updateSql() { return updateSql_; }
+    void setCachedUpdates(bool on) { cached_ = on; }
+    bool cachedUpdates() const { return cached_; }
+    void setGenerator(const QString& generator, const QString& keyField);
+    // A field the select does not deliver (calculated or looked up by the window).
+    void addCalcField(const QString& name);
+
+    void open();
+    void close();
+    // Re-reads the rows and returns to the row with the same value of `keyField`.
+    void refresh(const QString& keyField = QStringLiteral("ID"));
+    bool isActive() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    int recNo() const { return current_; }  // 0-based, -1 when empty
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+    bool locate(const QString& field, const Value& value, bool caseInsensitive = false);
+
+    int fieldCount() const { return static_cast<int>(fieldNames_.size()); }
+    const QString& fieldName(int index) const { return fieldNames_.at(static_cast<size_t>(index)); }
+    int fieldIndex(const QString& name) const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    // The exact field names, as the select delivers them (case-sensitive lookups).
+    const std::vector<QString>& fieldNames() const { return fieldNames_; }
+    const FieldInfo* fieldInfo(const QString& name) const;
+
+    // The current row's value (the edit copy while editing); NULL when empty.
+    Value value(const QString& name) const;
+    Value value(int index) const;
+    Value valueAt(int row, int field) const;
+    Value oldValue(const QString& name) const;  // as loaded from the database
+    void setValue(const QString& name, const Value& value);
+    void setValue(int index, const Value& value);
+
+    std::optional<qint64> asInt(const QString& name) const { return toInt(value(name)); }
+    std::optional<double> asDouble(const QString& name) const { return toDouble(value(name)); }
+    std::optional<Money> asMoney(const QString& name) const { return toMoney(value(name)); }
+    std::optional<QString> asString(const QString& name) const { return toText(value(name)); }
+    std::optional<QDateTime> asDateTime(const QString& name) const
+    {
+        return toDateTime(value(name));
+    }
+    QString text(const QString& name) const { return asString(name).value_or(QString()); }
+
+    void append();
+    void insert();
+    void edit();
+    void post();
+    // post() that swallows the silent Abort of a refused post: false when refused.
+    bool tryPost();
+    void cancel();
+    void remove();
+
+    bool updatesPending() const;
+    // Writes the cached changes in order; on failure nothing is marked written and the
+    // error propagates (the caller decides between retry and rollback).
+    void applyUpdates();
+    // Forgets the cached changes as written (after applyUpdates()).
+    void commitUpdates();
+    // Drops the cached changes and restores the rows as loaded.
+    void cancelUpdates();
+
+    Hook beforeOpen, afterOpen, beforeClose, afterClose;
+    Hook beforeInsert, afterInsert, onNewRecord;
+    Hook beforeEdit, afterEdit, beforePost, afterPost;
+    Hook beforeCancel, afterCancel, beforeDelete, afterDelete;
+    Hook beforeScroll, afterScroll;
+
+signals:
+    void stateChanged(db::DataSet::State state);
+    // A field of the current row changed (index), or the whole current row (-1).
+    void dataChanged(int field);
+    // Rows came or went (open, close, insert, delete, refresh).
+    void rowsChanged();
+    void currentChanged(int row);
+
+private:
+    struct Row;
+    enum class Change { None, Modified, Inserted, Deleted };
+
+    void setState(State s);
+    void startRow(bool atEnd);
+    void run(const Hook& hook);
+    void writeRow(Row& row, Change kind);
+    void scrolled(int newRow);
+    void checkBrowse();
+
+    Attachment& attachment_;
+    Transaction& transaction_;
+    Query select_;
+    UpdateSql updateSql_;
+    bool cached_ = true;
+    QString generator_, keyField_;
+    std::vector<QString> calcFields_;
+
+    State state_ = State::Inactive;
+    std::vector<FieldInfo> fieldInfos_;
+    std::vector<QString> fieldNames_;
+    std::vector<std::shared_ptr<Row>> rows_;
+    std::vector<std::shared_ptr<Row>> deleted_;  // cached deletions not yet written
+    std::vector<Value> buffer_;                 // edit copy of the current row
+    int current_ = -1;
+    bool eof_ = true, bof_ = true;
+    qint64 changeSeq_ = 0;
+};
+
+}  // namespace db

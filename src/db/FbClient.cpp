@@ -1,0 +1,43 @@
+#include "db/FbClient.h"
+
+#include "common/Win1250.h"
+
+namespace db::fb {
+
+Firebird::IMaster* master()
+{
+    static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+    return m;
+}
+
+Firebird::IUtil* util()
+{
+    static Firebird::IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+Firebird::IProvider* provider()
+{
+    static Firebird::IProvider* p = master()->getDispatcher();
+    return p;
+}
+
+Error toError(const Firebird::FbException& e)
+{
+    char buf[4096];
+    unsigned len = util()->formatStatus(buf, sizeof buf, e.getStatus());
+    // The server's texts arrive in the connection's character set.
+    QString text = common::fromWin1250(buf, static_cast<qsizetype>(len)).trimmed();
+    std::vector<long> codes;
+    const intptr_t* v = e.getStatus()->getErrors();
+    while (v && *v != isc_arg_end) {
+        intptr_t kind = *v++;
+        intptr_t val = *v++;
+        if (kind == isc_arg_gds) codes.push_back(static_cast<long>(val));
+        // isc_arg_cstring carries a length and a pointer: skip the extra slot.
+        if (kind == isc_arg_cstring) ++v;
+    }
+    return Error(text, std::move(codes));
+}
+
+}  // namespace db::fb

@@ -1,0 +1,57 @@
+#pragma once
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace db {
+
+class Attachment;
+
+// A transaction on an Attachment, started on first use.
+//
+// Profiles: ClientDefault is the client's own default (concurrency, wait), used by the
+// data module's TrnIbDatabase; ReadCommitted is "read_committed, rec_version, nowait",
+// the rule for every window's own transactions. With autoCommitOnLastClose, the
+// transaction commits when the last query that used it closes. Destroying an active
+// transaction rolls it back: an object abandoned on an error path must not make half a
+// change durable. Closing the connection instead commits (see Attachment::close()).
+class Transaction {
+public:
+    enum class Profile { ClientDefault, ReadCommitted, Snapshot };
+
+    explicit Transaction(Attachment& attachment, Profile profile = Profile::ReadCommitted,
+                         bool autoCommitOnLastClose = true);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    Attachment& attachment() { return attachment_; }
+    Profile profile() const { return profile_; }
+    bool isActive() const { return handle_ != nullptr; }
+
+    void start();
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    // Starts the transaction when needed.
+    Firebird::ITransaction* handle();
+
+    // Book-keeping of the queries that use this transaction (Query calls these).
+    void queryOpened() { ++openQueries_; }
+    void queryClosed();
+
+private:
+    friend class Attachment;
+    void forget();  // the connection went away under us
+
+    Attachment& attachment_;
+    Profile profile_;
+    bool autoCommit_;
+    int openQueries_ = 0;
+    Firebird::ITransaction* handle_ = nullptr;
+};
+
+}  // namespace db

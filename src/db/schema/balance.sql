@@ -1,0 +1,271 @@
+/*
+  Tamorin - running totals for the cash desk balance.
+
+  The balance of a cash desk at a moment used to be computed by adding up
+  every voucher of the company before that moment.  With up to a million
+  vouchers, and the balance shown again after every voucher save, that
+  became the slowest thing the program did.
+
+  PENZTAR_MOZGAS holds the movements of each cash desk, company and day.
+  The rows are written by triggers, so vouchers written by plain SQL, by
+  an import or by an older version of the program are counted just the
+  same.  A voucher save only ever INSERTS movement rows, it never updates
+  a shared total row: two workstations saving into the same cash desk at
+  the same time therefore never conflict with each other.
+
+  The many small rows are folded into one row per key by
+  PROC_MOZGAS_TOMORIT, which the program runs at start-up.
+  OSSZEVONT = 0 marks a row written by a trigger and not yet folded,
+  OSSZEVONT = 1 a folded (or backfilled) total.
+
+  The contribution of a voucher is BIZONYLAT_IRANYA * BRUTTO (null counts
+  0) on the day of its DATUM, for the cash desk of its pad, and only while
+  the voucher is live (ELO = 1) and has a date, a company and a pad that
+  belongs to a cash desk.  This is exactly what the balance adds up.
+*/
+
+CREATE GENERATOR GEN_PENZTAR_MOZGAS;
+
+CREATE TABLE PENZTAR_MOZGAS (
+  ID          INTEGER NOT NULL,
+  ID_PENZTAR  INTEGER NOT NULL,
+  CEG_ID      INTEGER NOT NULL,
+  NAP         DATE NOT NULL,
+  OSSZEG      NUMERIC(18,2) NOT NULL,
+  OSSZEVONT   SMALLINT DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_PENZTAR_MOZGAS PRIMARY KEY (ID)
+);
+
+/* The balance sums one desk and company up to a day. */
+CREATE INDEX IX_PENZTAR_MOZGAS ON PENZTAR_MOZGAS (ID_PENZTAR, CEG_ID, NAP);
+/* Lets the compaction find the new rows without reading the history. */
+CREATE INDEX IX_PENZTAR_MOZGAS_UJ ON PENZTAR_MOZGAS (OSSZEVONT);
+
+SET TERM ^ ;
+
+/* Every change of a voucher is written down as the difference it makes:
+   the old contribution taken away at the old key, the new one added at
+   the new key.  When the key stays the same only the difference is
+   written, and nothing at all when the amount does not change (closing a
+   voucher or renumbering it writes no rows). */
+CREATE OR ALTER TRIGGER BIZONYLAT_MOZGAS FOR BIZONYLAT
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+  DECLARE VARIABLE R_PENZTAR INTEGER;
+  DECLARE VARIABLE R_CEG INTEGER;
+  DECLARE VARIABLE R_NAP DATE;
+  DECLARE VARIABLE R_OSSZEG NUMERIC(18,2);
+  DECLARE VARIABLE U_PENZTAR INTEGER;
+  DECLARE VARIABLE U_CEG INTEGER;
+  DECLARE VARIABLE U_NAP DATE;
+  DECLARE VARIABLE U_OSSZEG NUMERIC(18,2);
+BEGIN
+  R_PENZTAR = NULL;
+  R_OSSZEG = 0;
+  U_PENZTAR = NULL;
+  U_OSSZEG = 0;
+
+  IF (NOT INSERTING) THEN
+  BEGIN
+    IF (OLD.ELO = 1 AND OLD.DATUM IS NOT NULL AND OLD.CEG_ID IS NOT NULL
+        AND OLD.ID_BIZONYLAT_TOMB IS NOT NULL) THEN
+    BEGIN
+      SELECT T.PENZTAR_ID
+        FROM BIZONYLAT_TOMB T
+       WHERE T.ID = OLD.ID_BIZONYLAT_TOMB
+        INTO :R_PENZTAR;
+      R_CEG = OLD.CEG_ID;
+      R_NAP = CAST(OLD.DATUM AS DATE);
+      R_OSSZEG = COALESCE(OLD.BIZONYLAT_IRANYA * OLD.BRUTTO, 0);
+    END
+  END
+
+  IF (NOT DELETING) THEN
+  BEGIN
+    IF (NEW.ELO = 1 AND NEW.DATUM IS NOT NULL AND NEW.CEG_ID IS NOT NULL
+        AND NEW.ID_BIZONYLAT_TOMB IS NOT NULL) THEN
+    BEGIN
+      SELECT T.PENZTAR_ID
+        FROM BIZONYLAT_TOMB T
+       WHERE T.ID = NEW.ID_BIZONYLAT_TOMB
+        INTO :U_PENZTAR;
+      U_CEG = NEW.CEG_ID;
+      U_NAP = CAST(NEW.DATUM AS DATE);
+      U_OSSZEG = COALESCE(NEW.BIZONYLAT_IRANYA * NEW.BRUTTO, 0);
+    END
+  END
+
+  IF (R_PENZTAR IS NULL) THEN
+    R_OSSZEG = 0;
+  IF (U_PENZTAR IS NULL) THEN
+    U_OSSZEG = 0;
+
+  IF (R_PENZTAR IS NOT NULL AND U_PENZTAR IS NOT NULL
+      AND R_PENZTAR = U_PENZTAR AND R_CEG = U_CEG AND R_NAP = U_NAP) THEN
+  BEGIN
+    IF (U_OSSZEG - R_OSSZEG <> 0) THEN
+      INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+      VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :U_PENZTAR, :U_CEG, :U_NAP,
+              :U_OSSZEG - :R_OSSZEG, 0);
+  END
+  ELSE
+  BEGIN
+    IF (R_OSSZEG <> 0) THEN
+      INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+      VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :R_PENZTAR, :R_CEG, :R_NAP,
+              -:R_OSSZEG, 0);
+    IF (U_OSSZEG <> 0) THEN
+      INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+      VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :U_PENZTAR, :U_CEG, :U_NAP,
+              :U_OSSZEG, 0);
+  END
+END
+^
+
+/* A voucher counts for the cash desk of its pad, so when a pad moves to
+   another desk, gets another ID, appears or disappears, all its live
+   vouchers move with it: their per-company, per-day totals are taken
+   away from the old desk and added to the new one.  Editing the pad's
+   name, numbering and so on writes nothing. */
+CREATE OR ALTER TRIGGER BIZONYLAT_TOMB_MOZGAS FOR BIZONYLAT_TOMB
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+  DECLARE VARIABLE M_CEG INTEGER;
+  DECLARE VARIABLE M_NAP DATE;
+  DECLARE VARIABLE M_OSSZEG NUMERIC(18,2);
+BEGIN
+  IF (UPDATING) THEN
+  BEGIN
+    IF (OLD.ID = NEW.ID
+        AND OLD.PENZTAR_ID IS NOT DISTINCT FROM NEW.PENZTAR_ID) THEN
+      EXIT;
+  END
+
+  IF (NOT INSERTING) THEN
+  BEGIN
+    IF (OLD.PENZTAR_ID IS NOT NULL) THEN
+      FOR SELECT B.CEG_ID, CAST(B.DATUM AS DATE),
+                 SUM(COALESCE(B.BIZONYLAT_IRANYA * B.BRUTTO, 0))
+            FROM BIZONYLAT B
+           WHERE B.ID_BIZONYLAT_TOMB = OLD.ID
+             AND B.ELO = 1
+             AND B.DATUM IS NOT NULL
+             AND B.CEG_ID IS NOT NULL
+           GROUP BY B.CEG_ID, CAST(B.DATUM AS DATE)
+          INTO :M_CEG, :M_NAP, :M_OSSZEG
+      DO
+        IF (M_OSSZEG <> 0) THEN
+          INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+          VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), OLD.PENZTAR_ID, :M_CEG, :M_NAP,
+                  -:M_OSSZEG, 0);
+  END
+
+  IF (NOT DELETING) THEN
+  BEGIN
+    IF (NEW.PENZTAR_ID IS NOT NULL) THEN
+      FOR SELECT B.CEG_ID, CAST(B.DATUM AS DATE),
+                 SUM(COALESCE(B.BIZONYLAT_IRANYA * B.BRUTTO, 0))
+            FROM BIZONYLAT B
+           WHERE B.ID_BIZONYLAT_TOMB = NEW.ID
+             AND B.ELO = 1
+             AND B.DATUM IS NOT NULL
+             AND B.CEG_ID IS NOT NULL
+           GROUP BY B.CEG_ID, CAST(B.DATUM AS DATE)
+          INTO :M_CEG, :M_NAP, :M_OSSZEG
+      DO
+        IF (M_OSSZEG <> 0) THEN
+          INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+          VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), NEW.PENZTAR_ID, :M_CEG, :M_NAP,
+                  :M_OSSZEG, 0);
+  END
+END
+^
+
+/* Folds the rows written by the triggers into one total per key.  Only
+   keys that have new rows are visited, so the work depends on what was
+   saved since the last run, not on the size of the history.
+
+   The rows are summed and deleted through the same cursor: a row that
+   another workstation inserts while we are running is neither summed nor
+   deleted, it simply waits for the next run.  If two workstations start
+   compacting at the same moment one of them gets an update conflict, and
+   the program just skips the compaction on that one. */
+CREATE OR ALTER PROCEDURE PROC_MOZGAS_TOMORIT
+AS
+  DECLARE VARIABLE K_PENZTAR INTEGER;
+  DECLARE VARIABLE K_CEG INTEGER;
+  DECLARE VARIABLE K_NAP DATE;
+  DECLARE VARIABLE SOR_OSSZEG NUMERIC(18,2);
+  DECLARE VARIABLE OSSZESEN NUMERIC(18,2);
+BEGIN
+  /* DISTINCT sorts the keys before the first one is returned, so the rows
+     deleted and inserted below cannot disturb this loop. */
+  FOR SELECT DISTINCT M.ID_PENZTAR, M.CEG_ID, M.NAP
+        FROM PENZTAR_MOZGAS M
+       WHERE M.OSSZEVONT = 0
+        INTO :K_PENZTAR, :K_CEG, :K_NAP
+  DO
+  BEGIN
+    OSSZESEN = 0;
+    FOR SELECT M.OSSZEG
+          FROM PENZTAR_MOZGAS M
+         WHERE M.ID_PENZTAR = :K_PENZTAR
+           AND M.CEG_ID = :K_CEG
+           AND M.NAP = :K_NAP
+          INTO :SOR_OSSZEG
+          AS CURSOR C
+    DO
+    BEGIN
+      OSSZESEN = OSSZESEN + SOR_OSSZEG;
+      DELETE FROM PENZTAR_MOZGAS WHERE CURRENT OF C;
+    END
+
+    IF (OSSZESEN <> 0) THEN
+      INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+      VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :K_PENZTAR, :K_CEG, :K_NAP,
+              :OSSZESEN, 1);
+  END
+END
+^
+
+/* Backfill for a database that already had vouchers when the table was
+   created.  For every key it writes the difference between the true total
+   of the vouchers and what the table already holds, so it is also right
+   when the triggers have already written rows for vouchers saved since
+   they went live (and it would repair the table if it ever went wrong).
+   The program runs it in a SNAPSHOT transaction: both sides are then read
+   from the same moment and the difference is exact. */
+CREATE OR ALTER PROCEDURE PROC_MOZGAS_FELTOLT
+AS
+  DECLARE VARIABLE K_PENZTAR INTEGER;
+  DECLARE VARIABLE K_CEG INTEGER;
+  DECLARE VARIABLE K_NAP DATE;
+  DECLARE VARIABLE ELTERES NUMERIC(18,2);
+BEGIN
+  /* The GROUP BY reads everything before the first row comes back, so the
+     inserts below are not read again by this same query. */
+  FOR SELECT X.ID_PENZTAR, X.CEG_ID, X.NAP, SUM(X.OSSZEG)
+        FROM (
+          SELECT T.PENZTAR_ID, B.CEG_ID, CAST(B.DATUM AS DATE),
+                 COALESCE(B.BIZONYLAT_IRANYA * B.BRUTTO, 0)
+            FROM BIZONYLAT B
+            JOIN BIZONYLAT_TOMB T ON T.ID = B.ID_BIZONYLAT_TOMB
+           WHERE B.ELO = 1
+             AND B.DATUM IS NOT NULL
+             AND B.CEG_ID IS NOT NULL
+             AND T.PENZTAR_ID IS NOT NULL
+          UNION ALL
+          SELECT M.ID_PENZTAR, M.CEG_ID, M.NAP, -M.OSSZEG
+            FROM PENZTAR_MOZGAS M
+        ) X (ID_PENZTAR, CEG_ID, NAP, OSSZEG)
+       GROUP BY X.ID_PENZTAR, X.CEG_ID, X.NAP
+      HAVING SUM(X.OSSZEG) <> 0
+        INTO :K_PENZTAR, :K_CEG, :K_NAP, :ELTERES
+  DO
+    INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+    VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :K_PENZTAR, :K_CEG, :K_NAP,
+            :ELTERES, 1);
+END
+^
+
+SET TERM ; ^
