@@ -41,11 +41,9 @@ QString Attachment::decode(const char* data, qsizetype size) { return common::fr
 
 bool Attachment::isRemote(const QString& name)
 {
-    // "host:/path" or "host/port:/path"; a bare drive letter would be "C:" but this is
-    // Linux, where a local path never contains a colon before its first slash.
-    int colon = name.indexOf(u':');
-    int slash = name.indexOf(u'/');
-    return colon > 0 && (slash < 0 || colon < slash);
+    // "host:/path" or "host/port:/path"; a local path starts with "/" or has no colon.
+    static const QRegularExpression server(QStringLiteral("^[^:/]+(/[0-9A-Za-z_]+)?:"));
+    return server.match(name).hasMatch();
 }
 
 void Attachment::prepareEnvironment()

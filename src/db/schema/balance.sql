@@ -125,8 +125,8 @@ END
 /* A voucher counts for the cash desk of its pad, so when a pad moves to
    another desk, gets another ID, appears or disappears, all its live
    vouchers move with it: their per-company, per-day totals are taken
-   away from the old desk and added to the new one.  Editing the pad's
-   name, numbering and so on writes nothing. */
+   away from the old desk and added to the new one.  Editing anything
+   else on a pad (name, numbering and so on) writes nothing. */
 CREATE OR ALTER TRIGGER BIZONYLAT_TOMB_MOZGAS FOR BIZONYLAT_TOMB
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS

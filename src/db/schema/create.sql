@@ -1,5 +1,5 @@
 /*
-  Tamorin - an empty database's tables, generators, indexes, the common
+  Tamorin - the tables of an empty database, generators, indexes, the common
   exception and the procedures the program only calls.
 
   The program creates the database itself (WIN1250, PXW_HUNDC, dialect 3),
@@ -9,7 +9,7 @@
   There are deliberately no foreign keys: old databases are full of rows
   that point at deleted (ELO = 0) or long-gone records, and the program
   checks references itself.  ELO = 1 marks a live row, ELO = 0 a logically
-  deleted one; nothing is ever physically removed by the user interface.
+  deleted one: nothing is ever physically removed by the user interface.
   UDATUM / UJUZER record when and by whom a row was last written.
 */
 
@@ -30,7 +30,7 @@ CREATE TABLE CEG (
   CONSTRAINT PK_CEG PRIMARY KEY (ID)
 );
 
-/* The cashiers are also the program's users: JUZER / PASS is the login. */
+/* The cashiers are also the users of the program: JUZER / PASS is the login. */
 CREATE TABLE PENZTAROS (
   ID         INTEGER NOT NULL,
   NEV        VARCHAR(60),
@@ -46,7 +46,7 @@ CREATE TABLE PENZTAROS (
   CONSTRAINT PK_PENZTAROS PRIMARY KEY (ID)
 );
 
-/* One settings row per installation; it has no key of its own because the
+/* One settings row per installation. It has no key of its own because the
    program always reads the first (and only) row. */
 CREATE TABLE PRG_SET (
   ID           INTEGER,
@@ -73,7 +73,7 @@ CREATE TABLE PENZTAR (
 );
 
 /* Opening balance of a cash desk for a year.  EV is text because that is
-   how the year has always been stored; the earliest year is found by
+   how the year has always been stored. The earliest year is found by
    ordering it as text, which is right for four-digit years. */
 CREATE TABLE NYITO (
   EV          VARCHAR(8) NOT NULL,
@@ -332,7 +332,7 @@ CREATE GENERATOR GEN_UGYINTEZO;
    There is on purpose no index that starts with BIZONYLAT.DATUM or
    BIZONYLAT.CEG_ID: every query reaches vouchers through their pad, and a
    date-first index would only tempt the optimizer into scanning the whole
-   company's history.
+   history of the company.
    --------------------------------------------------------------------- */
 
 CREATE INDEX IX_BIZONYLAT_TOMB_DATUM ON BIZONYLAT (ID_BIZONYLAT_TOMB, DATUM);
@@ -358,7 +358,7 @@ CREATE EXCEPTION E_TAMORIN 'Tamorin hiba';
 SET TERM ^ ;
 
 /* Splits a signed amount into an income and an expense column for the
-   cash book listings; both columns are always numbers, never null, so the
+   cash book listings. Both columns are always numbers, never null, so the
    report can add them up without further checks. */
 CREATE OR ALTER PROCEDURE PROC_BEV_KIAD (
   OSSZEG NUMERIC(18,2),
@@ -473,7 +473,7 @@ BEGIN
       MARAD = MARAD - DARAB * CIMLET_FILLER;
       CIMLET = C;
       DB = DARAB;
-      /* Multiplying by 0.01 keeps the scale at two decimals; dividing
+      /* Multiplying by 0.01 keeps the scale at two decimals, dividing
          by 100 would be an integer division in dialect 3. */
       ERTEK = DARAB * CIMLET_FILLER * 0.01;
       MARADEK = MARAD * 0.01;
@@ -483,7 +483,7 @@ BEGIN
 END
 ^
 
-/* Deletes a voucher and closes the gap it leaves in its pad's numbering,
+/* Deletes a voucher and closes the gap it leaves in the numbering of its pad,
    because the tax rules want the serial numbers of a pad without holes.
    Returns the vouchers whose number changed so that the program can
    tell the user which printed vouchers have to be reprinted.
@@ -492,7 +492,7 @@ END
    plain UPDATEs on purpose: an UPDATE locks the row, so if two
    workstations delete the same voucher at the same moment the second one
    gets a conflict instead of shifting the numbers down a second time.
-   The pad's SORSZAM counter is left to the caller. */
+   The SORSZAM counter of the pad is left to the caller. */
 CREATE OR ALTER PROCEDURE PROC_DEC_NR (
   BID INTEGER)
 RETURNS (
@@ -521,7 +521,7 @@ BEGIN
     EXCEPTION E_TAMORIN 'A bizonylat már törölve van!';
   IF (V_LEZART = 1) THEN
     EXCEPTION E_TAMORIN 'Lezárt bizonylat nem törölhető!';
-  /* A closed voucher's number has already been reported; shifting it
+  /* The number of a closed voucher has already been reported, shifting it
      down would change a closed period. */
   IF (EXISTS (
         SELECT 1
@@ -568,7 +568,7 @@ BEGIN
   DO
   BEGIN
     UJSZAM = UJSZAM - 1;
-    /* Nine digits with leading zeros; LPAD would cut a longer number to
+    /* Nine digits with leading zeros. LPAD would cut a longer number to
        nine characters, so longer numbers are written as they are. */
     SORSZ = CAST(UJSZAM AS VARCHAR(20));
     IF (CHAR_LENGTH(SORSZ) < 9) THEN

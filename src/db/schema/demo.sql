@@ -9,7 +9,7 @@
   and a few countries and cities.  There are no vouchers: the first ones
   are for the user to write.
 
-  IDs are explicit so the rows can refer to each other; the generators are
+  IDs are explicit so the rows can refer to each other, the generators are
   moved past them at the end.
 */
 
@@ -50,7 +50,7 @@ VALUES (1, 'Demo Pénztáros', 'demo', 'demo', NULL, NULL, 1, CURRENT_TIMESTAMP,
 INSERT INTO DEVIZA (ID, NEV, KOD, ELO, UDATUM, UJUZER) VALUES (1, 'forint', 'HUF', 1, CURRENT_TIMESTAMP, 1);
 INSERT INTO DEVIZA (ID, NEV, KOD, ELO, UDATUM, UJUZER) VALUES (2, 'euró', 'EUR', 1, CURRENT_TIMESTAMP, 1);
 
-/* Forint coins (FAJTA 1) and notes (FAJTA 2) in circulation; the 1 and 2
+/* Forint coins (FAJTA 1) and notes (FAJTA 2) in circulation. The 1 and 2
    forint coins were withdrawn, cash payments are rounded to 5. */
 INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES (1, 1, 5, 1, 1, CURRENT_TIMESTAMP, 1);
 INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES (2, 1, 10, 1, 1, CURRENT_TIMESTAMP, 1);
@@ -65,7 +65,7 @@ INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES 
 INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES (11, 1, 10000, 2, 1, CURRENT_TIMESTAMP, 1);
 INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES (12, 1, 20000, 2, 1, CURRENT_TIMESTAMP, 1);
 
-/* Euro coins and notes; the 500 euro note is no longer issued. */
+/* Euro coins and notes. The 500 euro note is no longer issued. */
 INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES (13, 2, 0.01, 1, 1, CURRENT_TIMESTAMP, 1);
 INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES (14, 2, 0.02, 1, 1, CURRENT_TIMESTAMP, 1);
 INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES (15, 2, 0.05, 1, 1, CURRENT_TIMESTAMP, 1);
@@ -81,13 +81,13 @@ INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES 
 INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES (25, 2, 100, 2, 1, CURRENT_TIMESTAMP, 1);
 INSERT INTO CIMLETEK (ID, ID_DEVIZA, CIMLET, FAJTA, ELO, UDATUM, UJUZER) VALUES (26, 2, 200, 2, 1, CURRENT_TIMESTAMP, 1);
 
-/* VAT rates; AFAKOD is the code the accounting export expects. */
+/* VAT rates. AFAKOD is the code the accounting export expects. */
 INSERT INTO AFA (ID, NEV, AFASZ, ELO, UDATUM, UJUZER, AFAKOD) VALUES (1, '27%', 27, 1, CURRENT_TIMESTAMP, 1, '27');
 INSERT INTO AFA (ID, NEV, AFASZ, ELO, UDATUM, UJUZER, AFAKOD) VALUES (2, '18%', 18, 1, CURRENT_TIMESTAMP, 1, '18');
 INSERT INTO AFA (ID, NEV, AFASZ, ELO, UDATUM, UJUZER, AFAKOD) VALUES (3, '5%', 5, 1, CURRENT_TIMESTAMP, 1, '5');
 INSERT INTO AFA (ID, NEV, AFASZ, ELO, UDATUM, UJUZER, AFAKOD) VALUES (4, '0%', 0, 1, CURRENT_TIMESTAMP, 1, '0');
 
-/* The company's bank, which the cash desk draws cash from. */
+/* The bank of the company, which the cash desk draws cash from. */
 INSERT INTO BANK (ID, NEV, BANKSZAMLA, UDATUM, UJUZER, ID_CEG)
 VALUES (1, 'OTP Bank', '11773016-01234567-00000000', CURRENT_TIMESTAMP, 1, 1);
 
@@ -99,7 +99,7 @@ VALUES (1, 1, 1, 1, 'Központi pénztár', NULL, 1, CURRENT_TIMESTAMP, 1, '3811'
 INSERT INTO NYITO (EV, ID_PENZTAR, NYITO)
 VALUES (CAST(EXTRACT(YEAR FROM CURRENT_DATE) AS VARCHAR(8)), 1, 100000.00);
 
-/* One income and one expense pad; the year is the suffix of the voucher
+/* One income and one expense pad. The year is the suffix of the voucher
    number (B/000000001/<year>).  Nothing has been issued from them yet. */
 INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_BIZONYLAT_FAJTA, ID_DEVIZA, ID_BIZ_FAJTA,
                             ELOTAG, UTOTAG, SORSZAM, KEZDOSZORSZAM, ELO, UTOLSOKIADAS, MGJ,
@@ -136,7 +136,7 @@ commit;
 
 /* Move every generator to the highest ID used above, so that the first
    record the user adds gets the next free number.  (RESTART WITH sets the
-   current value; the next GEN_ID(..., 1) returns one more.) */
+   current value, the next GEN_ID(..., 1) returns one more.) */
 ALTER SEQUENCE GEN_AFA RESTART WITH 4;
 ALTER SEQUENCE GEN_BANK RESTART WITH 1;
 ALTER SEQUENCE GEN_BIZONYLAT RESTART WITH 0;

@@ -10,8 +10,9 @@ AS
   DECLARE VARIABLE CEG_ID INTEGER;
 begin
   /* Balance of a cash desk at a moment: the opening balance of its first
-     year plus every live voucher of its company's pads dated before that
-     moment.  Without a moment only the opening balance is returned. */
+     year plus every live voucher of the company of the desk, written on a
+     pad of the desk and dated before that moment.  Without a moment only
+     the opening balance is returned. */
   ceg_id = null;
   select p.CEG_ID
     from PENZTAR p

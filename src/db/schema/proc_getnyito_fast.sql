@@ -14,10 +14,11 @@ AS
   DECLARE VARIABLE AZNAP NUMERIC(18,2);
 begin
   /* Balance of a cash desk at a moment: the opening balance of its first
-     year plus every live voucher of its company's pads dated before that
-     moment.  Whole days come from the daily totals in PENZTAR_MOZGAS
-     (kept up to date by triggers); only the vouchers of the moment's own
-     day are read one by one, through the pad + date index. */
+     year plus every live voucher of the company of the desk, written on a
+     pad of the desk and dated before that moment.  Whole days come from
+     the daily totals in PENZTAR_MOZGAS (kept up to date by triggers),
+     only the vouchers of that same day are read one by one, through the
+     pad + date index. */
   ceg_id = null;
   select p.CEG_ID
     from PENZTAR p

@@ -31,7 +31,7 @@ begin
   do
   begin
     /* A select that finds nothing leaves the variable as it was, so the
-       previous pad's currency code must not survive a missing currency. */
+       currency code of the previous pad must not survive a missing currency. */
     dkod = null;
     select d.KOD
       from DEVIZA d

@@ -1,0 +1,179 @@
+// The data set with cached updates on a real database, as the maintenance windows use it.
+
+#include "TestDb.h"
+
+#include "db/DataSet.h"
+#include "db/Attachment.h"
+#include "db/Error.h"
+#include "db/Transaction.h"
+
+#include <gtest/gtest.h>
+
+using namespace db;
+using testsupport::TempDatabase;
+
+namespace {
+
+// A VAT-rate list wired like its window: soft delete, generator key, cached updates.
+struct AfaList {
+    Attachment& att;
+    Transaction tr{att};
+    DataSet ds{att, tr};
+
+    explicit AfaList(Attachment& a) : att(a)
+    {
+        ds.setSql({"select * from AFA", "where ELO = 1", "order by ID"});
+        ds.setGenerator("GEN_AFA", "ID");
+        ds.updateSql().insertSql = {"insert into AFA (ID, NEV, AFASZ, ELO, UDATUM, UJUZER, AFAKOD)",
+                                    "values (:ID, :NEV, :AFASZ, :ELO, :UDATUM, :UJUZER, :AFAKOD)"};
+        ds.updateSql().modifySql = {"update AFA set NEV = :NEV, AFASZ = :AFASZ, ELO = :ELO,",
+                                    "UDATUM = :UDATUM, UJUZER = :UJUZER, AFAKOD = :AFAKOD",
+                                    "where ID = :OLD_ID"};
+        ds.updateSql().deleteSql = {"update AFA", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
+    }
+    // The save step of a maintenance window.
+    void save()
+    {
+        ds.applyUpdates();
+        tr.commitRetaining();
+    }
+};
+
+// What another workstation sees: committed rows only.
+std::vector<std::pair<qint64, QString>> liveRates(const TempDatabase& f)
+{
+    Attachment a(f.options());
+    Transaction t(a);
+    Query q(a, t, {"select ID, NEV from AFA where ELO = 1 order by ID"});
+    std::vector<std::pair<qint64, QString>> r;
+    for (q.open(); !q.eof(); q.next()) r.emplace_back(*q.asInt("ID"), *q.asString("NEV"));
+    return r;
+}
+
+}  // namespace
+
+class DataSetTest : public ::testing::Test {
+protected:
+    TempDatabase dbFile{TempDatabase::Content::Demo};
+    Attachment att{dbFile.options()};
+};
+
+TEST_F(DataSetTest, CachedInsertEditAndSoftDeleteAreWrittenThroughTheUpdateStatements)
+{
+    AfaList list(att);
+    list.ds.open();
+    const int before = list.ds.recordCount();
+
+    list.ds.append();
+    const qint64 id = *list.ds.asInt("ID");
+    list.ds.setValue("NEV", QStringLiteral("Különleges 12%"));
+    list.ds.setValue("AFASZ", qint64(12));
+    list.ds.setValue("ELO", qint64(1));
+    list.ds.post();
+    EXPECT_EQ(list.ds.state(), DataSet::State::Browse);
+    EXPECT_TRUE(list.ds.updatesPending());
+    EXPECT_EQ(liveRates(dbFile).size(), static_cast<size_t>(before));  // cached, not written
+    list.save();
+    EXPECT_FALSE(list.ds.updatesPending());
+    auto rows = liveRates(dbFile);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(before + 1));
+    EXPECT_EQ(rows.back(), std::make_pair(id, QStringLiteral("Különleges 12%")));
+
+    ASSERT_TRUE(list.ds.locate("ID", id));
+    list.ds.edit();
+    list.ds.setValue("NEV", QStringLiteral("Módosított"));
+    list.ds.post();
+    list.save();
+    EXPECT_EQ(liveRates(dbFile).back().second, QStringLiteral("Módosított"));
+
+    list.ds.remove();
+    list.save();
+    EXPECT_EQ(list.ds.recordCount(), before);
+    EXPECT_EQ(liveRates(dbFile).size(), static_cast<size_t>(before));
+    // Soft delete: the row is still there, with ELO 0.
+    Transaction t(att);
+    Query q(att, t, {"select ELO from AFA where ID = :ID"});
+    q.setParam("ID", id);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.asInt("ELO"), 0);
+}
+
+// The key exists the moment the row is started; a cancelled row uses its number up.
+TEST_F(DataSetTest, GeneratedKeyIsTakenWhenTheRowStartsEvenIfCancelled)
+{
+    AfaList list(att);
+    list.ds.open();
+    list.ds.append();
+    const qint64 first = *list.ds.asInt("ID");
+    EXPECT_GT(first, 0);
+    list.ds.cancel();
+    EXPECT_EQ(list.ds.state(), DataSet::State::Browse);
+    list.ds.append();
+    EXPECT_EQ(*list.ds.asInt("ID"), first + 1);
+    list.ds.cancel();
+}
+
+// A before-post check that refuses leaves the row in editing with what was typed.
+TEST_F(DataSetTest, RefusedPostLeavesTheRowInEditing)
+{
+    AfaList list(att);
+    int calls = 0;
+    list.ds.beforePost = [&](DataSet& d) {
+        ++calls;
+        if (d.text("NEV").trimmed().isEmpty()) throw Abort();
+    };
+    list.ds.open();
+    list.ds.append();
+    list.ds.setValue("NEV", QStringLiteral("   "));
+    EXPECT_FALSE(list.ds.tryPost());
+    EXPECT_EQ(list.ds.state(), DataSet::State::Insert);
+    EXPECT_EQ(list.ds.text("NEV"), QStringLiteral("   "));
+    EXPECT_THROW(list.ds.post(), Abort);
+    list.ds.setValue("NEV", QStringLiteral("Jó"));
+    list.ds.setValue("ELO", qint64(1));
+    EXPECT_TRUE(list.ds.tryPost());
+    EXPECT_EQ(calls, 3);
+}
+
+// A failed write keeps the cached change, so the user can correct and save again.
+TEST_F(DataSetTest, FailedApplyKeepsTheChangesPending)
+{
+    AfaList list(att);
+    list.ds.open();
+    list.ds.append();
+    list.ds.setValue("NEV", QStringLiteral("x"));
+    list.ds.setValue("AFAKOD", QString(60, u'k'));  // longer than the column
+    list.ds.post();
+    EXPECT_THROW(list.save(), Error);
+    EXPECT_TRUE(list.ds.updatesPending());
+    list.ds.edit();
+    list.ds.setValue("AFAKOD", QStringLiteral("K"));
+    list.ds.post();
+    list.save();
+    EXPECT_FALSE(list.ds.updatesPending());
+}
+
+TEST_F(DataSetTest, NavigationLocateAndSignals)
+{
+    AfaList list(att);
+    int stateChanges = 0, rowMoves = 0;
+    QObject::connect(&list.ds, &DataSet::stateChanged, [&](DataSet::State) { ++stateChanges; });
+    QObject::connect(&list.ds, &DataSet::currentChanged, [&](int) { ++rowMoves; });
+    list.ds.open();
+    ASSERT_GE(list.ds.recordCount(), 4);
+    EXPECT_TRUE(list.ds.locate("NEV", QStringLiteral("5%")));
+    EXPECT_EQ(list.ds.asInt("AFASZ"), 5);
+    EXPECT_TRUE(list.ds.locate("nev", QStringLiteral("0%"), true));
+    EXPECT_FALSE(list.ds.locate("NEV", QStringLiteral("nincs")));
+    list.ds.last();
+    list.ds.next();
+    EXPECT_TRUE(list.ds.eof());
+    list.ds.first();
+    list.ds.prior();
+    EXPECT_TRUE(list.ds.bof());
+    EXPECT_THROW(list.ds.setValue("NEV", QStringLiteral("x")), Error);  // not editing
+    list.ds.close();
+    EXPECT_GE(stateChanges, 2);
+    EXPECT_GE(rowMoves, 3);
+}

@@ -1,0 +1,219 @@
+// The connection, queries and transactions on real embedded databases.
+
+#include "TestDb.h"
+
+#include "db/Attachment.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <gtest/gtest.h>
+
+using namespace db;
+using testsupport::TempDatabase;
+
+TEST(ParseParams, FindsNamesOutsideLiteralsAndComments)
+{
+    struct Case {
+        QString sql, text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"select * from proc_getnyito(:DATUM, :PT)", "select * from proc_getnyito(?, ?)", {"DATUM", "PT"}},
+        {"where nev = ':X' and id = :id", "where nev = ':X' and id = ?", {"ID"}},
+        {"select \"a:b\" from t where x = :Old_Id", "select \"a:b\" from t where x = ?", {"OLD_ID"}},
+        {"-- :comment\nselect :a, :a /* :b */", "-- :comment\nselect ?, ? /* :b */", {"A", "A"}},
+        {"select cast(d as time) from t where t = '12:30'", "select cast(d as time) from t where t = '12:30'", {}},
+        {"where nev = 'it''s :x' and y=:y", "where nev = 'it''s :x' and y=?", {"Y"}},
+    };
+    for (const Case& c : cases) {
+        ParsedSql p = parseParams(c.sql);
+        EXPECT_EQ(p.text, c.text);
+        EXPECT_EQ(p.names, c.names);
+    }
+}
+
+class QueryTest : public ::testing::Test {
+protected:
+    TempDatabase dbFile{TempDatabase::Content::Demo};
+    Attachment att{dbFile.options()};
+};
+
+// Hungarian text must come back exactly, and sort in Hungarian dictionary order.
+TEST_F(QueryTest, HungarianTextRoundTripsAndSortsByPxwHundc)
+{
+    Transaction tr(att);
+    Query ins(att, tr, {"insert into ORSZAG (ID, CODE, NEV, ELO) values (:ID, :CODE, :NEV, 1)"});
+    const QStringList names{"Zsámbék", "Csór", "Cegléd", "Ábrahámhegy", "Zalaegerszeg", "Őriszentpéter",
+                            "Árvíztűrő tükörfúrógép"};
+    int id = 1000;
+    for (const QString& n : names) {
+        ins.setParam("ID", qint64(++id));
+        ins.setParam("CODE", QStringLiteral("XX"));
+        ins.setParam("nev", n);
+        ins.execute();
+    }
+    tr.commit();
+
+    Query sel(att, tr, {"select NEV from ORSZAG where ID > 1000 order by NEV"});
+    sel.open();
+    QStringList got;
+    for (; !sel.eof(); sel.next()) got << *sel.asString("NEV");
+    sel.close();
+    const QStringList expected{"Ábrahámhegy", "Árvíztűrő tükörfúrógép", "Cegléd", "Csór", "Őriszentpéter", "Zalaegerszeg", "Zsámbék"};
+    EXPECT_EQ(got, expected);
+}
+
+// A character Windows-1250 cannot hold is refused before anything reaches the
+// database: never a '?' in its place, and nothing of the statement is written.
+TEST_F(QueryTest, TextWindows1250CannotHoldIsRefusedAndNothingIsWritten)
+{
+    Transaction tr(att);
+    Query ins(att, tr, {"insert into ORSZAG (ID, NEV, ELO) values (2001, :NEV, 1)"});
+    ins.setParam("NEV", QStringLiteral("Nyíl → ország"));
+    try {
+        ins.execute();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("→"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nem tud tárolni")));
+    }
+    // Also in the SQL text itself.
+    Query lit(att, tr, {"insert into ORSZAG (ID, NEV, ELO) values (2002, 'õ', 1)"});
+    EXPECT_THROW(lit.execute(), Error);
+    tr.commit();
+    Query cnt(att, tr, {"select count(*) from ORSZAG where ID in (2001, 2002)"});
+    cnt.open();
+    EXPECT_EQ(cnt.asInt("COUNT"), 0);
+}
+
+TEST_F(QueryTest, MoneyIsExactAndNullsAreOptional)
+{
+    Transaction tr(att);
+    Query ins(att, tr, {"insert into NYITO (EV, ID_PENZTAR, NYITO) values (:EV, :P, :N)"});
+    const Money big = Money::fromCents(999999999999999901);  // beyond a double's precision
+    ins.setParam("EV", QStringLiteral("2030"));
+    ins.setParam("P", qint64(77));
+    ins.setParam("N", big);
+    ins.execute();
+    ins.setParam("EV", QStringLiteral("2031"));
+    ins.setParam("N", Value{});
+    ins.execute();
+    Query sel(att, tr, {"select EV, NYITO from NYITO where ID_PENZTAR = :P order by EV"});
+    sel.setParam("P", 77);
+    sel.open();
+    EXPECT_EQ(sel.asMoney("NYITO"), big);
+    sel.next();
+    EXPECT_FALSE(sel.asMoney("NYITO").has_value());
+    EXPECT_TRUE(sel.isNull("NYITO"));
+    EXPECT_FALSE(sel.next());
+    EXPECT_TRUE(sel.eof());
+}
+
+TEST_F(QueryTest, TimestampsAndTextBlobsRoundTrip)
+{
+    Transaction tr(att);
+    const QDateTime when(QDate(2008, 3, 5), QTime(13, 45, 12, 340));
+    const QString remark = QStringLiteral("Első sor\nMásodik sor: ő ű ") + QString(70000, u'x');
+    Query ins(att, tr, {"insert into PENZTAR (ID, NEV, MGJ, UDATUM, ELO) values (900, 'P', :MGJ, :D, 1)"});
+    ins.setParam("MGJ", remark);
+    ins.setParam("D", when);
+    ins.execute();
+    Query sel(att, tr, {"select MGJ, UDATUM from PENZTAR where ID = 900"});
+    sel.open();
+    EXPECT_EQ(sel.asString("MGJ"), remark);
+    EXPECT_EQ(sel.asDateTime("UDATUM"), when);
+}
+
+TEST_F(QueryTest, ServerErrorsCarryTheTextAndCode)
+{
+    Transaction tr(att);
+    Query q(att, tr, {"select * from NINCS_ILYEN_TABLA"});
+    try {
+        q.open();
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("NINCS_ILYEN_TABLA")) << e.message().toStdString();
+        EXPECT_NE(e.gdsCode(), 0);
+        EXPECT_FALSE(e.isLockConflict());
+    }
+}
+
+class TransactionTest : public QueryTest {};
+
+// Two windows updating the same row: with nowait the second fails at once, and the
+// error says so by its code, so the caller can retry or tell the user.
+TEST_F(TransactionTest, SecondWriterOfOneRowFailsAtOnceWithALockConflict)
+{
+    Attachment other(dbFile.options());
+    Transaction t1(att), t2(other);
+    Query u1(att, t1, {"update PRG_SET set DEF_PLD = 3"});
+    Query u2(other, t2, {"update PRG_SET set DEF_PLD = 4"});
+    u1.execute();
+    try {
+        u2.execute();
+        FAIL() << "the second update went through";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+    }
+    t2.rollback();
+    t1.commit();
+}
+
+TEST_F(TransactionTest, CommitsWhenTheLastQueryClosesAndRollsBackWhenAbandoned)
+{
+    {
+        Transaction auto_(att);  // read committed, commits when the last query closes
+        Query a(att, auto_, {"select ID from CEG"});
+        Query b(att, auto_, {"update PRG_SET set DEF_PLD = 7"});
+        a.open();
+        b.execute();
+        EXPECT_TRUE(auto_.isActive());
+        a.close();
+        EXPECT_FALSE(auto_.isActive());
+    }
+    {
+        Transaction abandoned(att);
+        Query b(att, abandoned, {"update PRG_SET set DEF_PLD = 9"});
+        b.execute();
+    }  // destroyed while active: rolled back
+    Transaction tr(att);
+    Query q(att, tr, {"select DEF_PLD from PRG_SET"});
+    q.open();
+    EXPECT_EQ(q.asInt("DEF_PLD"), 7);
+}
+
+// Closing the connection keeps what is still open: the default action is commit.
+TEST_F(TransactionTest, ClosingTheConnectionCommitsOpenTransactions)
+{
+    {
+        Attachment a2(dbFile.options());
+        Transaction t(a2, Transaction::Profile::ClientDefault, false);
+        Query q(a2, t, {"update PRG_SET set DEF_PLD = 5"});
+        q.execute();
+        q.close();
+        a2.close();
+        EXPECT_FALSE(t.isActive());
+    }
+    Transaction tr(att);
+    Query q(att, tr, {"select DEF_PLD from PRG_SET"});
+    q.open();
+    EXPECT_EQ(q.asInt("DEF_PLD"), 5);
+}
+
+TEST(AttachmentTest, UnreachableDatabaseGivesAnErrorWithTheClientsText)
+{
+    Attachment::Options o;
+    o.database = QStringLiteral("/nincs/ilyen/mappa/x.gdb");
+    Attachment att(o);
+    try {
+        att.open();
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_FALSE(att.isOpen());
+    }
+    EXPECT_TRUE(Attachment::isRemote("localhost:/var/db/x.gdb"));
+    EXPECT_TRUE(Attachment::isRemote("127.0.0.1/3050:/x.gdb"));
+    EXPECT_FALSE(Attachment::isRemote("/home/a:b/x.gdb"));
+}

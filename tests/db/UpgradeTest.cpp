@@ -1,0 +1,232 @@
+// The start-up upgrade on real databases made from the create script, then aged.
+
+#include "TestDb.h"
+
+#include "db/DBExec.h"
+#include "db/DBSzerk.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Schema.h"
+#include "db/ScriptRunner.h"
+#include "db/Transaction.h"
+
+#include <gtest/gtest.h>
+
+using namespace db;
+using testsupport::RecordingSink;
+using testsupport::TempDatabase;
+
+namespace {
+
+Value scalar(const TempDatabase& f, const QString& sql)
+{
+    Attachment a(f.options());
+    Transaction t(a);
+    Query q(a, t, {sql});
+    q.open();
+    return q.eof() ? Value{} : q.valueAt(0);
+}
+
+qint64 count(const TempDatabase& f, const QString& sql) { return toInt(scalar(f, sql)).value_or(-1); }
+
+// Runs the upgrade as a start of the program does, the connection then closed (which
+// commits TrnIbDatabase).
+void startProgram(const TempDatabase& f)
+{
+    Database d(f.options());
+    RunUpgrade(d);
+    d.attachment().close();
+}
+
+QString versionOf(const TempDatabase& f, const QString& proc)
+{
+    return displayText(scalar(
+        f, QStringLiteral("select list(VERSION) from PROCEDURES where \"PROCEDURE\" = '%1'").arg(proc)));
+}
+
+const QString kWarning = QStringLiteral("A végrehajtás során hiba történt. A hiba oka: ");
+
+}  // namespace
+
+TEST(Upgrade, UpToDateDatabaseIsLeftAsItIsAndNothingIsShown)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    const QString catalogBefore = displayText(scalar(
+        f, "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) from rdb$relation_fields"));
+    RecordingSink sink;
+    startProgram(f);
+    startProgram(f);
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(versionOf(f, "PROC_GETNYITO"), "2");
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "2");
+    EXPECT_EQ(count(f, "select NEGATIV from PRG_SET"), 0);
+    EXPECT_EQ(displayText(scalar(f, "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) "
+                                    "from rdb$relation_fields")),
+              catalogBefore);
+}
+
+// An older database gets NEGATIV once, with the warning switched off for it.
+TEST(Upgrade, MissingNegativIsAddedOnceAndSwitchesTheWarningOff)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    testsupport::exec(f.path(), {"alter table PRG_SET drop NEGATIV;"});
+    RecordingSink sink;
+    startProgram(f);
+    EXPECT_EQ(count(f, catalogQuery("PRG_SET", "NEGATIV")), 1);
+    EXPECT_EQ(count(f, "select NEGATIV from PRG_SET"), 1);
+    // The next start must not run the follow-up again.
+    testsupport::exec(f.path(), {"update PRG_SET set NEGATIV = 0;"});
+    startProgram(f);
+    EXPECT_EQ(count(f, "select NEGATIV from PRG_SET"), 0);
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+}
+
+TEST(Upgrade, OtherMissingColumnsAreAddedWithTheHungarianCollation)
+{
+    TempDatabase f;
+    testsupport::exec(f.path(), {"alter table BIZONYLAT_TETEL drop SZAMLASZAM;",
+                                 "alter table BIZONYLAT_TETEL drop KTGHELY;", "alter table AFA drop AFAKOD;",
+                                 "alter table PENZTAROS drop FELADOKOD;"});
+    RecordingSink sink;
+    startProgram(f);
+    EXPECT_TRUE(sink.entries.empty());
+    for (auto [t, c] : {std::pair{"BIZONYLAT_TETEL", "SZAMLASZAM"}, {"BIZONYLAT_TETEL", "KTGHELY"},
+                        {"AFA", "AFAKOD"}, {"PENZTAROS", "FELADOKOD"}}) {
+        EXPECT_EQ(count(f, catalogQuery(t, c)), 1) << c;
+        EXPECT_EQ(displayText(scalar(f, QStringLiteral("select trim(c.rdb$collation_name) from rdb$relation_fields rf "
+                                                       "join rdb$fields fl on fl.rdb$field_name = rf.rdb$field_source "
+                                                       "join rdb$collations c on c.rdb$collation_id = "
+                                                       "coalesce(rf.rdb$collation_id, fl.rdb$collation_id) and "
+                                                       "c.rdb$character_set_id = fl.rdb$character_set_id "
+                                                       "where rf.rdb$relation_name = '%1' and rf.rdb$field_name = '%2'")
+                                            .arg(t, c))),
+                  "PXW_HUNDC")
+            << c;
+    }
+}
+
+TEST(Upgrade, ProcedureVersionsDecideWhatIsInstalled)
+{
+    struct Case {
+        const char* name;
+        const char* setup;
+        QString getnyitoVersions, zarasVersions;
+        bool getnyitoInstalled, zarasInstalled;
+    };
+    const Case cases[] = {
+        {"version 1 is replaced and its row set to 2",
+         "update PROCEDURES set VERSION = 1 where \"PROCEDURE\" = 'PROC_GETNYITO';", "2", "2", true, false},
+        {"a missing row is inserted", "delete from PROCEDURES where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "2",
+         false, true},
+        {"version 3 is left alone", "update PROCEDURES set VERSION = 3 where \"PROCEDURE\" = 'PROC_ZARAS';", "2",
+         "3", false, false},
+        {"version 0 counts as none: installed again with a further row",
+         "update PROCEDURES set VERSION = 0 where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "0,2", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase f;
+        // Marker bodies show whether a procedure was installed again.
+        testsupport::exec(
+            f.path(),
+            {c.setup, "SET TERM ^ ;",
+             "CREATE OR ALTER PROCEDURE PROC_ZARAS (ceg INTEGER, userid INTEGER, datum TIMESTAMP) "
+             "RETURNS (id_bizonylattomb INTEGER) AS BEGIN id_bizonylattomb = -77; SUSPEND; END^",
+             "CREATE OR ALTER PROCEDURE PROC_GETNYITO (datum TIMESTAMP, penztar_id INTEGER) "
+             "RETURNS (nyito NUMERIC(14,2)) AS BEGIN /* PENZTAR_MOZGAS */ nyito = -77; SUSPEND; END^",
+             "SET TERM ; ^"});
+        RecordingSink sink;
+        startProgram(f);
+        EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+        EXPECT_EQ(versionOf(f, "PROC_GETNYITO"), c.getnyitoVersions);
+        EXPECT_EQ(versionOf(f, "PROC_ZARAS"), c.zarasVersions);
+        auto marked = [&](const char* proc) {
+            return count(f, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
+                                           "'%1' and rdb$procedure_source containing '-77'")
+                                .arg(proc)) == 1;
+        };
+        EXPECT_EQ(marked("PROC_GETNYITO"), !c.getnyitoInstalled);
+        EXPECT_EQ(marked("PROC_ZARAS"), !c.zarasInstalled);
+    }
+}
+
+// A script the server refuses: one warning with the server's text, no version row, and
+// the next start tries again.
+TEST(Upgrade, FailingProcedureScriptWarnsOnceAndWritesNoVersion)
+{
+    TempDatabase f;
+    RecordingSink sink;
+    Database d(f.options());
+    const QStringList broken{"SET TERM ^ ;", "", "CREATE OR ALTER PROCEDURE PROC_ROSSZ (",
+                             "  a INTEGER)", "AS", "BEGIN", "  nincs_ilyen_utasitas;", "end", "^", "",
+                             "SET TERM ; ^"};
+    EXPECT_FALSE(UpdateProcedure(d, "PROC_ROSSZ", 2, broken));
+    d.attachment().close();
+    ASSERT_EQ(sink.entries.size(), 1u);
+    EXPECT_EQ(sink.entries[0].kind, "warning");
+    EXPECT_TRUE(sink.entries[0].text.startsWith(kWarning));
+    EXPECT_GT(sink.entries[0].text.size(), kWarning.size() + 5);
+    EXPECT_EQ(versionOf(f, "PROC_ROSSZ"), "");
+}
+
+TEST(Upgrade, UnreachableDatabaseGivesTheWarningsAndNoCrash)
+{
+    RecordingSink sink;
+    Attachment::Options o;
+    o.database = "/nincs/ilyen/konyvtar/tamorin.gdb";
+    Database d(o);
+    RunUpgrade(d);
+    // Per column the catalog check and the alter script, per procedure the version
+    // query and the script.
+    EXPECT_EQ(sink.entries.size(), 5u * 2 + 2u * 2);
+    for (const auto& e : sink.entries) {
+        EXPECT_EQ(e.kind, "warning");
+        EXPECT_TRUE(e.text.startsWith(kWarning)) << e.text.toStdString();
+    }
+}
+
+// Our own steps: on a database from before the fast balance, full of vouchers and
+// contacts with hand-given keys, they run once; the generator starts past the keys.
+TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    testsupport::exec(
+        f.path(),
+        {"drop trigger BIZONYLAT_MOZGAS;", "drop trigger BIZONYLAT_TOMB_MOZGAS;",
+         "drop procedure PROC_MOZGAS_TOMORIT;", "drop procedure PROC_MOZGAS_FELTOLT;"});
+    // Put the plain procedure body back, as an older program left it.
+    {
+        Attachment a(f.options());
+        Transaction t(a, Transaction::Profile::ClientDefault, false);
+        ScriptRunner(a, t).run(schemaScript("proc_getnyito"));
+        ScriptRunner(a, t).run({"drop table PENZTAR_MOZGAS;", "drop sequence GEN_PENZTAR_MOZGAS;",
+                                "drop sequence GEN_UGYINTEZO;"});
+        t.commit();
+    }
+    testsupport::exec(
+        f.path(),
+        {"insert into UGYINTEZO (ID, ID_PARTNER, NEV, ELO) values (41, 1, 'Kiss Anna', 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (1, 1, '2020-01-10 10:00', 1, 0, 1, 1500.50, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (2, 2, '2020-01-11 09:00', 1, 0, 1, 300, -1);"});
+    const QString balance = "select NYITO from PROC_GETNYITO('2020-02-01', 1)";
+    const Money expected = *toMoney(scalar(f, balance));
+
+    RecordingSink sink;
+    startProgram(f);
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(count(f, "select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_GETNYITO' "
+                       "and rdb$procedure_source containing 'PENZTAR_MOZGAS'"),
+              1);
+    EXPECT_EQ(*toMoney(scalar(f, balance)), expected);
+    EXPECT_EQ(count(f, "select gen_id(GEN_UGYINTEZO, 0) from rdb$database"), 41);
+    const qint64 rows = count(f, "select count(*) from PENZTAR_MOZGAS");
+    EXPECT_GT(rows, 0);
+
+    startProgram(f);
+    EXPECT_TRUE(sink.entries.empty());
+    EXPECT_EQ(count(f, "select count(*) from PENZTAR_MOZGAS"), rows);
+    EXPECT_EQ(count(f, "select gen_id(GEN_UGYINTEZO, 0) from rdb$database"), 41);
+    EXPECT_EQ(*toMoney(scalar(f, balance)), expected);
+}
