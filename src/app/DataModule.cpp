@@ -1,0 +1,124 @@
+#include "app/DataModule.h"
+
+#include "app/Belepes.h"
+#include "app/Main.h"
+#include "common/Messages.h"
+#include "common/Seams.h"
+#include "common/Win1250.h"
+#include "db/DBSzerk.h"
+#include "db/Error.h"
+
+#include <QDir>
+#include <QFile>
+
+TDM* DM = nullptr;
+
+TDM::TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent)
+    : QObject(parent), folder_(programFolder), main_(mainWindow),
+      config_(common::AppConfig::load(programFolder))
+{
+    DM = this;
+    QryCeg.setSql({"select c.* ,",
+                   "(select IRSZ || ' ' || NEV from  VAROS v where v.id = c.VAROS_ID) as calcvaros",
+                   "", "from CEG c", "where c.elo = 1"});
+    QryUser.setSql({"select * from PENZTAROS", "where JUZER = :J and PASS = :P"});
+    QryPrgSet.setSql({"select * from PRG_SET"});
+    runLogin = [](TFrmBelepes& dlg) { dlg.exec(); };
+}
+
+TDM::~TDM()
+{
+    QryCeg.close();
+    QryUser.close();
+    QryPrgSet.close();
+    try {
+        database_.attachment().close();  // commits what is still open
+    } catch (const db::Error&) {
+    }
+    if (DM == this) DM = nullptr;
+}
+
+void TDM::terminate() { terminated_ = true; }
+
+QString TDM::databaseName(const QString& folder)
+{
+    const QString ini = QDir(folder).filePath(QStringLiteral("data.ini"));
+    if (!QFile::exists(ini)) return QDir(folder).filePath(QStringLiteral("data/tamorin.gdb"));
+    QFile f(ini);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::Error(QStringLiteral("A data.ini nem olvasható: %1").arg(f.errorString()));
+    QByteArray bytes = f.readAll();
+    qsizetype lf = bytes.indexOf('\n');
+    if (lf >= 0) bytes.truncate(lf);
+    if (bytes.endsWith('\r')) bytes.chop(1);
+    return common::fromWin1250(bytes);
+}
+
+void TDM::DataModuleCreate()
+{
+    CurrentCegId = 1;
+    CurrentUserId = -911;
+    try {
+        database_.attachment().close();
+        db::Attachment::Options o;
+        o.database = databaseName(folder_);
+        o.password = config_.databasePassword;
+        database_.attachment().setOptions(o);
+        db::RunUpgrade(database_);
+        QryCeg.close();
+        QryCeg.open();
+        QryPrgSet.close();
+        QryPrgSet.open();
+    } catch (const db::Error& e) {
+        ShowMessage(QStringLiteral("Hiba az adatok elérésekor ! A program futása befejeződik ! : ") +
+                    e.message());
+        terminate();
+        return;
+    }
+    IgnoreNegativ = QryPrgSet.asInt("NEGATIV") == 1;
+
+    {
+        TFrmBelepes login(this);
+        if (runLogin) runLogin(login);
+    }
+
+    const QString ceg = QryCeg.text("NEV");
+    if (main_) {
+        main_->setWindowTitle(QStringLiteral("Tamorin program. Könyvelt cég: ") + ceg);
+        main_->setStatusTexts(QStringLiteral("Cég: ") + ceg,
+                              QStringLiteral("Felhasználó: ") + QryUser.text("NEV"));
+    }
+    if (!QryPrgSet.isActive()) {
+        try {
+            QryPrgSet.open();
+        } catch (const db::Error& e) {
+            ShowError(e.message());
+        }
+    }
+}
+
+void TDM::readPrintSettings()
+{
+    if (auto p = QryPrgSet.asInt("DEF_PRINTER")) {
+        PrinterIndex = static_cast<int>(*p);
+    } else {
+        // The printer the system has selected, counted from 1 (0 when there is none).
+        PrinterIndex = common::printers().current + 1;
+    }
+    PrintImmediately = QryPrgSet.asInt("BIZ_PREVIEW") == 1;
+    CopyCount = static_cast<int>(QryPrgSet.asInt("DEF_PLD").value_or(2));
+}
+
+void TDM::CommonDataWrite(db::DataSet& ds)
+{
+    ds.setValue(QStringLiteral("UDATUM"), common::now());
+    ds.setValue(QStringLiteral("UJUZER"), qint64(CurrentUserId));
+    const auto& names = ds.fieldNames();
+    // Only a field named exactly CEG_ID: ID_CEG columns are their windows' business.
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == QLatin1String("CEG_ID")) {
+            ds.setValue(static_cast<int>(i), qint64(CurrentCegId));
+            break;
+        }
+    }
+}

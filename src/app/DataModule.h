@@ -1,0 +1,79 @@
+#pragma once
+
+#include "common/AppConfig.h"
+#include "db/DataSet.h"
+#include "db/Database.h"
+
+#include <QObject>
+
+#include <functional>
+
+class TFrmMain;
+class TFrmBelepes;
+
+// The data module: the program's one connection, the three queries every window reads
+// (companies, the logged-in user, the settings row) and the login state. Exactly one
+// exists per run, reached through DM.
+class TDM final : public QObject {
+    Q_OBJECT
+public:
+    // programFolder: where data.ini and tamorin.conf are looked for (the executable's
+    // folder in the program, a temporary folder in tests).
+    TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent = nullptr);
+    ~TDM() override;
+
+    // Finds the database, runs the upgrade, opens the queries, shows the login and
+    // labels the main window. On a connection failure shows the one fatal message and
+    // asks the program to terminate.
+    void DataModuleCreate();
+    // Stamps a row about to be posted: UDATUM, UJUZER and, where the data set has a field
+    // named exactly CEG_ID, the current company.
+    void CommonDataWrite(db::DataSet& dataSet);
+
+    // data.ini's first line as written (LF ends it, a trailing CR is dropped), else
+    // data/tamorin.gdb under the folder. Throws db::Error when data.ini cannot be read.
+    static QString databaseName(const QString& folder);
+
+    db::Database& database() { return database_; }
+    db::Attachment& IBDatabase() { return database_.attachment(); }
+    const QString& programFolder() const { return folder_; }
+    const common::AppConfig& config() const { return config_; }
+
+    // The program was told to end (Application.Terminate): main() leaves at once.
+    bool terminated() const { return terminated_; }
+    void terminate();
+
+    // How the login window is shown: modally by default; tests drive it instead.
+    std::function<void(TFrmBelepes&)> runLogin;
+
+private:
+    QString folder_;
+    TFrmMain* main_;
+    common::AppConfig config_;
+    db::Database database_;
+    bool terminated_ = false;
+
+public:
+    db::Transaction TrnCeg{database_.attachment()};
+    db::Transaction TrnUser{database_.attachment()};
+    db::Transaction TrnPrgSet{database_.attachment()};
+    db::DataSet QryCeg{database_.attachment(), TrnCeg};
+    db::DataSet QryUser{database_.attachment(), TrnUser};
+    db::DataSet QryPrgSet{database_.attachment(), TrnPrgSet};
+
+    // The login state.
+    int CurrentCegId = 1;
+    int CurrentUserId = -911;
+    int UseLastTomb = 0;
+    int PrinterIndex = 0;
+    bool PrintImmediately = false;
+    int CopyCount = 0;
+    bool IgnoreNegativ = false;
+    QString UserFeladoKod;
+
+    // Reads PrinterIndex, PrintImmediately and CopyCount from the settings row (the login
+    // and a saved settings window both do this).
+    void readPrintSettings();
+};
+
+extern TDM* DM;

@@ -1,0 +1,53 @@
+// The program's entry: the main window first (it installs the Enter rule), then the data
+// module, whose creation runs the upgrade and the login; the main window shows only when
+// a user has logged in.
+
+#include "app/Belepes.h"
+#include "app/DataModule.h"
+#include "app/Main.h"
+#include "app/Printers.h"
+#include "app/Uzenetek.h"
+#include "db/Attachment.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tamorin"));
+    QApplication::setOrganizationName(QStringLiteral("Tamorin"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    db::Attachment::prepareEnvironment();
+    DialogMessageSink sink;
+    common::setMessageSink(&sink);
+    installSystemPrinters();
+
+    auto* mainWindow = new TFrmMain;
+    int rc = 0;
+    {
+        TDM dm(QCoreApplication::applicationDirPath(), mainWindow);
+        // For the start-up benchmark: report when the login is on the screen, then leave.
+        if (qEnvironmentVariableIsSet("TAMORIN_STARTUP_PROBE")) {
+            dm.runLogin = [](TFrmBelepes& login) {
+                QTimer::singleShot(0, &login, [&login] {
+                    std::fputs("LOGIN_SHOWN\n", stdout);
+                    std::fflush(stdout);
+                    login.CancelBtnClick();
+                });
+                login.exec();
+            };
+        }
+        dm.DataModuleCreate();
+        if (!dm.terminated()) {
+            mainWindow->setPlacementUser(dm.CurrentUserId);
+            mainWindow->show();
+            rc = QApplication::exec();
+        }
+        // The child windows go first: they may still use the data module.
+        delete mainWindow;
+    }
+    return rc;
+}

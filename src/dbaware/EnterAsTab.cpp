@@ -1,0 +1,73 @@
+#include "dbaware/EnterAsTab.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace dbaware {
+
+void EnterAsTab::install()
+{
+    static EnterAsTab* filter = nullptr;
+    if (filter) return;
+    filter = new EnterAsTab(qApp);
+    qApp->installEventFilter(filter);
+}
+
+namespace {
+
+// The next widget in the focus chain of w's window that takes focus by Tab.
+QWidget* nextFocusable(QWidget* w)
+{
+    QWidget* window = w->window();
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        if (n->window() != window) continue;
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled() &&
+            !n->focusProxy())
+            return n;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    QWidget* focus = QApplication::focusWidget();
+    // Only the event meant for the focused widget: the filter sees it once per receiver.
+    if (!focus || watched != focus) return false;
+    if (QApplication::activePopupWidget()) return false;
+
+    // Push and tool buttons are pressed; check boxes and radio buttons are fields.
+    if (qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)) {
+        auto* button = static_cast<QAbstractButton*>(focus);
+        if (button->isEnabled()) button->click();
+        return true;
+    }
+    QWidget* target = focus;
+    // A grid's cell editor belongs to the grid: the grid moves to its next cell.
+    for (QWidget* p = focus; p; p = p->parentWidget()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(p)) {
+            if (view->tabKeyNavigation()) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QApplication::sendEvent(focus, &tab);
+                return true;
+            }
+            target = view;
+            break;
+        }
+    }
+    // Moving the focus ourselves, not by a Tab key, keeps multi-line fields from taking
+    // the Tab as text.
+    if (QWidget* next = nextFocusable(target)) next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+}  // namespace dbaware

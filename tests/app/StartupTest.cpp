@@ -1,0 +1,453 @@
+// Start-up, login and the main window, on real databases (QtTest, offscreen).
+
+#include "TestDb.h"
+
+#include "app/Belepes.h"
+#include "app/DataModule.h"
+#include "app/Main.h"
+#include "app/_kerdes.h"
+#include "common/Seams.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "dbaware/EnterAsTab.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using testsupport::RecordingSink;
+using testsupport::TempDatabase;
+
+namespace {
+
+// A program folder whose data.ini names the given database.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    explicit ProgramFolder(const QByteArray& dataIni)
+    {
+        QFile f(dir.filePath("data.ini"));
+        f.open(QIODevice::WriteOnly);
+        f.write(dataIni);
+    }
+};
+
+// The login is driven in place of the user: `script` gets the dialog, shown.
+void scriptLogin(TDM& dm, std::function<void(TFrmBelepes&)> script)
+{
+    dm.runLogin = [script](TFrmBelepes& dlg) {
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        script(dlg);
+    };
+}
+
+void login(TFrmBelepes& dlg, const QString& name, const QString& password)
+{
+    dlg.EdtUserNev->setText(name);
+    dlg.EdtUserKod->setText(password);
+    QTest::mouseClick(dlg.OkBtn, Qt::LeftButton);
+}
+
+class Dummy1 : public QWidget {
+    Q_OBJECT
+};
+class Dummy2 : public Dummy1 {
+    Q_OBJECT
+};
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { dbaware::EnterAsTab::install(); }
+
+    void dataIniFirstLineIsUsedVerbatim_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QByteArray("/srv/a.gdb") << "/srv/a.gdb";
+        QTest::newRow("second line ignored, CR dropped") << QByteArray("srv:/x/ceg.gdb\r\n/masik.gdb\n")
+                                                         << "srv:/x/ceg.gdb";
+        QTest::newRow("blanks kept") << QByteArray(" /a b.gdb \n") << " /a b.gdb ";
+        QTest::newRow("Windows-1250 text") << QByteArray("/p\xe9nzt\xe1r.gdb") << "/pénztár.gdb";
+        QTest::newRow("empty file") << QByteArray("") << "";
+    }
+    void dataIniFirstLineIsUsedVerbatim()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        ProgramFolder folder(content);
+        QCOMPARE(TDM::databaseName(folder.dir.path()), expected);
+    }
+
+    void withoutDataIniTheDefaultFileIsUsed()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(TDM::databaseName(dir.path()), dir.path() + "/data/tamorin.gdb");
+    }
+
+    // The fatal message comes once, after the upgrade's warnings, and no login is shown.
+    void unreachableDatabaseEndsWithOneFatalMessage()
+    {
+        ProgramFolder folder("/nincs/ilyen/hely/tamorin.gdb\n");
+        RecordingSink sink;
+        TFrmMain main;
+        TDM dm(folder.dir.path(), &main);
+        bool loginShown = false;
+        dm.runLogin = [&](TFrmBelepes&) { loginShown = true; };
+        dm.DataModuleCreate();
+        QVERIFY(dm.terminated());
+        QVERIFY(!loginShown);
+        QVERIFY(sink.entries.size() > 1);
+        const auto& last = sink.entries.back();
+        QCOMPARE(last.kind, QString("message"));
+        QVERIFY(last.text.startsWith("Hiba az adatok elérésekor ! A program futása befejeződik ! : "));
+        QVERIFY(last.text.size() > 60);
+        for (size_t i = 0; i + 1 < sink.entries.size(); ++i) QCOMPARE(sink.entries[i].kind, QString("warning"));
+        QCOMPARE(sink.texts("message").size(), 1);
+    }
+
+    void loginSucceedsAndLabelsTheMainWindow()
+    {
+        TempDatabase db(TempDatabase::Content::Demo);
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TFrmMain main;
+        TDM dm(folder.dir.path(), &main);
+        scriptLogin(dm, [&](TFrmBelepes& dlg) {
+            QCOMPARE(dlg.CmbCegValaszt->currentText(), QString("Minta Kft."));
+            QCOMPARE(QApplication::focusWidget(), dlg.EdtUserNev);
+            login(dlg, "demo", "demo");
+        });
+        dm.DataModuleCreate();
+        QVERIFY(!dm.terminated());
+        QCOMPARE(dm.CurrentUserId, 1);
+        QCOMPARE(dm.CurrentCegId, 1);
+        QCOMPARE(dm.UserFeladoKod, QString("01"));
+        QCOMPARE(main.windowTitle(), QString("Tamorin program. Könyvelt cég: Minta Kft."));
+        QCOMPARE(main.statusText(0), QString("Cég: Minta Kft."));
+        QCOMPARE(main.statusText(1), QString("Felhasználó: Demo Pénztáros"));
+        QVERIFY(dm.QryPrgSet.isActive());
+        QVERIFY(sink.entries.empty());
+    }
+
+    void rejectedAttemptsCountAndTheThirdEndsTheProgram()
+    {
+        TempDatabase db(TempDatabase::Content::Demo);
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        scriptLogin(dm, [&](TFrmBelepes& dlg) {
+            login(dlg, "demo", "rossz");  // right name, wrong password
+            QCOMPARE(int(dlg.FailedAttempts), 1);
+            QCOMPARE(QApplication::focusWidget(), dlg.EdtUserNev);
+            QCOMPARE(dlg.EdtUserKod->text(), QString("rossz"));  // both keep their text
+            login(dlg, "senki", "demo");
+            QCOMPARE(int(dlg.FailedAttempts), 2);
+            QVERIFY(!dm.terminated());
+            login(dlg, "DEMO", "demo");  // the database compares exactly
+        });
+        dm.DataModuleCreate();
+        QVERIFY(dm.terminated());
+        QCOMPARE(dm.CurrentUserId, -911);
+        QCOMPARE(sink.texts("message"), QStringList({"A belépés elutasítva !", "A belépés elutasítva !",
+                                                     "A harmadszori kísérlet sem volt sikeres! A bejelentkezés megszakítva!"}));
+    }
+
+    void successAfterTwoFailuresIsAccepted()
+    {
+        TempDatabase db(TempDatabase::Content::Demo);
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        scriptLogin(dm, [&](TFrmBelepes& dlg) {
+            login(dlg, "demo", "x");
+            login(dlg, "demo", "y");
+            login(dlg, "demo", "demo");
+        });
+        dm.DataModuleCreate();
+        QVERIFY(!dm.terminated());
+        QCOMPARE(dm.CurrentUserId, 1);
+    }
+
+    // A user deleted in the users window keeps his row but may not log in.
+    void deletedUserIsRefused()
+    {
+        TempDatabase db(TempDatabase::Content::Demo);
+        testsupport::exec(db.path(), {"update PENZTAROS set ELO = 0 where JUZER = 'demo';"});
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        scriptLogin(dm, [&](TFrmBelepes& dlg) {
+            login(dlg, "demo", "demo");
+            QCOMPARE(int(dlg.FailedAttempts), 1);
+            dlg.CancelBtnClick();
+        });
+        dm.DataModuleCreate();
+        QVERIFY(dm.terminated());
+        QCOMPARE(sink.texts("message"), QStringList({"A belépés elutasítva !"}));
+    }
+
+    void escapeInThePasswordFieldEndsTheProgramWithoutAQuestion()
+    {
+        TempDatabase db(TempDatabase::Content::Demo);
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        bool stillOpen = true;
+        scriptLogin(dm, [&](TFrmBelepes& dlg) {
+            dlg.EdtUserKod->setFocus();
+            QTest::keyClick(dlg.EdtUserKod, Qt::Key_Escape);
+            stillOpen = dlg.isVisible();
+        });
+        dm.DataModuleCreate();
+        QVERIFY(dm.terminated());
+        QVERIFY(!stillOpen);
+        QVERIFY(sink.entries.empty());
+    }
+
+    void enterMovesNamePasswordCompanyAndPressesTheButton()
+    {
+        TempDatabase db(TempDatabase::Content::Demo);
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        scriptLogin(dm, [&](TFrmBelepes& dlg) {
+            dlg.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            QTest::keyClicks(QApplication::focusWidget(), "demo");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), dlg.EdtUserKod);
+            QTest::keyClicks(QApplication::focusWidget(), "demo");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), dlg.CmbCegValaszt);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), dlg.OkBtn);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        dm.DataModuleCreate();
+        QVERIFY(!dm.terminated());
+        QCOMPARE(dm.CurrentUserId, 1);
+    }
+
+    void chosenCompanyIsTheOneShownAndNoLiveCompanyGivesZero()
+    {
+        TempDatabase db(TempDatabase::Content::Demo);
+        testsupport::exec(db.path(), {"insert into CEG (ID, NEV, ELO, USELAST) values (2, 'Második Bt.', 1, 1);"});
+        {
+            ProgramFolder folder(db.path().toLocal8Bit());
+            RecordingSink sink;
+            TDM dm(folder.dir.path(), nullptr);
+            scriptLogin(dm, [&](TFrmBelepes& dlg) {
+                QCOMPARE(dlg.CmbCegValaszt->count(), 2);
+                dlg.CmbCegValaszt->setCurrentIndex(1);
+                login(dlg, "demo", "demo");
+            });
+            dm.DataModuleCreate();
+            QCOMPARE(dm.CurrentCegId, 2);
+            QCOMPARE(dm.UseLastTomb, 1);
+        }
+        testsupport::exec(db.path(), {"update CEG set ELO = 0;"});
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TFrmMain main;
+        TDM dm(folder.dir.path(), &main);
+        scriptLogin(dm, [&](TFrmBelepes& dlg) {
+            QCOMPARE(dlg.CmbCegValaszt->count(), 0);
+            login(dlg, "demo", "demo");
+        });
+        dm.DataModuleCreate();
+        QVERIFY(!dm.terminated());
+        QCOMPARE(dm.CurrentCegId, 0);
+        QCOMPARE(main.windowTitle(), QString("Tamorin program. Könyvelt cég: "));
+        QCOMPARE(main.statusText(0), QString("Cég: "));
+    }
+
+    void settingsRowGivesThePrintAndCashSettings_data()
+    {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<int>("printer");
+        QTest::addColumn<bool>("immediately");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("ignoreNegativ");
+        // Three printers, the second selected in the system.
+        QTest::newRow("all null") << "update PRG_SET set DEF_PRINTER = null, BIZ_PREVIEW = null, DEF_PLD = null, NEGATIV = null;"
+                                  << 2 << false << 2 << false;
+        QTest::newRow("set") << "update PRG_SET set DEF_PRINTER = 3, BIZ_PREVIEW = 1, DEF_PLD = 4, NEGATIV = 1;"
+                             << 3 << true << 4 << true;
+        QTest::newRow("zeros") << "update PRG_SET set DEF_PRINTER = 1, BIZ_PREVIEW = 0, DEF_PLD = 1, NEGATIV = 0;"
+                               << 1 << false << 1 << false;
+        QTest::newRow("no settings row") << "delete from PRG_SET;" << 2 << false << 2 << false;
+    }
+    void settingsRowGivesThePrintAndCashSettings()
+    {
+        QFETCH(QString, update);
+        QFETCH(int, printer);
+        QFETCH(bool, immediately);
+        QFETCH(int, copies);
+        QFETCH(bool, ignoreNegativ);
+        common::setPrinterSource([] { return common::PrinterList{{"A", "B", "C"}, 1}; });
+        TempDatabase db(TempDatabase::Content::Demo);
+        testsupport::exec(db.path(), {update});
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        scriptLogin(dm, [&](TFrmBelepes& dlg) { login(dlg, "demo", "demo"); });
+        dm.DataModuleCreate();
+        common::setPrinterSource({});
+        QCOMPARE(dm.PrinterIndex, printer);
+        QCOMPARE(dm.PrintImmediately, immediately);
+        QCOMPARE(dm.CopyCount, copies);
+        QCOMPARE(dm.IgnoreNegativ, ignoreNegativ);
+    }
+
+    // Stamps go into the row being posted; only a field named CEG_ID gets the company.
+    void commonDataWriteStampsTheRow()
+    {
+        TempDatabase db(TempDatabase::Content::Demo);
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        dm.IBDatabase().setOptions(db.options());
+        dm.CurrentUserId = 7;
+        dm.CurrentCegId = 3;
+        const QDateTime fixed(QDate(2008, 3, 15), QTime(10, 20, 30));
+        common::setClock([&] { return fixed; });
+        db::Transaction tr(dm.IBDatabase());
+        db::DataSet partner(dm.IBDatabase(), tr), title(dm.IBDatabase(), tr);
+        partner.setSql({"select * from PARTNER"});
+        title.setSql({"select * from JOGCIM"});
+        partner.open();
+        title.open();
+        partner.edit();
+        title.edit();
+        const auto idCeg = title.value("ID_CEG");
+        dm.CommonDataWrite(partner);
+        dm.CommonDataWrite(title);
+        common::setClock({});
+        QCOMPARE(*partner.asDateTime("UDATUM"), fixed);
+        QCOMPARE(*partner.asInt("UJUZER"), 7);
+        QCOMPARE(*partner.asInt("CEG_ID"), 3);
+        QCOMPARE(*title.asInt("UJUZER"), 7);
+        QVERIFY(title.value("ID_CEG") == idCeg);
+    }
+
+    void mdiCreateFormKeepsOneWindowPerExactClass()
+    {
+        TFrmMain main;
+        main.show();
+        Dummy1* a = nullptr;
+        Dummy1* again = nullptr;
+        Dummy2* derived = nullptr;
+        main.MDI_Create_form(a);
+        main.MDI_Create_form(again);
+        QCOMPARE(again, a);
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        main.MDI_Create_form(derived);  // derived from Dummy1, yet its own window
+        QVERIFY(static_cast<QWidget*>(derived) != static_cast<QWidget*>(a));
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
+
+        QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(a->parentWidget());
+        frame->showMinimized();
+        QVERIFY(frame->isMinimized());
+        main.MDI_Create_form(again);
+        QVERIFY(!frame->isMinimized());
+        QCOMPARE(main.mdiArea()->activeSubWindow(), frame);
+
+        frame->close();  // a closed window frees itself; the class opens anew
+        QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 1);
+        main.MDI_Create_form(again);
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
+    }
+
+    void menusAndActionsReadAsTheProgramOffers()
+    {
+        TFrmMain main;
+        QStringList titles;
+        for (QAction* a : main.menuBar()->actions()) titles << a->text();
+        QCOMPARE(titles, QStringList({"Alapadatok", "Pénztár", "Listák", "Rendszerbeállítások", "Adatbázis",
+                                      "Felhasználók", "Súgó", "&Kilépés", "Frissítés"}));
+        QVERIFY(!main.Frissit->isVisible());
+        QAction* afaLista = main.action("ActAfaLista");
+        QVERIFY(!afaLista->isEnabled());
+        main.registerWindow("ActAfaLista", [] {});
+        QVERIFY(!afaLista->isEnabled());  // stays greyed whatever registers it
+        QVERIFY(main.action("Aprogramsgja1")->isEnabled());
+        main.action("Aprogramsgja1")->trigger();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(main.mdiArea()->subWindowList().first()->widget()->findChild<QTextBrowser*>()->toPlainText().contains("Bejelentkezés"));
+    }
+
+    void enterActsAsTabButPressesButtons()
+    {
+        QWidget w;
+        auto* edit = new QLineEdit(&w);
+        auto* memo = new QPlainTextEdit(&w);
+        auto* grid = new QTableWidget(2, 2, &w);
+        auto* after = new QLineEdit(&w);
+        auto* button = new QPushButton("Gomb", &w);
+        auto* l = new QVBoxLayout(&w);
+        for (QWidget* c : {static_cast<QWidget*>(edit), static_cast<QWidget*>(memo), static_cast<QWidget*>(grid),
+                           static_cast<QWidget*>(after), static_cast<QWidget*>(button)})
+            l->addWidget(c);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), memo);
+        QTest::keyClicks(memo, "x");
+        QTest::keyClick(memo, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(memo->toPlainText(), QString("x"));  // no line break, no tab typed
+        QCOMPARE(QApplication::focusWidget(), grid);
+        grid->setCurrentCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->currentColumn(), 1);  // in a grid: the next cell
+        after->setFocus();
+        QTest::keyClick(after, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(clicks, 1);
+    }
+
+    void questionFocusFollowsTheDefaultAndTheCloseBoxAnswersNo()
+    {
+        for (bool defaultYes : {true, false}) {
+            TFrm_Kerdes dlg;
+            dlg.setLines("", "Menti az adatokat?", "");
+            dlg.DefaultYes = defaultYes;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            QCOMPARE(QApplication::focusWidget(), defaultYes ? dlg.BtnIgen : dlg.BtnNem);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(dlg.Answer, defaultYes);
+        }
+        TFrm_Kerdes dlg;
+        dlg.DefaultYes = true;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_Escape);  // Escape does nothing
+        QVERIFY(dlg.isVisible());
+        dlg.close();
+        QCOMPARE(dlg.Answer, false);
+        QVERIFY(dlg.Lbl1->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"
