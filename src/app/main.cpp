@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/Printers.h"
 #include "app/Uzenetek.h"
+#include "app/WindowRegistry.h"
 #include "db/Attachment.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     installSystemPrinters();
 
     auto* mainWindow = new TFrmMain;
+    registerWindows(*mainWindow);
     int rc = 0;
     {
         TDM dm(QCoreApplication::applicationDirPath(), mainWindow);

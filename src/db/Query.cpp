@@ -11,6 +11,17 @@ using namespace Firebird;
 
 namespace db {
 
+bool FieldInfo::isText() const { return sqlType == SQL_VARYING || sqlType == SQL_TEXT; }
+bool FieldInfo::isInteger() const
+{
+    return (sqlType == SQL_SHORT || sqlType == SQL_LONG || sqlType == SQL_INT64) && scale == 0;
+}
+bool FieldInfo::isDecimal() const
+{
+    return (sqlType == SQL_SHORT || sqlType == SQL_LONG || sqlType == SQL_INT64) && scale < 0;
+}
+bool FieldInfo::isFloat() const { return sqlType == SQL_FLOAT || sqlType == SQL_DOUBLE; }
+
 // ---------------------------------------------------------------------------------
 // Parameter markers
 

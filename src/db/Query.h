@@ -21,6 +21,11 @@ struct FieldInfo {
     int scale = 0;
     unsigned length = 0;  // bytes
     bool nullable = true;
+
+    bool isText() const;     // CHAR or VARCHAR
+    bool isInteger() const;  // a whole number (no decimals)
+    bool isDecimal() const;  // NUMERIC/DECIMAL with decimals
+    bool isFloat() const;    // FLOAT or DOUBLE PRECISION
 };
 
 // One SQL statement on an Attachment within a Transaction.

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "dbaware/DataSource.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include <vector>
+
+namespace dbaware {
+
+// Data-aware controls: each shows one field of the current row of its source's data set
+// and writes what the user changes into it. Outside editing they refuse changes (unless
+// the source starts editing by itself); an emptied control stores NULL.
+
+class DbEdit final : public QLineEdit, public FieldLink {
+    Q_OBJECT
+public:
+    DbEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
+
+protected:
+    void showValue() override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+class DbMemo final : public QPlainTextEdit, public FieldLink {
+    Q_OBJECT
+public:
+    DbMemo(DataSource* source, const QString& field, QWidget* parent = nullptr);
+
+protected:
+    void showValue() override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// Ticked stores 1, not ticked 0.
+class DbCheckBox final : public QCheckBox, public FieldLink {
+    Q_OBJECT
+public:
+    DbCheckBox(DataSource* source, const QString& field, const QString& text, QWidget* parent = nullptr);
+
+protected:
+    void showValue() override;
+    void nextCheckState() override;
+};
+
+// A fixed list of texts, each standing for a stored value.
+class DbMappedCombo final : public QComboBox, public FieldLink {
+    Q_OBJECT
+public:
+    struct Item {
+        QString text;
+        db::Value value;
+    };
+    DbMappedCombo(DataSource* source, const QString& field, std::vector<Item> items,
+                  QWidget* parent = nullptr);
+    // The text shown for a stored value ("" when none matches); also for grid columns.
+    QString textFor(const db::Value& v) const;
+
+protected:
+    void showValue() override;
+
+private:
+    std::vector<Item> items_;
+};
+
+// Chooses a row of another data set (the lookup) and stores its key in the field. The
+// drop-down lists the lookup's display columns; the box shows the first of them.
+class DbLookupCombo final : public QComboBox, public FieldLink {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        int widthChars;
+        QString title;
+    };
+    DbLookupCombo(DataSource* source, const QString& field, db::DataSet* lookup, const QString& keyField,
+                  std::vector<Column> columns, QWidget* parent = nullptr);
+    db::DataSet* lookup() const { return lookup_; }
+    // Re-reads the lookup's rows (after it was reopened).
+    void reload();
+
+protected:
+    void showValue() override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    db::DataSet* lookup_;
+    QString keyField_;
+    std::vector<Column> columns_;
+    bool loading_ = false;
+};
+
+// A date that may be empty: the lowest date stands for "no date" and shows blank.
+class DbDateEdit final : public QDateEdit, public FieldLink {
+    Q_OBJECT
+public:
+    DbDateEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
+    static QDate nullDate() { return QDate(1900, 1, 1); }
+
+protected:
+    void showValue() override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// An amount: shown with decimals only when there are any, stored exactly as Money.
+class DbCalcEdit final : public QLineEdit, public FieldLink {
+    Q_OBJECT
+public:
+    DbCalcEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
+
+protected:
+    void showValue() override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// A whole number with a range; asText stores it as text (a year in a text column).
+class DbSpinEdit final : public QSpinBox, public FieldLink {
+    Q_OBJECT
+public:
+    DbSpinEdit(DataSource* source, const QString& field, int minimum, int maximum, bool asText = false,
+               QWidget* parent = nullptr);
+
+protected:
+    void showValue() override;
+
+private:
+    bool asText_;
+};
+
+}  // namespace dbaware

@@ -1,0 +1,147 @@
+#include "dbaware/DbGrid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+
+namespace dbaware {
+
+DataSetModel::DataSetModel(db::DataSet* dataSet, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), ds_(dataSet), columns_(std::move(columns))
+{
+    connect(ds_, &db::DataSet::rowsChanged, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(ds_, &db::DataSet::dataChanged, this, [this](int) {
+        if (ds_->recNo() < 0 || ds_->recNo() >= rowCount()) return;
+        emit dataChanged(index(ds_->recNo(), 0), index(ds_->recNo(), columnCount() - 1));
+    });
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !ds_->isActive() ? 0 : ds_->recordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) return {};
+    const GridColumn& c = columns_[static_cast<size_t>(index.column())];
+    const db::Value v = ds_->valueAt(index.row(), ds_->fieldIndex(c.field));
+    if (role == Qt::DisplayRole) {
+        if (c.display) return c.display(v);
+        if (auto m = std::get_if<common::Money>(&v)) return m->toString();
+        if (auto d = std::get_if<QDateTime>(&v)) return d->date().toString(QStringLiteral("yyyy. MM. dd."));
+        QString t = db::displayText(v);
+        // A memo in a narrow column shows its first line.
+        int nl = t.indexOf(u'\n');
+        return nl >= 0 ? t.left(nl) : t;
+    }
+    if (role == Qt::TextAlignmentRole) {
+        if (std::holds_alternative<common::Money>(v) || std::holds_alternative<qint64>(v) ||
+            std::holds_alternative<double>(v))
+            if (!c.display) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QIcon DataSetModel::markerImage(int index)
+{
+    // 0: descending (points down), 1: ascending (points up).
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x2f, 0x5f, 0x9e));
+    p.setPen(Qt::NoPen);
+    QPolygonF tri;
+    if (index == 0) tri << QPointF(3, 5) << QPointF(13, 5) << QPointF(8, 11);
+    else tri << QPointF(3, 11) << QPointF(13, 11) << QPointF(8, 5);
+    p.drawPolygon(tri);
+    return QIcon(pm);
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    const GridColumn& c = columns_[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole) return c.title;
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::DecorationRole && !sortField_.isEmpty() &&
+        c.field.compare(sortField_, Qt::CaseInsensitive) == 0)
+        return markerImage(sortDesc_ ? 0 : 1);
+    return {};
+}
+
+void DataSetModel::setSortMarker(const QString& field, bool descending)
+{
+    sortField_ = field;
+    sortDesc_ = descending;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+// ---------------------------------------------------------------------------------
+
+DbGrid::DbGrid(db::DataSet* dataSet, std::vector<GridColumn> columns, QWidget* parent)
+    : QTableView(parent), ds_(dataSet)
+{
+    model_ = new DataSetModel(dataSet, std::move(columns), this);
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::ClickFocus);  // not a tab stop
+    setTabKeyNavigation(false);
+    setWordWrap(true);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(14);  // the row indicator
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    const int cw = fontMetrics().averageCharWidth();
+    for (size_t i = 0; i < model_->columns().size(); ++i)
+        setColumnWidth(static_cast<int>(i), std::min(model_->columns()[i].widthChars, 40) * cw + 16);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        emit titleButtonClick(model_->columns()[static_cast<size_t>(section)].field);
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) {
+                if (moving_ || !cur.isValid() || cur.row() == ds_->recNo()) return;
+                moving_ = true;
+                try {
+                    ds_->moveTo(cur.row());
+                } catch (...) {
+                    // A row that cannot be left (its post was refused) keeps the cursor.
+                }
+                moving_ = false;
+                followCurrent();
+            });
+    connect(ds_, &db::DataSet::currentChanged, this, [this](int) { followCurrent(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { followCurrent(); });
+    followCurrent();
+}
+
+void DbGrid::followCurrent()
+{
+    if (moving_) return;
+    moving_ = true;
+    const int row = ds_->recNo();
+    if (row >= 0 && row < model_->rowCount()) {
+        const QModelIndex idx = model_->index(row, std::max(0, currentIndex().column()));
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(idx);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    moving_ = false;
+}
+
+}  // namespace dbaware

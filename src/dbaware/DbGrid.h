@@ -1,0 +1,65 @@
+#pragma once
+
+#include "db/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+namespace dbaware {
+
+// One column of a grid: the field, its title, its width in characters and, optionally,
+// how a value is shown (a mapped code as its text).
+struct GridColumn {
+    QString field;
+    QString title;
+    int widthChars = 10;
+    std::function<QString(const db::Value&)> display = {};
+};
+
+// The rows of a data set as a read-only table, following the data set as it changes.
+class DataSetModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DataSetModel(db::DataSet* dataSet, std::vector<GridColumn> columns, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    // The sort marker: image 0 (descending) or 1 (ascending) on the named column only.
+    void setSortMarker(const QString& field, bool descending);
+    static QIcon markerImage(int index);
+
+private:
+    db::DataSet* ds_;
+    std::vector<GridColumn> columns_;
+    QString sortField_;
+    bool sortDesc_ = false;
+};
+
+// The grid of a list window: one row per record, the current record selected; a click
+// on a row moves the data set; a click on a column title reports the column's field.
+class DbGrid final : public QTableView {
+    Q_OBJECT
+public:
+    DbGrid(db::DataSet* dataSet, std::vector<GridColumn> columns, QWidget* parent = nullptr);
+    db::DataSet* dataSet() const { return ds_; }
+    DataSetModel* gridModel() const { return model_; }
+
+signals:
+    void titleButtonClick(const QString& field);
+
+private:
+    void followCurrent();
+    db::DataSet* ds_;
+    DataSetModel* model_;
+    bool moving_ = false;
+};
+
+}  // namespace dbaware

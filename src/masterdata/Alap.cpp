@@ -1,0 +1,254 @@
+#include "masterdata/Alap.h"
+
+#include "app/DataModule.h"
+#include "app/Main.h"
+#include "common/Messages.h"
+#include "db/Error.h"
+#include "dbaware/WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+TFrmAlap::TFrmAlap(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral(" karbantartó"));
+    Panel1 = new QWidget(this);
+    Panel2 = new QWidget(this);
+    Panel2Form = new QFormLayout(Panel2);
+    Panel2Form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Panel2Form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    auto makeButton = [&](const QString& text) {
+        auto* b = new QPushButton(text, Panel1);
+        b->setAutoDefault(true);  // Enter presses a focused button, as in a dialog
+        return b;
+    };
+    BtnUj = makeButton(QStringLiteral("F5 - Új"));
+    BtnEdit = makeButton(QStringLiteral("F4 - Módosít"));
+    BtnDelete = makeButton(QStringLiteral("Törlés"));
+    BtnOk = makeButton(QStringLiteral("&Rendben"));
+    BtnMegsem = makeButton(QStringLiteral("&Mégsem"));
+    BtnKilep = makeButton(QStringLiteral("F11 - Kilépés"));
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->setContentsMargins(6, 4, 6, 4);
+    for (QPushButton* b : {BtnUj, BtnEdit, BtnDelete, BtnOk, BtnMegsem, BtnKilep}) buttons->addWidget(b);
+    buttons->addStretch();
+
+    connect(BtnUj, &QPushButton::clicked, this, [this] { BtnUjClick(); });
+    connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnEditClick(); });
+    connect(BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
+    connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    connect(BtnMegsem, &QPushButton::clicked, this, [this] { BtnMegsemClick(); });
+    connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
+    installEventFilter(this);
+}
+
+TFrmAlap::~TFrmAlap() = default;
+
+void TFrmAlap::setMainDataSet(db::DataSet* ds, std::vector<dbaware::GridColumn> columns)
+{
+    DtsMain = new dbaware::DataSource(ds, false, this);
+    wwDBGrid1 = new dbaware::DbGrid(ds, std::move(columns), this);
+    connect(wwDBGrid1, &dbaware::DbGrid::titleButtonClick, this,
+            [this](const QString& f) { wwDBGrid1TitleButtonClick(wwDBGrid1, f); });
+    connect(DtsMain, &dbaware::DataSource::stateChanged, this, [this] { DtsMainStateChange(); });
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(wwDBGrid1);
+    split->addWidget(Panel2);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->addWidget(split, 1);
+    root->addWidget(Panel1);
+    DtsMainStateChange();
+    resize(900, 480);
+}
+
+void TFrmAlap::addField(const QString& label, QWidget* control)
+{
+    Panel2Form->addRow(label, control);
+}
+
+void TFrmAlap::FormCreate()
+{
+    if (!DtsMain) return;
+    db::DataSet* ds = DtsMain->dataSet();
+    try {
+        for (const QString& p : ds->query().paramNames())
+            if (p.toUpper() == u"CEG") ds->setParam(p, qint64(DM->CurrentCegId));
+        ds->open();
+    } catch (const db::Error&) {
+        // The window opens with an empty list.
+    }
+    DtsMainStateChange();
+}
+
+void TFrmAlap::DtsMainStateChange()
+{
+    const bool editing = DtsMain && DtsMain->dataSet()->isEditing();
+    BtnUj->setEnabled(!editing);
+    BtnEdit->setEnabled(!editing);
+    BtnDelete->setEnabled(!editing);
+    BtnKilep->setEnabled(!editing);
+    BtnOk->setEnabled(editing);
+    BtnMegsem->setEnabled(editing);
+}
+
+bool TFrmAlap::guarded(const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const db::Abort&) {
+        return false;
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+        return false;
+    }
+}
+
+void TFrmAlap::BtnUjClick() { guarded([this] { DtsMain->dataSet()->insert(); }); }
+void TFrmAlap::BtnEditClick() { guarded([this] { DtsMain->dataSet()->edit(); }); }
+void TFrmAlap::BtnDeleteClick() { guarded([this] { DtsMain->dataSet()->remove(); }); }
+void TFrmAlap::BtnOkClick() { guarded([this] { DtsMain->dataSet()->post(); }); }
+void TFrmAlap::BtnMegsemClick() { guarded([this] { DtsMain->dataSet()->cancel(); }); }
+void TFrmAlap::BtnKilepClick()
+{
+    // Inside the main window the frame is closed, which asks this window first.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+}
+
+void TFrmAlap::saveStep(db::DataSet& ds)
+{
+    ds.applyUpdates();
+    ds.transaction().commitRetaining();
+}
+
+bool TFrmAlap::BtnKeyDown(int key)
+{
+    QPushButton* b = key == Qt::Key_F5 ? BtnUj : key == Qt::Key_F4 ? BtnEdit : key == Qt::Key_F11 ? BtnKilep : nullptr;
+    if (!b || !b->isEnabled()) return false;
+    b->click();
+    return true;
+}
+
+bool TFrmAlap::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Consumed when acted on, so that F4 does not also open a combo box's list.
+        if ((key == Qt::Key_F5 || key == Qt::Key_F4 || key == Qt::Key_F11) && BtnKeyDown(key)) return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmAlap::attachKeys()
+{
+    if (keysAttached_) return;
+    keysAttached_ = true;
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void TFrmAlap::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    attachKeys();
+    if (!placementRestored_ && DM) {
+        placementRestored_ = true;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            dbaware::restorePlacement(sub, QString::fromLatin1(metaObject()->className()), DM->CurrentUserId);
+            // Activation of the child window runs its activate handler.
+            if (QMdiArea* area = sub->mdiArea()) {
+                connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+                    if (w == sub) FormActivate();
+                });
+            }
+        }
+        FormActivate();
+    }
+}
+
+void TFrmAlap::wwDBGrid1TitleButtonClick(dbaware::DbGrid* grid, const QString& field)
+{
+    db::DataSet* ds = grid->dataSet();
+    if (ds->state() != db::DataSet::State::Browse) return;
+    QStringList sql = ds->query().sql();
+    int line = -1;
+    QString suffix;
+    for (int i = 0; i < sql.size(); ++i) {
+        if (sql[i].contains(QStringLiteral("order by"))) {
+            line = i;
+            suffix = sql[i].contains(QStringLiteral("desc")) ? QString() : QStringLiteral(" desc");
+        }
+    }
+    // The sort is by result-column position; a column the select does not deliver has none.
+    int position = ds->query().fieldIndex(field);
+    if (position < 0) return;
+    ++position;
+    guarded([&] {
+        ds->close();
+        if (line < 0) {
+            suffix.clear();
+            sql.append(QStringLiteral("order by %1").arg(position));
+        } else {
+            sql[line] = QStringLiteral("order by %1%2").arg(position).arg(suffix);
+        }
+        ds->setSql(sql);
+        ds->open();
+    });
+    if (grid == wwDBGrid1) {
+        SortField = field;
+        SortDesc = !suffix.isEmpty();
+    }
+    grid->gridModel()->setSortMarker(field, !suffix.isEmpty());
+}
+
+void TFrmAlap::closeEvent(QCloseEvent* e)
+{
+    if (applicationTerminating()) {
+        e->accept();
+        return;
+    }
+    db::DataSet* ds = DtsMain ? DtsMain->dataSet() : nullptr;
+    if (ds && ds->isEditing()) {
+        if (AskYesNo(QString(), QStringLiteral("Menti az adatokat?"), QString(), true)) {
+            // A save that fails must not close the window as if it had worked: the
+            // reason is shown and the row stays in editing for the user to correct.
+            try {
+                ds->post();
+            } catch (const db::Abort&) {
+                e->ignore();
+                return;
+            } catch (const db::Error& err) {
+                ShowError(err.message());
+                if (!ds->isEditing()) guarded([ds] { ds->edit(); });
+                e->ignore();
+                return;
+            }
+        } else {
+            guarded([ds] { ds->cancel(); });
+        }
+    }
+    for (db::Transaction* tr : transactions_) {
+        try {
+            if (tr->isActive()) tr->commit();
+        } catch (const db::Error&) {
+        }
+    }
+    if (DM)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            dbaware::savePlacement(sub, QString::fromLatin1(metaObject()->className()), DM->CurrentUserId);
+    e->accept();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "db/DataSet.h"
+#include "db/Transaction.h"
+#include "dbaware/DataSource.h"
+#include "dbaware/DbGrid.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QFormLayout;
+class QPushButton;
+
+// The common list-and-edit window of the master data: a grid on the left, the edit panel
+// (Panel2) on the right, six buttons at the bottom. It owns the button enabling by the
+// main data set's state, F5/F4/F11, the closing question, the commit of the window's
+// transactions on close, the company parameter and the title-click sort.
+//
+// A derived window creates its queries and controls in its constructor, calls
+// setMainDataSet(), and ends its constructor with FormCreate().
+class TFrmAlap : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmAlap(QWidget* parent = nullptr);
+    ~TFrmAlap() override;
+
+    QWidget* Panel1;
+    QWidget* Panel2;
+    QFormLayout* Panel2Form;
+    QPushButton* BtnUj;
+    QPushButton* BtnEdit;
+    QPushButton* BtnDelete;
+    QPushButton* BtnOk;
+    QPushButton* BtnMegsem;
+    QPushButton* BtnKilep;
+    dbaware::DbGrid* wwDBGrid1 = nullptr;
+    dbaware::DataSource* DtsMain = nullptr;
+
+    QString SortField;
+    bool SortDesc = false;
+
+    // Binds the company parameter and opens the main data set; errors leave an empty list.
+    virtual void FormCreate();
+    // Runs when the window becomes the active child window.
+    virtual void FormActivate() {}
+
+    virtual void BtnUjClick();
+    virtual void BtnEditClick();
+    virtual void BtnDeleteClick();
+    virtual void BtnOkClick();
+    virtual void BtnMegsemClick();
+    void BtnKilepClick();
+
+    // The function keys; true when one was acted on.
+    bool BtnKeyDown(int key);
+    // Sorts the grid's data set by the clicked column (only in browse state).
+    void wwDBGrid1TitleButtonClick(dbaware::DbGrid* grid, const QString& field);
+
+    // The save step: this data set's cached changes applied, then commit retaining.
+    static void saveStep(db::DataSet& ds);
+    // Runs an action of the window: a refused post stays silent, a database error is
+    // shown in the error box. True when it went through.
+    static bool guarded(const std::function<void()>& action);
+
+protected:
+    // Creates the data source (autoEdit off) and the grid for the main data set.
+    void setMainDataSet(db::DataSet* ds, std::vector<dbaware::GridColumn> columns);
+    // Transactions committed when the window closes.
+    void registerTransaction(db::Transaction* tr) { transactions_.push_back(tr); }
+    // Adds a labelled control to the edit panel.
+    void addField(const QString& label, QWidget* control);
+    void DtsMainStateChange();
+
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void attachKeys();
+    std::vector<db::Transaction*> transactions_;
+    bool keysAttached_ = false;
+    bool placementRestored_ = false;
+};

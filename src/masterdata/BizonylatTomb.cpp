@@ -1,0 +1,179 @@
+#include "masterdata/BizonylatTomb.h"
+
+#include "app/DataModule.h"
+#include "common/Messages.h"
+#include "common/Seams.h"
+#include "db/Error.h"
+
+#include <QFormLayout>
+
+namespace {
+const QString kIssued = QStringLiteral("Figyelem, ebben a tömbben már van bizonylat adati nem modósíthatók!!!!");
+}
+
+TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
+    : TFrmAlap(parent), TrnBizonylatTomb(DM->IBDatabase()), TrnLookup(DM->IBDatabase()),
+      QryBizonylatTomb(DM->IBDatabase(), TrnBizonylatTomb), QryPenztar(DM->IBDatabase(), TrnLookup),
+      QryDeviza(DM->IBDatabase(), TrnLookup), QryAfa(DM->IBDatabase(), TrnLookup)
+{
+    setWindowTitle(QStringLiteral("Bizonylat tömb"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tomb.svg")));
+    registerTransaction(&TrnBizonylatTomb);
+    registerTransaction(&TrnLookup);
+
+    QryBizonylatTomb.setSql({"select bt.*,", "(select NEV from DEVIZA d where d.ID = bt.ID_DEVIZA) as NevDeviza,",
+                             "(select nev from PENZTAR p where p.id = bt.PENZTAR_ID) as NevPenzar",
+                             "from BIZONYLAT_TOMB bt", "where elo = 1", "and CEG_ID = :CEG"});
+    QryBizonylatTomb.setGenerator("GEN_BIZONYLAT_TOMB", "ID");
+    auto& u = QryBizonylatTomb.updateSql();
+    u.refreshSql = {"Select *", "from BIZONYLAT_TOMB ", "where", "ID = :ID"};
+    // The counter and the date of the last issue belong to voucher entry: a pad saved
+    // here never writes them back from the row it loaded (that would hand out numbers
+    // again). While the pad has issued nothing, the counter follows the start number.
+    u.modifySql = {"update BIZONYLAT_TOMB", "set",
+                   "  BIZONYLAT_IRANYA = :BIZONYLAT_IRANYA, CEG_ID = :CEG_ID, ELO = :ELO, ELOTAG = :ELOTAG,",
+                   "  ID = :ID, ID_BIZ_FAJTA = :ID_BIZ_FAJTA, ID_BIZONYLAT_FAJTA = :ID_BIZONYLAT_FAJTA,",
+                   "  ID_DEVIZA = :ID_DEVIZA, KEZDOSZORSZAM = :KEZDOSZORSZAM, MGJ = :MGJ, NEV = :NEV,",
+                   "  PENZTAR_ID = :PENZTAR_ID, UDATUM = :UDATUM, UJUZER = :UJUZER, UTOTAG = :UTOTAG,",
+                   "  ID_AFA = :ID_AFA, FOKONYVISZAM = :FOKONYVISZAM,",
+                   "  SORSZAM = iif(UTOLSOKIADAS is null, cast(:KEZDOSZORSZAM as integer) - 1, SORSZAM)",
+                   "where", "  ID = :OLD_ID"};
+    u.insertSql = {"insert into BIZONYLAT_TOMB",
+                   "  (BIZONYLAT_IRANYA, CEG_ID, ELO, ELOTAG, ID, ID_BIZ_FAJTA, ID_BIZONYLAT_FAJTA, ID_DEVIZA,",
+                   "   KEZDOSZORSZAM, MGJ, NEV, PENZTAR_ID, SORSZAM, UDATUM, UJUZER, UTOLSOKIADAS, UTOTAG, ID_AFA,",
+                   "   FOKONYVISZAM)",
+                   "values",
+                   "  (:BIZONYLAT_IRANYA, :CEG_ID, :ELO, :ELOTAG, :ID, :ID_BIZ_FAJTA, :ID_BIZONYLAT_FAJTA, :ID_DEVIZA,",
+                   "   :KEZDOSZORSZAM, :MGJ, :NEV, :PENZTAR_ID, :SORSZAM, :UDATUM, :UJUZER, :UTOLSOKIADAS, :UTOTAG,",
+                   "   :ID_AFA, :FOKONYVISZAM)"};
+    u.deleteSql = {"update BIZONYLAT_TOMB", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
+
+    QryPenztar.setSql({"select * from PENZTAR", "where elo = 1", "and CEG_ID = :CEG_ID"});
+    QryDeviza.setSql({"select * from DEVIZA", "where elo = 1"});
+    QryAfa.setSql({"select * from AFA", "order by nev"});
+
+    const std::vector<dbaware::DbMappedCombo::Item> fajtak{{"Bevételi bizonylat", qint64(1)},
+                                                           {"Kiadási bizonylat", qint64(-1)}};
+    setMainDataSet(&QryBizonylatTomb,
+                   {{"NEV", "Bizonylat tömb neve", 60},
+                    {"BIZONYLAT_IRANYA", "Fajtája", 18,
+                     [](const db::Value& v) {
+                         auto i = db::toInt(v);
+                         return !i ? QString() : *i == 1 ? QStringLiteral("Bevételi bizonylat")
+                                             : *i == -1  ? QStringLiteral("Kiadási bizonylat")
+                                                         : QString();
+                     }},
+                    {"NEVDEVIZA", "Devizanem", 50},
+                    {"NEVPENZAR", "Pénztár", 60},
+                    {"KEZDOSZORSZAM", "Kezdő sorszám", 10},
+                    {"ELOTAG", "Előtag", 8},
+                    {"UTOTAG", "Utótag", 8}});
+
+    EdtBizonylatTombNev = new dbaware::DbEdit(DtsMain, "NEV", Panel2);
+    CmbFajta = new dbaware::DbMappedCombo(DtsMain, "BIZONYLAT_IRANYA", fajtak, Panel2);
+    CmbDeviza = new dbaware::DbLookupCombo(DtsMain, "ID_DEVIZA", &QryDeviza, "ID",
+                                           {{"NEV", 50, "Deviza"}, {"KOD", 5, "Kód"}}, Panel2);
+    CmbPenztar = new dbaware::DbLookupCombo(DtsMain, "PENZTAR_ID", &QryPenztar, "ID", {{"NEV", 60, ""}}, Panel2);
+    EdtKezdoSorszam = new dbaware::DbSpinEdit(DtsMain, "KEZDOSZORSZAM", 1, 100000000, false, Panel2);
+    EdtElotag = new dbaware::DbEdit(DtsMain, "ELOTAG", Panel2);
+    EdtSorszam = new dbaware::DbEdit(DtsMain, "SORSZAM", Panel2);
+    EdtSorszam->setFocusPolicy(Qt::NoFocus);
+    JvDBSpinEdit1 = new dbaware::DbSpinEdit(DtsMain, "UTOTAG", 2000, 2100, true, Panel2);
+    wwDBLookupCombo1 = new dbaware::DbLookupCombo(DtsMain, "ID_AFA", &QryAfa, "ID", {{"NEV", 50, "Áfa"}}, Panel2);
+    wwDBEdit1 = new dbaware::DbEdit(DtsMain, "FOKONYVISZAM", Panel2);
+    addField("Bizonylat tömb neve *", EdtBizonylatTombNev);
+    addField("Fajtája*", CmbFajta);
+    addField("Devizanem*", CmbDeviza);
+    addField("Pénztár*", CmbPenztar);
+    addField("Kezdő sorszám*", EdtKezdoSorszam);
+    addField("Előtag", EdtElotag);
+    addField("Akt. sorszám", EdtSorszam);
+    addField("Utótag (Év)", JvDBSpinEdit1);
+    addField("Áfa", wwDBLookupCombo1);
+    addField("Főkönyvi szám", wwDBEdit1);
+    // The read-only counter is shown, never typed into.
+    connect(&QryBizonylatTomb, &db::DataSet::stateChanged, EdtSorszam, [this] { EdtSorszam->setReadOnly(true); });
+
+    // Leaving a lookup shows the chosen name in the grid before the row is read back.
+    auto copyOnExit = [this](dbaware::DbLookupCombo* combo, const char* field) {
+        combo->installEventFilter(this);
+        connect(combo, &QComboBox::activated, this, [this, combo, field] {
+            if (QryBizonylatTomb.isEditing()) QryBizonylatTomb.setValue(field, combo->currentText());
+        });
+    };
+    copyOnExit(CmbPenztar, "NEVPENZAR");
+    copyOnExit(CmbDeviza, "NEVDEVIZA");
+
+    QryBizonylatTomb.beforeInsert = [this](db::DataSet&) { EdtBizonylatTombNev->setFocus(); };
+    QryBizonylatTomb.afterInsert = [this](db::DataSet& ds) {
+        ds.setValue("BIZONYLAT_IRANYA", qint64(0));
+        ds.setValue("KEZDOSZORSZAM", qint64(1));
+        ds.setValue("ELO", qint64(1));
+        ds.setValue("FOKONYVISZAM", QryPenztar.value("FOKONYVISZAM"));
+        ds.setValue("UTOTAG", QString::number(common::now().date().year()));
+    };
+    QryBizonylatTomb.beforeEdit = [this](db::DataSet& ds) {
+        EdtBizonylatTombNev->setFocus();
+        if (!db::isNull(ds.value("UTOLSOKIADAS")) || issuedVouchers(ds.value("ID"))) {
+            ShowMessage(kIssued);
+            throw db::Abort();
+        }
+    };
+    QryBizonylatTomb.beforePost = [this](db::DataSet& ds) {
+        if (ds.text("NEV").isEmpty()) {
+            ShowMessage(QStringLiteral("Nem adot meg nevet!"));
+            EdtBizonylatTombNev->setFocus();
+            throw db::Abort();
+        }
+        if (ds.asInt("BIZONYLAT_IRANYA").value_or(0) == 0) {
+            ShowMessage(QStringLiteral("Nem adta meg a bizonylat fajtát!"));
+            CmbFajta->setFocus();
+            throw db::Abort();
+        }
+        if (db::isNull(ds.value("ID_DEVIZA"))) {
+            ShowMessage(QStringLiteral("Nem adot meg devizanemet!"));
+            CmbDeviza->setFocus();
+            throw db::Abort();
+        }
+        if (db::isNull(ds.value("PENZTAR_ID"))) {
+            ShowMessage(QStringLiteral("Nem rendelte pénztárhoz a bizonylatot!"));
+            CmbPenztar->setFocus();
+            throw db::Abort();
+        }
+        if (ds.state() == db::DataSet::State::Edit && issuedVouchers(ds.value("ID"))) {
+            ShowMessage(kIssued);
+            throw db::Abort();
+        }
+        ds.setValue("SORSZAM", qint64(ds.asInt("KEZDOSZORSZAM").value_or(1) - 1));
+        DM->CommonDataWrite(ds);
+    };
+    QryBizonylatTomb.afterPost = [](db::DataSet& ds) { saveStep(ds); };
+    QryBizonylatTomb.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
+
+    FormCreate();
+}
+
+bool TFrmBizonylatTomb::issuedVouchers(const db::Value& padId)
+{
+    db::Transaction tr(DM->IBDatabase());
+    db::Query q(DM->IBDatabase(), tr, {"select UTOLSOKIADAS, SORSZAM, KEZDOSZORSZAM from BIZONYLAT_TOMB where ID = :ID"});
+    q.setParam("ID", padId);
+    q.open();
+    if (q.eof()) return false;
+    const bool issued = !q.isNull("UTOLSOKIADAS");
+    q.close();
+    return issued;
+}
+
+void TFrmBizonylatTomb::FormActivate()
+{
+    guarded([this] {
+        QryDeviza.close();
+        QryDeviza.open();
+        QryPenztar.close();
+        QryPenztar.setParam("CEG_ID", qint64(DM->CurrentCegId));
+        QryPenztar.open();
+        QryAfa.close();
+        QryAfa.open();
+    });
+}
