@@ -242,8 +242,12 @@ QWidget* TFrmMain::MDI_Create_form(const QMetaObject& windowClass, const std::fu
     if (!found) {
         QWidget* w = create();
         w->setAttribute(Qt::WA_DeleteOnClose);
+        const bool sized = w->testAttribute(Qt::WA_Resized);
+        const QSize wanted = w->size();
         found = mdiArea_->addSubWindow(w);
         found->setWindowIcon(w->windowIcon());
+        // A window that chose its size keeps it inside the frame.
+        if (sized) found->resize(found->sizeHint().expandedTo(wanted + QSize(12, 34)));
         found->show();
     }
     if (found->isMinimized()) found->showNormal();

@@ -1,0 +1,29 @@
+#include "AppFixture.h"
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <QtTest>
+
+namespace testsupport {
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 128 && c != u'\n')
+            QTest::keyClicks(w, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+db::Value dbValue(const TempDatabase& database, const QString& sql)
+{
+    db::Attachment a(database.options());
+    db::Transaction t(a);
+    db::Query q(a, t, {sql});
+    q.open();
+    return q.eof() ? db::Value{} : q.valueAt(0);
+}
+
+}  // namespace testsupport

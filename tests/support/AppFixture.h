@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TestDb.h"
+
+#include "app/DataModule.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+namespace testsupport {
+
+// A data module logged in as the demo user of company 1, on a fresh demo database,
+// messages recorded: what a window test needs around it.
+struct LoggedIn {
+    TempDatabase db{TempDatabase::Content::Demo};
+    QTemporaryDir folder;
+    RecordingSink sink;
+    std::unique_ptr<TDM> dm;
+
+    LoggedIn()
+    {
+        dm = std::make_unique<TDM>(folder.path(), nullptr);
+        dm->IBDatabase().setOptions(db.options());
+        dm->CurrentCegId = 1;
+        dm->CurrentUserId = 1;
+    }
+    ~LoggedIn()
+    {
+        dm.reset();
+    }
+};
+
+// Types text as a user would, accented letters included.
+void typeText(QWidget* w, const QString& text);
+// A single value from the database, read in a fresh connection as another workstation would.
+db::Value dbValue(const TempDatabase& db, const QString& sql);
+
+}  // namespace testsupport
