@@ -247,7 +247,10 @@ QWidget* TFrmMain::MDI_Create_form(const QMetaObject& windowClass, const std::fu
         found = mdiArea_->addSubWindow(w);
         found->setWindowIcon(w->windowIcon());
         // A window that chose its size keeps it inside the frame.
-        if (sized) found->resize(found->sizeHint().expandedTo(wanted + QSize(12, 34)));
+        if (sized)
+            found->resize(found->sizeHint()
+                              .expandedTo(wanted + QSize(12, 34))
+                              .boundedTo(mdiArea_->viewport()->size()));
         found->show();
     }
     if (found->isMinimized()) found->showNormal();

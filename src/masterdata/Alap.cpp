@@ -22,7 +22,11 @@ TFrmAlap::TFrmAlap(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral(" karbantartó"));
     Panel1 = new QWidget(this);
     Panel2 = new QWidget(this);
-    Panel2Form = new QFormLayout(Panel2);
+    // The edit panel's fields stand at the top; the space below them stays empty.
+    auto* panel2Column = new QVBoxLayout(Panel2);
+    Panel2Form = new QFormLayout;
+    panel2Column->addLayout(Panel2Form);
+    panel2Column->addStretch(1);
     Panel2Form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Panel2Form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
