@@ -276,6 +276,18 @@ void DataSet::setValue(const QString& name, const Value& v)
     setValue(i, v);
 }
 
+void DataSet::setFieldDirect(const QString& name, const Value& v)
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throw Error(QStringLiteral("Ismeretlen mező: %1").arg(name));
+    if (current_ < 0) return;
+    Row& row = *rows_[static_cast<size_t>(current_)];
+    row.values[static_cast<size_t>(i)] = v;
+    row.original[static_cast<size_t>(i)] = v;
+    if (isEditing()) buffer_[static_cast<size_t>(i)] = v;
+    emit dataChanged(i);
+}
+
 // ---------------------------------------------------------------------------------
 // Editing
 
@@ -449,7 +461,10 @@ void DataSet::writeRow(Row& row, Change kind)
     Query q(attachment_, transaction_, sql);
     bind(q);
     q.execute();
+    const qint64 changed = q.rowsAffected();
     q.close();
+    if (kind == Change::Modified && changed == 0 && !updateSql_.modifyMissText.isEmpty())
+        throw Error(updateSql_.modifyMissText);
     if (kind != Change::Deleted && !updateSql_.refreshSql.isEmpty()) {
         Query r(attachment_, transaction_, updateSql_.refreshSql);
         bind(r);
@@ -464,7 +479,13 @@ void DataSet::writeRow(Row& row, Change kind)
     }
 }
 
-void DataSet::applyUpdates()
+DataSet::RowChange DataSet::currentChange() const
+{
+    if (current_ < 0) return RowChange::None;
+    return rows_[static_cast<size_t>(current_)]->change;
+}
+
+void DataSet::applyUpdates(bool markWritten)
 {
     if (isEditing()) post();
     std::vector<Row*> pending;
@@ -473,6 +494,7 @@ void DataSet::applyUpdates()
     for (auto& r : deleted_) pending.push_back(r.get());
     std::sort(pending.begin(), pending.end(), [](Row* a, Row* b) { return a->seq < b->seq; });
     for (Row* r : pending) writeRow(*r, r->change);
+    if (!markWritten) return;
     commitUpdates();
     emit dataChanged(-1);
 }
@@ -484,6 +506,7 @@ void DataSet::commitUpdates()
         r->original = r->values;
     }
     deleted_.clear();
+    emit dataChanged(-1);
 }
 
 void DataSet::cancelUpdates()

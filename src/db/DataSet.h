@@ -17,6 +17,9 @@ struct UpdateSql {
     QStringList insertSql;
     QStringList deleteSql;
     QStringList refreshSql;  // re-reads a written row (by ":ID"); optional
+    // When set, a modify that changes no row fails with this text (the row was changed
+    // or locked away by someone else between loading and saving).
+    QString modifyMissText;
 };
 
 // A select with a row buffer and the editing behaviour the windows rely on.
@@ -37,6 +40,7 @@ class DataSet : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+    enum class RowChange { None, Modified, Inserted, Deleted };
     using Hook = std::function<void(DataSet&)>;
 
     DataSet(Attachment& attachment, Transaction& transaction, QObject* parent = nullptr);
@@ -89,6 +93,10 @@ public:
     Value oldValue(const QString& name) const;  // as loaded from the database
     void setValue(const QString& name, const Value& value);
     void setValue(int index, const Value& value);
+    // Puts a value the database gave (a number it issued, a total it computed) into the
+    // current row without editing it: the row's pending change, if any, is kept, and
+    // the value also becomes the row's loaded value.
+    void setFieldDirect(const QString& name, const Value& value);
 
     std::optional<qint64> asInt(const QString& name) const { return toInt(value(name)); }
     std::optional<double> asDouble(const QString& name) const { return toDouble(value(name)); }
@@ -110,9 +118,13 @@ public:
     void remove();
 
     bool updatesPending() const;
+    // The pending change of the current row.
+    RowChange currentChange() const;
     // Writes the cached changes in order; on failure nothing is marked written and the
-    // error propagates (the caller decides between retry and rollback).
-    void applyUpdates();
+    // error propagates (the caller decides between retry and rollback). With
+    // markWritten false the changes stay pending until commitUpdates(), for a caller
+    // that commits the transaction itself and must be able to roll back and retry.
+    void applyUpdates(bool markWritten = true);
     // Forgets the cached changes as written (after applyUpdates()).
     void commitUpdates();
     // Drops the cached changes and restores the rows as loaded.
@@ -134,7 +146,7 @@ signals:
 
 private:
     struct Row;
-    enum class Change { None, Modified, Inserted, Deleted };
+    using Change = RowChange;
 
     void setState(State s);
     void startRow(bool atEnd);

@@ -1,5 +1,8 @@
 #include "dbaware/DataSource.h"
 
+#include "common/Messages.h"
+#include "db/Error.h"
+
 namespace dbaware {
 
 DataSource::DataSource(db::DataSet* dataSet, bool autoEdit, QObject* parent)
@@ -18,7 +21,16 @@ bool DataSource::beginChange()
 {
     if (dataSet_->isEditing()) return true;
     if (!autoEdit_ || !dataSet_->isActive()) return false;
-    dataSet_->edit();
+    // Starting the edit runs the data set's before-edit checks; a refusal (already
+    // shown) or a database error must not escape from a key press.
+    try {
+        dataSet_->edit();
+    } catch (const db::Abort&) {
+        return false;
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+        return false;
+    }
     return dataSet_->isEditing();
 }
 

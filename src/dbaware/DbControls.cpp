@@ -1,6 +1,7 @@
 #include "dbaware/DbControls.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStandardItemModel>
@@ -60,14 +61,14 @@ void DbEdit::showValue()
             setMaxLength(static_cast<int>(f->length));
     const QString t = db::displayText(dataSet()->value(field()));
     if (t != text()) setText(t);
-    setReadOnly(!source()->canChange());
+    setReadOnly(locked_ || !source()->canChange());
     showing_ = was;
 }
 
 void DbEdit::keyPressEvent(QKeyEvent* e)
 {
     // A typed change starts editing under autoEdit; without it, nothing is typed.
-    if (!isNavigationKey(e) && !dataSet()->isEditing() && source()->canChange()) {
+    if (!locked_ && !isNavigationKey(e) && !dataSet()->isEditing() && source()->canChange()) {
         source()->beginChange();
         setReadOnly(false);
     }
@@ -234,6 +235,12 @@ void DbLookupCombo::showValue()
 void DbLookupCombo::keyPressEvent(QKeyEvent* e)
 {
     if (!isNavigationKey(e) && !source()->canChange()) return;
+    if (dropDownOnTyping_ && !e->text().isEmpty() && e->text().at(0).isPrint() &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        showPopup();
+        view()->keyboardSearch(e->text());
+        return;
+    }
     // Delete clears the choice: an optional link (a bank account) can be removed.
     if ((e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) && !isEditable()) {
         if (writeValue(db::Value{})) setCurrentIndex(-1);
@@ -313,17 +320,17 @@ void DbCalcEdit::showValue()
     QString t;
     if (m) {
         t = m->toString();
-        if (t.endsWith(QStringLiteral(",00"))) t.chop(3);
+        if (!locked_ && t.endsWith(QStringLiteral(",00"))) t.chop(3);
     }
     // Do not rewrite what the user is typing when it means the same amount.
     if (!(hasFocus() && common::Money::parse(text()) == m)) setText(t);
-    setReadOnly(!source()->canChange());
+    setReadOnly(locked_ || !source()->canChange());
     showing_ = was;
 }
 
 void DbCalcEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (!isNavigationKey(e) && !dataSet()->isEditing() && source()->canChange()) {
+    if (!locked_ && !isNavigationKey(e) && !dataSet()->isEditing() && source()->canChange()) {
         source()->beginChange();
         setReadOnly(false);
     }
@@ -353,6 +360,63 @@ void DbSpinEdit::showValue()
     auto v = db::toInt(dataSet()->value(field()));
     setValue(v ? static_cast<int>(*v) : minimum());
     setReadOnly(!source()->canChange());
+    showing_ = was;
+}
+
+}  // namespace dbaware
+
+namespace dbaware {
+
+DbTextCombo::DbTextCombo(DataSource* source, const QString& field, db::DataSet* list, const QString& listField,
+                         QWidget* parent)
+    : QComboBox(parent), FieldLink(source, field), list_(list), listField_(listField)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // Typing offers the entries that start so, in a list under the field.
+    completer()->setCompletionMode(QCompleter::PopupCompletion);
+    completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!writeValue(t.isEmpty() ? db::Value{} : db::Value(t))) showValue();
+    });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (loading_ || index < 0) return;
+        if (writeValue(itemText(index))) emit closeUp();
+        else showValue();
+    });
+    connect(completer(), qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& t) {
+        if (writeValue(t)) emit closeUp();
+    });
+    connect(list_, &db::DataSet::rowsChanged, this, [this] { reload(); });
+    connectLink(this);
+    reload();
+}
+
+void DbTextCombo::reload()
+{
+    loading_ = true;
+    const QString keep = lineEdit()->text();
+    clear();
+    const int f = list_->fieldIndex(listField_);
+    for (int r = 0; r < list_->recordCount(); ++r) addItem(db::displayText(list_->valueAt(r, f)));
+    setCurrentIndex(-1);
+    lineEdit()->setText(keep);
+    loading_ = false;
+}
+
+void DbTextCombo::showValue()
+{
+    const bool was = showing_;
+    showing_ = true;
+    loading_ = true;
+    const QString t = db::displayText(dataSet()->value(field()));
+    if (t != lineEdit()->text()) {
+        const int i = findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        setCurrentIndex(i);
+        lineEdit()->setText(t);
+    }
+    lineEdit()->setReadOnly(!source()->canChange());
+    loading_ = false;
     showing_ = was;
 }
 

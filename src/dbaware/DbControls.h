@@ -21,10 +21,15 @@ class DbEdit final : public QLineEdit, public FieldLink {
     Q_OBJECT
 public:
     DbEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
+    // Shows the field and never lets it be typed into (a number the program gives).
+    void lock() { locked_ = true; showValue(); }
 
 protected:
     void showValue() override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool locked_ = false;
 };
 
 class DbMemo final : public QPlainTextEdit, public FieldLink {
@@ -83,6 +88,8 @@ public:
     db::DataSet* lookup() const { return lookup_; }
     // Re-reads the lookup's rows (after it was reopened).
     void reload();
+    // Typing opens the list and jumps to the first entry that starts so.
+    void setDropDownOnTyping(bool on) { dropDownOnTyping_ = on; }
 
 protected:
     void showValue() override;
@@ -93,6 +100,7 @@ private:
     QString keyField_;
     std::vector<Column> columns_;
     bool loading_ = false;
+    bool dropDownOnTyping_ = false;
 };
 
 // A date that may be empty: the lowest date stands for "no date" and shows blank.
@@ -112,10 +120,37 @@ class DbCalcEdit final : public QLineEdit, public FieldLink {
     Q_OBJECT
 public:
     DbCalcEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
+    // Shows the amount with both decimals and never lets it be typed into (a total).
+    void lock() { locked_ = true; showValue(); }
 
 protected:
     void showValue() override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool locked_ = false;
+};
+
+// Free text with a list to pick from: the text is stored, whether it is in the list or
+// not; typing offers the matching entries of the list.
+class DbTextCombo final : public QComboBox, public FieldLink {
+    Q_OBJECT
+public:
+    DbTextCombo(DataSource* source, const QString& field, db::DataSet* list, const QString& listField,
+                QWidget* parent = nullptr);
+    void reload();
+
+signals:
+    // An entry of the list was chosen (the list closed on a choice).
+    void closeUp();
+
+protected:
+    void showValue() override;
+
+private:
+    db::DataSet* list_;
+    QString listField_;
+    bool loading_ = false;
 };
 
 // A whole number with a range; asText stores it as text (a year in a text column).

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace dbaware {
@@ -61,5 +62,12 @@ private:
     DataSetModel* model_;
     bool moving_ = false;
 };
+
+// The title-click sort of the list windows: only in browse state; the select's last
+// "order by" line is replaced (or one is appended) by "order by <result column>", with
+// " desc" when the line it replaces did not say "desc", so every click turns the
+// direction; the data set is read again and the grid shows the marker. Returns whether
+// the new order is descending, or nothing when the click changed nothing.
+std::optional<bool> sortByColumnTitle(DbGrid& grid, const QString& field);
 
 }  // namespace dbaware

@@ -186,37 +186,43 @@ void TFrmAlap::showEvent(QShowEvent* e)
 
 void TFrmAlap::wwDBGrid1TitleButtonClick(dbaware::DbGrid* grid, const QString& field)
 {
-    db::DataSet* ds = grid->dataSet();
-    if (ds->state() != db::DataSet::State::Browse) return;
-    QStringList sql = ds->query().sql();
-    int line = -1;
-    QString suffix;
-    for (int i = 0; i < sql.size(); ++i) {
-        if (sql[i].contains(QStringLiteral("order by"))) {
-            line = i;
-            suffix = sql[i].contains(QStringLiteral("desc")) ? QString() : QStringLiteral(" desc");
-        }
-    }
-    // The sort is by result-column position; a column the select does not deliver has none.
-    int position = ds->query().fieldIndex(field);
-    if (position < 0) return;
-    ++position;
-    guarded([&] {
-        ds->close();
-        if (line < 0) {
-            suffix.clear();
-            sql.append(QStringLiteral("order by %1").arg(position));
-        } else {
-            sql[line] = QStringLiteral("order by %1%2").arg(position).arg(suffix);
-        }
-        ds->setSql(sql);
-        ds->open();
-    });
-    if (grid == wwDBGrid1) {
+    std::optional<bool> desc;
+    guarded([&] { desc = dbaware::sortByColumnTitle(*grid, field); });
+    if (desc && grid == wwDBGrid1) {
         SortField = field;
-        SortDesc = !suffix.isEmpty();
+        SortDesc = *desc;
     }
-    grid->gridModel()->setSortMarker(field, !suffix.isEmpty());
+}
+
+bool TFrmAlap::closeEditing(db::DataSet& ds)
+{
+    if (!ds.isEditing()) return true;
+    if (AskYesNo(QString(), QStringLiteral("Menti az adatokat?"), QString(), true)) {
+        // A save that fails must not close the window as if it had worked: the reason is
+        // shown and the row stays in editing for the user to correct.
+        try {
+            ds.post();
+        } catch (const db::Abort&) {
+            return false;
+        } catch (const db::Error& err) {
+            ShowError(err.message());
+            if (!ds.isEditing()) guarded([&ds] { ds.edit(); });
+            return false;
+        }
+    } else {
+        guarded([&ds] { ds.cancel(); });
+    }
+    return true;
+}
+
+void TFrmAlap::commitAll(const std::vector<db::Transaction*>& transactions)
+{
+    for (db::Transaction* tr : transactions) {
+        try {
+            if (tr->isActive()) tr->commit();
+        } catch (const db::Error&) {
+        }
+    }
 }
 
 void TFrmAlap::closeEvent(QCloseEvent* e)
@@ -225,32 +231,11 @@ void TFrmAlap::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    db::DataSet* ds = DtsMain ? DtsMain->dataSet() : nullptr;
-    if (ds && ds->isEditing()) {
-        if (AskYesNo(QString(), QStringLiteral("Menti az adatokat?"), QString(), true)) {
-            // A save that fails must not close the window as if it had worked: the
-            // reason is shown and the row stays in editing for the user to correct.
-            try {
-                ds->post();
-            } catch (const db::Abort&) {
-                e->ignore();
-                return;
-            } catch (const db::Error& err) {
-                ShowError(err.message());
-                if (!ds->isEditing()) guarded([ds] { ds->edit(); });
-                e->ignore();
-                return;
-            }
-        } else {
-            guarded([ds] { ds->cancel(); });
-        }
+    if (DtsMain && !closeEditing(*DtsMain->dataSet())) {
+        e->ignore();
+        return;
     }
-    for (db::Transaction* tr : transactions_) {
-        try {
-            if (tr->isActive()) tr->commit();
-        } catch (const db::Error&) {
-        }
-    }
+    commitAll(transactions_);
     if (DM)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             dbaware::savePlacement(sub, QString::fromLatin1(metaObject()->className()), DM->CurrentUserId);

@@ -1,0 +1,802 @@
+#include "vouchers/BeKiParent.h"
+
+#include "app/DataModule.h"
+#include "app/Main.h"
+#include "common/HuFormat.h"
+#include "common/Messages.h"
+#include "common/Seams.h"
+#include "db/Error.h"
+#include "masterdata/Alap.h"
+#include "masterdata/Jogcim.h"
+#include "vouchers/VoucherRules.h"
+#include "vouchers/VoucherStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+using Guard = TFrmAlap;
+const char* const kPadSql[] = {"select b.*,", "(select kod from deviza d where d.id = b.ID_DEVIZA) as devizakod,",
+                               "(select nev from deviza d where d.id = b.ID_DEVIZA) as devizanev",
+                               "from BIZONYLAT_TOMB b", "where b.PENZTAR_ID = :PENZTAR",
+                               "and b.BIZONYLAT_IRANYA = :IRANY"};
+QStringList padSql()
+{
+    QStringList l;
+    for (const char* s : kPadSql) l << QString::fromLatin1(s);
+    return l;
+}
+}  // namespace
+
+TFrmBeKiParent::TFrmBeKiParent(int irany, QWidget* parent)
+    : QWidget(parent), Irany(irany), TrnPenztar(DM->IBDatabase()), TrnBizonylatTomb(DM->IBDatabase()),
+      TrnBizonylat(DM->IBDatabase()), TrnTetel(DM->IBDatabase()), TrnLookup(DM->IBDatabase()),
+      QryPenztar(DM->IBDatabase(), TrnPenztar), QryBizonylatTomb(DM->IBDatabase(), TrnBizonylatTomb),
+      QryBizonylat(DM->IBDatabase(), TrnBizonylat), QryBizonylatTetel(DM->IBDatabase(), TrnTetel),
+      QryPartner(DM->IBDatabase(), TrnLookup), QryJogcim(DM->IBDatabase(), TrnLookup),
+      QryAfa(DM->IBDatabase(), TrnLookup)
+{
+    vouchers::configureHeader(QryBizonylat);
+    vouchers::configureItems(QryBizonylatTetel);
+    QryBizonylatTomb.setSql(padSql());
+    QryPartner.setSql({"select p.*,", "(select v.irsz || ' ' || v.nev from varos v where v.id = p.id_varos) as calcvaros",
+                       " from PARTNER p", "where elo = 1", "order by nev"});
+    QryJogcim.setSql({"select * from JOGCIM", "where elo = 1", "and ID_CEG = :CEG", "order by nev"});
+    QryAfa.setSql({"select * from AFA", "where elo = 1"});
+
+    // The header is put into editing only by its buttons; an item line starts editing as
+    // soon as the user types into it.
+    DtsMain = new dbaware::DataSource(&QryBizonylat, false, this);
+    DtsBizonylatTetel = new dbaware::DataSource(&QryBizonylatTetel, true, this);
+
+    PageControl1 = new QTabWidget(this);
+    buildPage1();
+    buildPage2();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->addWidget(PageControl1);
+    wireHeader();
+    wireItems();
+    installEventFilter(this);
+}
+
+TFrmBeKiParent::~TFrmBeKiParent() = default;
+
+QString TFrmBeKiParent::directionCaption() const
+{
+    return Irany == 1 ? QStringLiteral("Bevételi pénztárbizonylat") : QStringLiteral("Kiadási pénztárbizonylat");
+}
+
+QString TFrmBeKiParent::iniFileName()
+{
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString folder = DM ? DM->programFolder() : exe.absolutePath();
+    return folder + u'/' + exe.completeBaseName() + QStringLiteral(".INI");
+}
+
+QWidget* TFrmBeKiParent::frame()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return this;
+}
+
+// ---------------------------------------------------------------------------------
+// Layout
+
+void TFrmBeKiParent::buildPage1()
+{
+    auto* page = new QWidget(PageControl1);
+    CmbPenztar = new QComboBox(page);
+    CmbTomb = new QComboBox(page);
+    BtnBizTombValaszt = new QPushButton(QStringLiteral("Tovább"), page);
+    BtnBizTombValaszt->setAutoDefault(true);
+    BtnBizTombValaszt->setEnabled(false);
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(new QLabel(QStringLiteral("Pénztár"), page), 0, 0);
+    grid->addWidget(CmbPenztar, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Bizonylat tömb"), page), 1, 0);
+    grid->addWidget(CmbTomb, 1, 1);
+    grid->addWidget(BtnBizTombValaszt, 1, 2);
+    grid->setColumnStretch(1, 1);
+    PageControl1->addTab(page, QStringLiteral("Pénztár és tömb választás"));
+
+    connect(CmbPenztar, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (row >= 0 && row != QryPenztar.recNo()) QryPenztar.moveTo(row);
+        padChosenChanged();
+    });
+    connect(CmbTomb, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (row >= 0 && row != QryBizonylatTomb.recNo()) QryBizonylatTomb.moveTo(row);
+        padChosenChanged();
+    });
+    connect(&QryPenztar, &db::DataSet::currentChanged, this, [this](int) { loadPads(); });
+    connect(BtnBizTombValaszt, &QPushButton::clicked, this, [this] { BtnBizTombValasztClick(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0) PageControl1->setTabVisible(1, false);
+    });
+}
+
+void TFrmBeKiParent::buildPage2()
+{
+    auto* page = new QWidget(PageControl1);
+    Panel2 = new QWidget(page);
+    Panel2->setEnabled(false);
+
+    EdtBizonylatszam = new dbaware::DbEdit(DtsMain, "BIZONYLATSZAM", Panel2);
+    EdtBizonylatszam->lock();
+    EdtBizonylatszam->setFocusPolicy(Qt::NoFocus);
+    CmbPartner = new dbaware::DbLookupCombo(DtsMain, "ID_PARTNER", &QryPartner, "ID", {{"NEV", 60, ""}}, Panel2);
+    CmbPartner->setDropDownOnTyping(true);
+    BtnUjPartner = new QPushButton(QStringLiteral("+"), Panel2);
+    BtnUjPartner->setToolTip(QStringLiteral("Új partner felvétele"));
+    BtnUjPartner->setFixedWidth(28);
+    BtnUjPartner->setFocusPolicy(Qt::NoFocus);
+    DtpDatum = new dbaware::DbDateEdit(DtsMain, "DATUM", Panel2);
+    EdtSzumBrutto = new dbaware::DbCalcEdit(DtsMain, "BRUTTO", Panel2);
+    EdtSzumBrutto->lock();
+    EdtSzumBrutto->setFocusPolicy(Qt::NoFocus);
+
+    auto* header = new QGridLayout;
+    header->addWidget(new QLabel(QStringLiteral("Bizonylatszám"), Panel2), 0, 0);
+    header->addWidget(EdtBizonylatszam, 0, 1);
+    header->addWidget(new QLabel(QStringLiteral("Partner"), Panel2), 0, 2);
+    auto* partnerRow = new QHBoxLayout;
+    partnerRow->addWidget(CmbPartner, 1);
+    partnerRow->addWidget(BtnUjPartner);
+    header->addLayout(partnerRow, 0, 3);
+    header->addWidget(new QLabel(QStringLiteral("Dátum"), Panel2), 1, 0);
+    header->addWidget(DtpDatum, 1, 1);
+    header->addWidget(new QLabel(QStringLiteral("Bruttó összeg"), Panel2), 1, 2);
+    header->addWidget(EdtSzumBrutto, 1, 3);
+    header->setColumnStretch(3, 1);
+
+    // The item panel lies inside the header panel: disabling the header (a closed
+    // voucher) disables the item entry too.
+    auto* items = new QGroupBox(QStringLiteral("Tétel"), Panel2);
+    CmbJogcim = new dbaware::DbTextCombo(DtsBizonylatTetel, "JOGCIM_NEV", &QryJogcim, "NEV", items);
+    EdtSzamlaszam = new dbaware::DbEdit(DtsBizonylatTetel, "SZAMLASZAM", items);
+    EdtFokonyviSzam = new dbaware::DbEdit(DtsBizonylatTetel, "JOGCIIM_FOKONYV", items);
+    EdtBrutto = new dbaware::DbCalcEdit(DtsBizonylatTetel, "BRUTTO", items);
+    CmbAfa = new dbaware::DbLookupCombo(DtsBizonylatTetel, "AFA_ID", &QryAfa, "ID", {{"NEV", 50, ""}}, items);
+    EdtKtgHely = new dbaware::DbEdit(DtsBizonylatTetel, "KTGHELY", items);
+    EdtAfa = new dbaware::DbCalcEdit(DtsBizonylatTetel, "AFA", items);
+    EdtAfa->lock();
+    EdtAfa->setFocusPolicy(Qt::NoFocus);
+    EdtNetto = new dbaware::DbCalcEdit(DtsBizonylatTetel, "NETTO", items);
+    EdtNetto->lock();
+    EdtNetto->setFocusPolicy(Qt::NoFocus);
+    auto itemButton = [&](const QString& t) {
+        auto* b = new QPushButton(t, items);
+        b->setAutoDefault(true);
+        return b;
+    };
+    BtnUjTetel = itemButton(QStringLiteral("Új tétel"));
+    BtnTetelEdit = itemButton(QStringLiteral("Tétel Módosít"));
+    BtnOkTetel = itemButton(QStringLiteral("Rendben"));
+    BtnCancelTetel = itemButton(QStringLiteral("Mégsem"));
+    BtnDelTetel = itemButton(QStringLiteral("Törlés"));
+    auto* ig = new QGridLayout(items);
+    ig->addWidget(new QLabel(QStringLiteral("Jogcím"), items), 0, 0);
+    ig->addWidget(CmbJogcim, 0, 1);
+    ig->addWidget(new QLabel(QStringLiteral("Számla száma"), items), 0, 2);
+    ig->addWidget(EdtSzamlaszam, 0, 3);
+    ig->addWidget(new QLabel(QStringLiteral("Főkönyvi szám"), items), 0, 4);
+    ig->addWidget(EdtFokonyviSzam, 0, 5);
+    ig->addWidget(new QLabel(QStringLiteral("Összeg (Bruttó)"), items), 1, 0);
+    ig->addWidget(EdtBrutto, 1, 1);
+    ig->addWidget(new QLabel(QStringLiteral("Áfa kulcs"), items), 1, 2);
+    ig->addWidget(CmbAfa, 1, 3);
+    ig->addWidget(new QLabel(QStringLiteral("Költség hely"), items), 1, 4);
+    ig->addWidget(EdtKtgHely, 1, 5);
+    ig->addWidget(new QLabel(QStringLiteral("Nettó"), items), 2, 0);
+    ig->addWidget(EdtAfa, 2, 1);
+    ig->addWidget(new QLabel(QStringLiteral("Áfa"), items), 2, 2);
+    ig->addWidget(EdtNetto, 2, 3);
+    auto* ib = new QHBoxLayout;
+    for (QPushButton* b : {BtnUjTetel, BtnTetelEdit, BtnOkTetel, BtnCancelTetel, BtnDelTetel}) ib->addWidget(b);
+    ib->addStretch();
+    ig->addLayout(ib, 3, 0, 1, 6);
+    ig->setColumnStretch(1, 2);
+    ig->setColumnStretch(3, 1);
+    ig->setColumnStretch(5, 1);
+
+    auto* pl = new QVBoxLayout(Panel2);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addLayout(header);
+    pl->addWidget(items);
+
+    wwDBGrid1 = new dbaware::DbGrid(&QryBizonylatTetel,
+                                    {{"JOGCIM_NEV", "Jogcím", 40},
+                                     {"SZAMLASZAM", "Számla száma", 20},
+                                     {"JOGCIIM_FOKONYV", "Fökönyvi szám", 10},
+                                     {"AFA", "Nettó", 19},
+                                     {"NETTO", "Áfa", 19},
+                                     {"BRUTTO", "Bruttó", 19}},
+                                    page);
+    connect(wwDBGrid1, &dbaware::DbGrid::titleButtonClick, this,
+            [this](const QString& f) { wwDBGrid1TitleButtonClick(f); });
+
+    auto button = [&](const QString& t) {
+        auto* b = new QPushButton(t, page);
+        b->setAutoDefault(true);
+        return b;
+    };
+    BtnUj = button(QStringLiteral("F5 - Új"));
+    BtnEdit = button(QStringLiteral("F4 - Módosít"));
+    BtnDelete = button(QStringLiteral("F8 Törlés"));
+    BtnOk = button(QStringLiteral("&Rendben"));
+    BtnMegsem = button(QStringLiteral("&Mégsem"));
+    BtnNyomtat = button(QStringLiteral("F9 Nyomtatás"));
+    BtnKilep = button(QStringLiteral("F11 - Kilépés"));
+    auto* bottom = new QHBoxLayout;
+    for (QPushButton* b : {BtnUj, BtnEdit, BtnDelete, BtnOk, BtnMegsem, BtnNyomtat, BtnKilep}) bottom->addWidget(b);
+    bottom->addStretch();
+
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(Panel2);
+    v->addWidget(wwDBGrid1, 1);
+    v->addLayout(bottom);
+    PageControl1->addTab(page, QStringLiteral("Bizonylatok"));
+    PageControl1->setTabVisible(1, false);
+
+    connect(BtnUj, &QPushButton::clicked, this, [this] { BtnUjClick(); });
+    connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnEditClick(); });
+    connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    connect(BtnMegsem, &QPushButton::clicked, this, [this] { BtnMegsemClick(); });
+    connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
+    connect(BtnUjPartner, &QPushButton::clicked, this, [] {
+        if (FrmMain)
+            if (QAction* a = FrmMain->action(QStringLiteral("ActPartner"))) a->trigger();
+    });
+    connect(BtnUjTetel, &QPushButton::clicked, this, [this] { BtnUjTetelClick(); });
+    connect(BtnTetelEdit, &QPushButton::clicked, this, [this] { BtnTetelEditClick(); });
+    connect(BtnOkTetel, &QPushButton::clicked, this, [this] { BtnOkTetelClick(); });
+    connect(BtnCancelTetel, &QPushButton::clicked, this, [this] { BtnCancelTetelClick(); });
+    connect(BtnDelTetel, &QPushButton::clicked, this, [this] { BtnDelTetelClick(); });
+}
+
+// ---------------------------------------------------------------------------------
+// Opening and choosing
+
+void TFrmBeKiParent::FormCreate()
+{
+    setWindowTitle(directionCaption());
+    Guard::guarded([this] {
+        QryBizonylat.open();
+        QryPenztar.setSql({"select * from PENZTAR", "where ceg_id = :CEG", "and elo = 1"});
+        QryPenztar.setParam("CEG", qint64(DM->CurrentCegId));
+        QryPenztar.open();
+        CmbPenztar->blockSignals(true);
+        CmbPenztar->clear();
+        for (int r = 0; r < QryPenztar.recordCount(); ++r)
+            CmbPenztar->addItem(db::displayText(QryPenztar.valueAt(r, QryPenztar.fieldIndex("NEV"))));
+        CmbPenztar->setCurrentIndex(QryPenztar.recNo());
+        CmbPenztar->blockSignals(false);
+        loadPads();
+        QryPartner.open();
+        QryJogcim.setParam("CEG", qint64(DM->CurrentCegId));
+        QryJogcim.open();
+    });
+    PageControl1->setTabVisible(1, false);
+    PageControl1->setCurrentIndex(0);
+    resize(640, 130);
+
+    // The last desk and pad of this company and direction, as remembered.
+    QSettings ini(iniFileName(), QSettings::IniFormat);
+    const QString key = QString::number(DM->CurrentCegId);
+    const int desk = ini.value((Irany == 1 ? QStringLiteral("BEVETELIP/") : QStringLiteral("KiadasiP/")) + key, 0).toInt();
+    const int pad = ini.value((Irany == 1 ? QStringLiteral("BEVETELIT/") : QStringLiteral("KiadasiT/")) + key, 0).toInt();
+    if (QFileInfo::exists(iniFileName()) && desk != 0 && QryPenztar.locate("ID", qint64(desk))) {
+        CmbPenztar->setCurrentIndex(QryPenztar.recNo());
+        if (pad != 0 && QryBizonylatTomb.locate("ID", qint64(pad))) CmbTomb->setCurrentIndex(QryBizonylatTomb.recNo());
+    }
+    try {
+        if (DM->UseLastTomb == 1 && BtnBizTombValaszt->isEnabled()) BtnBizTombValasztClick();
+        else BtnBizTombValaszt->setFocus();
+    } catch (...) {
+    }
+}
+
+void TFrmBeKiParent::loadPads()
+{
+    Guard::guarded([this] {
+        QryBizonylatTomb.close();
+        QryBizonylatTomb.setParam("PENZTAR", QryPenztar.value("ID"));
+        QryBizonylatTomb.setParam("IRANY", qint64(Irany));
+        QryBizonylatTomb.open();
+    });
+    CmbTomb->blockSignals(true);
+    CmbTomb->clear();
+    for (int r = 0; r < QryBizonylatTomb.recordCount(); ++r)
+        CmbTomb->addItem(db::displayText(QryBizonylatTomb.valueAt(r, QryBizonylatTomb.fieldIndex("NEV"))));
+    CmbTomb->setCurrentIndex(QryBizonylatTomb.isEmpty() ? -1 : 0);
+    CmbTomb->blockSignals(false);
+    padChosenChanged();
+}
+
+void TFrmBeKiParent::padChosenChanged()
+{
+    BtnBizTombValaszt->setEnabled(!CmbTomb->currentText().isEmpty());
+    PageControl1->setTabVisible(1, false);
+}
+
+void TFrmBeKiParent::showPage2()
+{
+    QWidget* f = frame();
+    f->setMinimumHeight(470);
+    f->setMaximumHeight(QWIDGETSIZE_MAX);
+    f->resize(std::max(f->width(), 900), std::max(f->height(), 560));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f)) {
+        if (QMdiArea* area = sub->mdiArea()) {
+            f->resize(f->size().boundedTo(area->viewport()->size()));
+            f->move(std::max(0, (area->viewport()->width() - f->width()) / 2),
+                    std::max(0, (area->viewport()->height() - f->height()) / 2));
+        }
+    }
+    PageControl1->setTabVisible(1, true);
+    PageControl1->setCurrentIndex(1);
+    PageControl1->setTabVisible(0, false);
+}
+
+void TFrmBeKiParent::BtnBizTombValasztClick()
+{
+    const QString key = QString::number(DM->CurrentCegId);
+    {
+        QSettings ini(iniFileName(), QSettings::IniFormat);
+        ini.setValue((Irany == 1 ? QStringLiteral("BEVETELIP/") : QStringLiteral("KiadasiP/")) + key,
+                     QryPenztar.asInt("ID").value_or(0));
+        ini.setValue((Irany == 1 ? QStringLiteral("BEVETELIT/") : QStringLiteral("KiadasiT/")) + key,
+                     QryBizonylatTomb.asInt("ID").value_or(0));
+    }
+    PageControl1->setTabVisible(1, true);
+    showPage2();
+    Guard::guarded([this] {
+        QryBizonylat.close();
+        QryBizonylat.setParam("TOMB", QryBizonylatTomb.value("ID"));
+        QryBizonylat.open();
+    });
+    Panel2->setEnabled(true);
+    setWindowTitle(directionCaption() + QStringLiteral(" Pénztár: ") + QryPenztar.text("NEV") +
+                   QStringLiteral(", Bizonylattömb: ") + QryBizonylatTomb.text("NEV"));
+    Guard::guarded([this] { QryBizonylat.append(); });
+    CmbPartner->setFocus();
+}
+
+void TFrmBeKiParent::SetBizonylat()
+{
+    QryBizonylat.close();
+    QryBizonylat.setSql({"select * from BIZONYLAT", "where ID = :ID"});
+    QryBizonylat.setParam("ID", qint64(BizonylatId));
+    if (!Guard::guarded([this] { QryBizonylat.open(); })) return;
+    const db::Value padId = QryBizonylat.value("ID_BIZONYLAT_TOMB");
+    db::Value deskId;
+    bool found = false;
+    Guard::guarded([&] {
+        QryBizonylatTomb.close();
+        QryBizonylatTomb.setSql({"select b.*,(select kod from deviza d where d.id = b.ID_DEVIZA) as devizakod,"
+                                 "(select nev from deviza d where d.id = b.ID_DEVIZA) as devizanev "
+                                 "from BIZONYLAT_TOMB b"});
+        QryBizonylatTomb.open();
+        found = !db::isNull(padId) && QryBizonylatTomb.locate("ID", padId);
+        if (found) deskId = QryBizonylatTomb.value("PENZTAR_ID");
+        QryBizonylatTomb.close();
+        QryBizonylatTomb.setSql({padSql().join(u' ')});
+    });
+    if (!found) {
+        loadPads();
+        ShowMessage(QStringLiteral("Nem nyitható meg a bizonylat!"));
+        return;
+    }
+    if (QryPenztar.locate("ID", deskId)) {
+        CmbPenztar->setCurrentIndex(QryPenztar.recNo());
+        if (QryBizonylatTomb.locate("ID", padId)) CmbTomb->setCurrentIndex(QryBizonylatTomb.recNo());
+    } else {
+        loadPads();
+    }
+    PageControl1->setTabVisible(0, true);
+    showPage2();
+    setWindowTitle(directionCaption() + QStringLiteral(" Pénztár: ") + QryPenztar.text("NEV") +
+                   QStringLiteral(", Bizonylattömb: ") + QryBizonylatTomb.text("NEV"));
+    Panel2->setEnabled(true);
+    DtsMainDataChange();
+    CmbPartner->setFocus();
+}
+
+void TFrmBeKiParent::FormActivate()
+{
+    Guard::guarded([this] {
+        QryPartner.close();
+        QryPartner.open();
+        QryJogcim.close();
+        QryJogcim.open();
+        QryAfa.close();
+        QryAfa.open();
+    });
+}
+
+void TFrmBeKiParent::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    if (activated_) return;
+    activated_ = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->resize(sub->sizeHint().expandedTo(QSize(640, 130 + 40)));
+        if (QMdiArea* area = sub->mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+                if (w == sub) FormActivate();
+            });
+    }
+    FormActivate();
+}
+
+// ---------------------------------------------------------------------------------
+// Header
+
+void TFrmBeKiParent::wireHeader()
+{
+    connect(DtsMain, &dbaware::DataSource::stateChanged, this, [this] { DtsMainStateChange(); });
+    connect(&QryBizonylat, &db::DataSet::currentChanged, this, [this](int) { DtsMainDataChange(); });
+    connect(&QryBizonylat, &db::DataSet::rowsChanged, this, [this] { DtsMainDataChange(); });
+
+    QryBizonylat.afterInsert = [this](db::DataSet& ds) {
+        ds.setValue("ID_BIZONYLAT_TOMB", QryBizonylatTomb.value("ID"));
+        ds.setValue("LEZART", qint64(0));
+        ds.setValue("FELVEVEDAT", common::now());
+        ds.setValue("PENZTAROS_ID", qint64(DM->CurrentUserId));
+        ds.setValue("ELO", qint64(1));
+        ds.setValue("BIZONYLAT_IRANYA", QryBizonylatTomb.value("BIZONYLAT_IRANYA"));
+        ds.setValue("BRUTTO", common::Money());
+        // A new voucher is dated like the pad's latest live voucher.
+        db::Query max(DM->IBDatabase(), TrnBizonylat,
+                      {"select max(b.datum) as datum from bizonylat b", "where b.elo = 1",
+                       "and b.ID_BIZONYLAT_TOMB = :BTID"});
+        max.setParam("BTID", QryBizonylatTomb.value("ID"));
+        max.open();
+        const auto latest = max.asDateTime("DATUM");
+        max.close();
+        maxDatum_ = latest ? std::optional<QDate>(latest->date()) : std::nullopt;
+        maxDatumLoaded_ = true;
+        ds.setValue("DATUM", latest ? db::Value(*latest) : db::Value{});
+    };
+    QryBizonylat.beforeEdit = [this](db::DataSet&) { CheckNotClosed(); };
+    QryBizonylat.beforePost = [this](db::DataSet& ds) {
+        auto refuse = [this](const QString& text) {
+            ShowMessage(text);
+            DtpDatum->setFocus();
+            throw db::Abort();
+        };
+        const bool isNew = ds.state() == db::DataSet::State::Insert ||
+                           ds.currentChange() == db::DataSet::RowChange::Inserted;
+        const auto datum = ds.asDateTime("DATUM");
+        if (isNew && maxDatumLoaded_ && maxDatum_ && (!datum || *maxDatum_ > datum->date()))
+            refuse(QStringLiteral("Van már későbbi dátum a bizonylatok között! Utolsó dátum: ") +
+                   common::shortDate(*maxDatum_));
+        const QString utotag = QryBizonylatTomb.text("UTOTAG");
+        bool yearOk = false;
+        const int year = utotag.trimmed().toInt(&yearOk);
+        if (!datum || !yearOk || datum->date().year() != year)
+            refuse(QStringLiteral("Ebbe a tömbe csak ") + utotag + QStringLiteral(" évi bizonylatokat rögzíthet!"));
+        // A closing makes the vouchers up to its date final: nothing may be dated into
+        // the closed period afterwards, or the closed totals would change under it.
+        if (auto closed = vouchers::latestClosedDate(DM->IBDatabase(), ds.value("ID_BIZONYLAT_TOMB"));
+            closed && datum->date() <= *closed)
+            refuse(QStringLiteral("A tömb %1 napig le van zárva, erre a napra vagy korábbra nem rögzíthet bizonylatot!")
+                       .arg(common::shortDate(*closed)));
+        DM->CommonDataWrite(ds);
+    };
+    QryBizonylat.afterPost = [this](db::DataSet& ds) {
+        vouchers::saveHeader(ds);
+        negativeCashCheck();
+    };
+}
+
+void TFrmBeKiParent::DtsMainStateChange()
+{
+    const bool editing = QryBizonylat.isEditing();
+    BtnUj->setEnabled(!editing);
+    BtnEdit->setEnabled(!editing);
+    BtnKilep->setEnabled(!editing);
+    BtnOk->setEnabled(editing);
+    BtnMegsem->setEnabled(editing);
+    // Deleting and printing come with their own windows; until then they stay off.
+    BtnDelete->setEnabled(false);
+    BtnNyomtat->setEnabled(false);
+    applyClosedRule();
+}
+
+void TFrmBeKiParent::applyClosedRule()
+{
+    if (QryBizonylat.asInt("LEZART").value_or(0) == 1) {
+        BtnDelete->setEnabled(false);
+        Panel2->setEnabled(false);
+    }
+}
+
+void TFrmBeKiParent::DtsMainDataChange()
+{
+    const db::Value id = QryBizonylat.value("ID");
+    if (!QryBizonylatTetel.isActive() ||
+        db::displayText(QryBizonylatTetel.query().param("BID")) != db::displayText(id)) {
+        Guard::guarded([&] {
+            QryBizonylatTetel.close();
+            QryBizonylatTetel.setParam("BID", id);
+            QryBizonylatTetel.open();
+        });
+    }
+    applyClosedRule();
+}
+
+void TFrmBeKiParent::CheckNotClosed()
+{
+    bool closed = QryBizonylat.asInt("LEZART").value_or(0) == 1;
+    // A closing run after this window loaded the voucher counts as well.
+    if (!closed && QryBizonylat.currentChange() != db::DataSet::RowChange::Inserted &&
+        QryBizonylat.state() != db::DataSet::State::Insert && !db::isNull(QryBizonylat.value("ID"))) {
+        closed = vouchers::isClosedInDatabase(DM->IBDatabase(), QryBizonylat.value("ID"));
+        if (closed && !QryBizonylat.isEditing()) QryBizonylat.setFieldDirect("LEZART", qint64(1));
+    }
+    if (closed) {
+        ShowMessage(vouchers::kClosedText);
+        applyClosedRule();
+        throw db::Abort();
+    }
+}
+
+bool TFrmBeKiParent::postHeader()
+{
+    try {
+        QryBizonylat.post();
+        return true;
+    } catch (const db::Abort&) {
+        return false;
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+        // The change is still pending: back into editing, so "Rendben" tries again.
+        if (!QryBizonylat.isEditing()) Guard::guarded([this] { QryBizonylat.edit(); });
+        return false;
+    }
+}
+
+void TFrmBeKiParent::negativeCashCheck()
+{
+    if (DM->IgnoreNegativ) return;
+    const auto datum = QryBizonylat.asDateTime("DATUM");
+    if (!datum) return;
+    const common::Money balance =
+        vouchers::balanceThroughDay(DM->IBDatabase(), datum->date(), QryBizonylat.value("ID_BIZONYLAT_TOMB"));
+    if (balance.isNegative()) ShowInfo(QStringLiteral("A pénzár negatívba ment át!! Kérem javítsa!!"));
+}
+
+void TFrmBeKiParent::BtnUjClick()
+{
+    Panel2->setEnabled(true);
+    CmbPartner->setFocus();
+    Guard::guarded([this] { QryBizonylat.insert(); });
+}
+
+void TFrmBeKiParent::BtnEditClick() { Guard::guarded([this] { QryBizonylat.edit(); }); }
+void TFrmBeKiParent::BtnOkClick() { postHeader(); }
+void TFrmBeKiParent::BtnMegsemClick() { Guard::guarded([this] { QryBizonylat.cancel(); }); }
+
+void TFrmBeKiParent::BtnKilepClick()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+}
+
+// ---------------------------------------------------------------------------------
+// Items
+
+void TFrmBeKiParent::wireItems()
+{
+    connect(DtsBizonylatTetel, &dbaware::DataSource::stateChanged, this, [this] { DtsBizonylatTetelStateChange(); });
+    // The split follows the line's own amount and its own rate, whenever either changes.
+    connect(&QryBizonylatTetel, &db::DataSet::dataChanged, this, [this](int field) {
+        if (field == QryBizonylatTetel.fieldIndex("BRUTTO") || field == QryBizonylatTetel.fieldIndex("AFA_ID"))
+            SplitBrutto();
+    });
+    connect(CmbJogcim, &dbaware::DbTextCombo::closeUp, this, [this] { FillFromJogcim(); });
+    CmbJogcim->installEventFilter(this);
+
+    auto beforeChange = [this](db::DataSet&) {
+        CheckNotClosed();
+        // A new voucher is saved, and gets its number, before its first line.
+        if (QryBizonylat.isEditing() && !postHeader()) throw db::Abort();
+    };
+    QryBizonylatTetel.beforeInsert = beforeChange;
+    QryBizonylatTetel.beforeEdit = beforeChange;
+    QryBizonylatTetel.beforeDelete = [this](db::DataSet&) { CheckNotClosed(); };
+    QryBizonylatTetel.afterInsert = [this](db::DataSet& ds) {
+        ds.setValue("BIZONYLAT_ID", QryBizonylat.value("ID"));
+        ds.setValue("ELO", qint64(1));
+        if (!db::isNull(QryBizonylatTomb.value("ID_AFA"))) ds.setValue("AFA_ID", QryBizonylatTomb.value("ID_AFA"));
+    };
+    QryBizonylatTetel.beforePost = [this](db::DataSet& ds) {
+        auto refuse = [](const QString& text, QWidget* focus) {
+            ShowMessage(text);
+            focus->setFocus();
+            throw db::Abort();
+        };
+        const QString title = ds.text("JOGCIM_NEV");
+        if (title.isEmpty()) refuse(QStringLiteral("Nem adott meg jogcímet!"), CmbJogcim);
+        const common::Money amount = ds.asMoney("BRUTTO").value_or(common::Money());
+        if (amount.isZero()) refuse(QStringLiteral("Az összeg nem lehet nulla!"), EdtBrutto);
+        if (!vouchers::bruttoInRange(amount))
+            refuse(QStringLiteral("Az összeg csak -4 és 9 999 999 999 között lehet!"), EdtBrutto);
+        DM->CommonDataWrite(ds);
+        // A title typed that the company does not have yet is recorded as a new title
+        // (exact comparison: another spelling is another title).
+        const int nev = QryJogcim.fieldIndex("NEV");
+        bool known = false;
+        for (int r = 0; r < QryJogcim.recordCount() && !known; ++r)
+            known = db::displayText(QryJogcim.valueAt(r, nev)) == title;
+        if (!known) {
+            const db::Value keep = QryJogcim.value("ID");
+            TFrmJogcim* titles = nullptr;
+            bool created = false;
+            if (FrmMain)
+                for (QMdiSubWindow* sw : FrmMain->mdiArea()->subWindowList())
+                    if ((titles = qobject_cast<TFrmJogcim*>(sw->widget()))) break;
+            if (!titles) {
+                titles = new TFrmJogcim();
+                created = true;
+            }
+            const bool added = titles->AddJogcim(title, ds.text("JOGCIIM_FOKONYV"), ds.value("AFA_ID"));
+            if (created) delete titles;
+            if (!added) throw db::Abort();
+            QryJogcim.close();
+            QryJogcim.open();
+            QryJogcim.locate("ID", keep);
+        }
+    };
+    QryBizonylatTetel.afterPost = [this](db::DataSet& ds) {
+        const common::Money total = vouchers::saveItems(ds, QryBizonylat.value("ID"));
+        QryBizonylat.setFieldDirect("BRUTTO", total);
+        afterItemsSaved();
+    };
+    QryBizonylatTetel.afterDelete = QryBizonylatTetel.afterPost;
+    DtsBizonylatTetelStateChange();
+}
+
+void TFrmBeKiParent::afterItemsSaved()
+{
+    negativeCashCheck();
+    BtnUjTetel->setFocus();
+}
+
+void TFrmBeKiParent::DtsBizonylatTetelStateChange()
+{
+    const bool editing = QryBizonylatTetel.isEditing();
+    BtnUjTetel->setEnabled(!editing);
+    BtnDelTetel->setEnabled(!editing);
+    BtnTetelEdit->setEnabled(!editing);
+    BtnOkTetel->setEnabled(editing);
+    BtnCancelTetel->setEnabled(editing);
+}
+
+void TFrmBeKiParent::FillFromJogcim()
+{
+    if (!QryBizonylatTetel.isEditing()) return;
+    const QString title = CmbJogcim->currentText();
+    if (!QryJogcim.locate("NEV", title)) return;
+    QryBizonylatTetel.setValue("JOGCIM_ID", QryJogcim.value("ID"));
+    QryBizonylatTetel.setValue("JOGCIIM_FOKONYV", QryJogcim.value("FOKONYVISZAM"));
+    // The title's own rate wins; the pad's rate serves a title without one.
+    const db::Value titleRate = QryJogcim.value("ID_AFA");
+    if (!db::isNull(titleRate)) {
+        QryBizonylatTetel.setValue("AFA_ID", titleRate);
+        if (!QryAfa.locate("ID", titleRate)) EdtSzamlaszam->setFocus();
+    } else if (!db::isNull(QryBizonylatTomb.value("ID_AFA"))) {
+        QryBizonylatTetel.setValue("AFA_ID", QryBizonylatTomb.value("ID_AFA"));
+    }
+    SplitBrutto();
+}
+
+void TFrmBeKiParent::SplitBrutto()
+{
+    if (splitting_ || !QryBizonylatTetel.isEditing()) return;
+    const auto gross = QryBizonylatTetel.asMoney("BRUTTO");
+    const db::Value rateId = QryBizonylatTetel.value("AFA_ID");
+    if (!gross || db::isNull(rateId)) return;
+    // The line's own rate, never whichever row the rate list happens to stand on.
+    std::optional<qint64> percent;
+    const int idField = QryAfa.fieldIndex("ID"), pctField = QryAfa.fieldIndex("AFASZ");
+    for (int r = 0; r < QryAfa.recordCount() && !percent; ++r)
+        if (db::displayText(QryAfa.valueAt(r, idField)) == db::displayText(rateId))
+            percent = db::toInt(QryAfa.valueAt(r, pctField));
+    if (!percent) {
+        db::Transaction tr(DM->IBDatabase());
+        db::Query q(DM->IBDatabase(), tr, {"select AFASZ from AFA where ID = :ID"});
+        q.setParam("ID", rateId);
+        q.open();
+        if (!q.eof()) percent = q.asInt("AFASZ");
+    }
+    if (!percent) return;
+    const vouchers::VatSplit split = vouchers::splitBrutto(*gross, static_cast<int>(*percent));
+    splitting_ = true;
+    QryBizonylatTetel.setValue("NETTO", split.vat);  // NETTO holds the VAT part
+    QryBizonylatTetel.setValue("AFA", split.net);    // AFA holds the net part
+    splitting_ = false;
+}
+
+void TFrmBeKiParent::BtnUjTetelClick()
+{
+    CmbJogcim->setFocus();
+    Guard::guarded([this] { QryBizonylatTetel.append(); });
+}
+
+void TFrmBeKiParent::BtnTetelEditClick()
+{
+    CmbJogcim->setFocus();
+    Guard::guarded([this] { QryBizonylatTetel.edit(); });
+}
+
+void TFrmBeKiParent::BtnOkTetelClick() { Guard::guarded([this] { QryBizonylatTetel.post(); }); }
+void TFrmBeKiParent::BtnCancelTetelClick() { Guard::guarded([this] { QryBizonylatTetel.cancel(); }); }
+void TFrmBeKiParent::BtnDelTetelClick() { Guard::guarded([this] { QryBizonylatTetel.remove(); }); }
+
+void TFrmBeKiParent::wwDBGrid1TitleButtonClick(const QString& field)
+{
+    std::optional<bool> desc;
+    Guard::guarded([&] { desc = dbaware::sortByColumnTitle(*wwDBGrid1, field); });
+    if (desc) {
+        SortField = field;
+        SortDesc = *desc;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Keys and closing
+
+bool TFrmBeKiParent::FormKeyDown(int key)
+{
+    QPushButton* b = nullptr;
+    switch (key) {
+    case Qt::Key_F5: b = BtnUj; break;
+    case Qt::Key_F4: b = BtnEdit; break;
+    case Qt::Key_F8: b = BtnDelete; break;
+    case Qt::Key_F9: b = BtnNyomtat; break;
+    case Qt::Key_F11: b = BtnKilep; break;
+    default: return false;
+    }
+    if (PageControl1->currentIndex() != 1 || !b->isEnabled()) return false;
+    b->click();
+    return true;
+}
+
+bool TFrmBeKiParent::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
+    // Leaving the title field fills the line from the title typed or picked.
+    if (event->type() == QEvent::FocusOut && watched == CmbJogcim) FillFromJogcim();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmBeKiParent::closeEvent(QCloseEvent* e)
+{
+    if (applicationTerminating()) {
+        e->accept();
+        return;
+    }
+    if (!TFrmAlap::closeEditing(QryBizonylat)) {
+        e->ignore();
+        return;
+    }
+    TFrmAlap::commitAll({&TrnPenztar, &TrnBizonylatTomb, &TrnBizonylat, &TrnTetel, &TrnLookup});
+    e->accept();
+}

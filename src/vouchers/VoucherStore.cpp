@@ -1,0 +1,200 @@
+#include "vouchers/VoucherStore.h"
+
+#include "common/Seams.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "vouchers/VoucherRules.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace vouchers {
+
+const QString kClosedText = QStringLiteral("A bizonylat le van zárva nem javítható!");
+
+namespace {
+const QString kGoneText = QStringLiteral("A bizonylatot közben egy másik munkaállomáson törölték!");
+const QString kBusyText = QStringLiteral(
+    "Egy másik munkaállomás éppen ebbe a bizonylattömbbe rögzít. A bizonylat nem lett "
+    "elmentve, kérem próbálja újra!");
+
+// Refuses a voucher that is closed or no longer live, reading inside `tr`.
+void checkOpen(db::Attachment& att, db::Transaction& tr, const db::Value& id)
+{
+    db::Query q(att, tr, {"select LEZART, ELO from BIZONYLAT where ID = :ID"});
+    q.setParam("ID", id);
+    q.open();
+    if (q.eof() || q.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
+    if (q.asInt("LEZART").value_or(0) == 1) throw db::Error(kClosedText);
+}
+
+void rollbackQuietly(db::Transaction& tr)
+{
+    try {
+        tr.rollback();
+    } catch (const db::Error&) {
+    }
+}
+}  // namespace
+
+void configureHeader(db::DataSet& h)
+{
+    h.setSql({"select * from BIZONYLAT", "where ID_BIZONYLAT_TOMB = :TOMB and elo = 1"});
+    h.setGenerator("GEN_BIZONYLAT", "ID");
+    auto& u = h.updateSql();
+    u.insertSql = {"insert into BIZONYLAT",
+                   "  (AFA, BIZONYLATSZAM, BIZSZAM, BRUTTO, DATUM, ELO, ID, ID_BEFIZETO, ID_BIZONYLAT_TOMB,",
+                   "   CEG_ID, ID_PARTNER, LEZART, NETTO, NYOMTATVA, PENZTAROS_ID, UDATUM, UJUZER, FELVEVEDAT,",
+                   "   BIZONYLAT_IRANYA)",
+                   "values",
+                   "  (:AFA, :BIZONYLATSZAM, :BIZSZAM, :BRUTTO, :DATUM, :ELO, :ID, :ID_BEFIZETO, :ID_BIZONYLAT_TOMB,",
+                   "   :CEG_ID, :ID_PARTNER, :LEZART, :NETTO, :NYOMTATVA, :PENZTAROS_ID, :UDATUM, :UJUZER,",
+                   "   :FELVEVEDAT, :BIZONYLAT_IRANYA)"};
+    // Only what the window edits: the number, the total and the closed flag belong to
+    // the numbering, the item lines and the closing, and a copy loaded earlier must not
+    // overwrite them. A closed or deleted voucher is never written.
+    u.modifySql = {"update BIZONYLAT", "set",
+                   "  ID_PARTNER = :ID_PARTNER, DATUM = :DATUM, UDATUM = :UDATUM, UJUZER = :UJUZER,",
+                   "  CEG_ID = :CEG_ID",
+                   "where", "  ID = :OLD_ID and LEZART = 0 and ELO = 1"};
+    u.modifyMissText = kClosedText;
+    u.refreshSql = {"select * from BIZONYLAT", "where ID = :ID"};
+}
+
+void configureItems(db::DataSet& items)
+{
+    items.setSql({"select * from BIZONYLAT_TETEL", "where elo = 1 and BIZONYLAT_ID = :BID"});
+    items.setGenerator("GEN_BIZONYLAT_TETEL", "ID");
+    auto& u = items.updateSql();
+    u.insertSql = {"insert into BIZONYLAT_TETEL",
+                   "  (AFA, AFA_ID, BIZONYLAT_ID, BRUTTO, ELO, ID, JOGCIIM_FOKONYV, JOGCIM_ID, JOGCIM_NEV, NETTO,",
+                   "   UDATUM, UJUZER, SZAMLASZAM, KTGHELY)",
+                   "values",
+                   "  (:AFA, :AFA_ID, :BIZONYLAT_ID, :BRUTTO, :ELO, :ID, :JOGCIIM_FOKONYV, :JOGCIM_ID, :JOGCIM_NEV,",
+                   "   :NETTO, :UDATUM, :UJUZER, :SZAMLASZAM, :KTGHELY)"};
+    u.modifySql = {"update BIZONYLAT_TETEL", "set",
+                   "  AFA = :AFA, AFA_ID = :AFA_ID, BIZONYLAT_ID = :BIZONYLAT_ID, BRUTTO = :BRUTTO, ELO = :ELO,",
+                   "  ID = :ID, JOGCIIM_FOKONYV = :JOGCIIM_FOKONYV, JOGCIM_ID = :JOGCIM_ID, JOGCIM_NEV = :JOGCIM_NEV,",
+                   "  NETTO = :NETTO, UDATUM = :UDATUM, UJUZER = :UJUZER, SZAMLASZAM = :SZAMLASZAM, KTGHELY = :KTGHELY",
+                   "where", "  ID = :OLD_ID"};
+    u.deleteSql = {"update BIZONYLAT_TETEL", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
+}
+
+void saveHeader(db::DataSet& h)
+{
+    if (!h.updatesPending()) return;
+    db::Attachment& att = h.attachment();
+    db::Transaction& tr = h.transaction();
+    const db::Value id = h.value("ID");
+
+    if (h.currentChange() != db::DataSet::RowChange::Inserted || !db::isNull(h.value("BIZSZAM"))) {
+        try {
+            if (h.currentChange() == db::DataSet::RowChange::Modified) checkOpen(att, tr, id);
+            h.applyUpdates(false);
+            tr.commitRetaining();
+        } catch (...) {
+            rollbackQuietly(tr);
+            throw;
+        }
+        h.commitUpdates();
+        return;
+    }
+
+    QElapsedTimer waited;
+    waited.start();
+    int pause = 10;
+    for (;;) {
+        try {
+            db::Query take(att, tr,
+                           {"update BIZONYLAT_TOMB set SORSZAM = coalesce(SORSZAM, 0) + 1, UTOLSOKIADAS = :MOST",
+                            "where ID = :ID", "returning SORSZAM, ELOTAG, UTOTAG"});
+            take.setParam("MOST", common::now());
+            take.setParam("ID", h.value("ID_BIZONYLAT_TOMB"));
+            take.execute();
+            const auto serial = take.asInt("SORSZAM");
+            if (!serial) throw db::Error(QStringLiteral("A bizonylat tömbje nem található!"));
+            const QString number = voucherNumber(take.asString("ELOTAG").value_or(QString()), *serial,
+                                                 take.asString("UTOTAG").value_or(QString()));
+            take.close();
+            h.setFieldDirect("BIZSZAM", *serial);
+            h.setFieldDirect("BIZONYLATSZAM", number);
+            h.applyUpdates(false);
+            tr.commitRetaining();
+            h.commitUpdates();
+            return;
+        } catch (const db::Error& e) {
+            rollbackQuietly(tr);
+            h.setFieldDirect("BIZSZAM", db::Value{});
+            h.setFieldDirect("BIZONYLATSZAM", db::Value{});
+            if (!e.isLockConflict()) throw;
+            if (waited.elapsed() > 2000) throw db::Error(kBusyText, e.gdsCodes());
+            // Another workstation is numbering in this pad: its save takes milliseconds.
+            QThread::msleep(static_cast<unsigned long>(pause + QRandomGenerator::global()->bounded(pause)));
+            pause = std::min(pause * 2, 160);
+        }
+    }
+}
+
+common::Money saveItems(db::DataSet& items, const db::Value& voucherId)
+{
+    db::Attachment& att = items.attachment();
+    db::Transaction& tr = items.transaction();
+    common::Money total;
+    try {
+        checkOpen(att, tr, voucherId);
+        items.applyUpdates(false);
+        db::Query sum(att, tr,
+                      {"update BIZONYLAT set BRUTTO =",
+                       "  (select coalesce(sum(t.BRUTTO), 0) from BIZONYLAT_TETEL t",
+                       "   where t.ELO = 1 and t.BIZONYLAT_ID = :ID)",
+                       "where ID = :ID and LEZART = 0", "returning BRUTTO"});
+        sum.setParam("ID", voucherId);
+        sum.execute();
+        if (sum.isNull("BRUTTO")) throw db::Error(kClosedText);
+        total = *sum.asMoney("BRUTTO");
+        sum.close();
+        tr.commitRetaining();
+    } catch (...) {
+        rollbackQuietly(tr);
+        throw;
+    }
+    items.commitUpdates();
+    return total;
+}
+
+bool isClosedInDatabase(db::Attachment& att, const db::Value& voucherId)
+{
+    db::Transaction tr(att);
+    try {
+        checkOpen(att, tr, voucherId);
+    } catch (const db::Error& e) {
+        if (e.message() == kClosedText || e.message() == kGoneText) return true;
+        throw;
+    }
+    return false;
+}
+
+std::optional<QDate> latestClosedDate(db::Attachment& att, const db::Value& padId)
+{
+    db::Transaction tr(att);
+    db::Query q(att, tr,
+                {"select max(DATUM) from BIZONYLAT", "where ID_BIZONYLAT_TOMB = :P and LEZART = 1 and ELO = 1"});
+    q.setParam("P", padId);
+    q.open();
+    return db::toDate(q.valueAt(0));
+}
+
+common::Money balanceThroughDay(db::Attachment& att, const QDate& day, const db::Value& padId)
+{
+    db::Transaction tr(att);
+    db::Query q(att, tr, {"select * from proc_getnyito(:DATUM,",
+                          "  (select PENZTAR_ID from BIZONYLAT_TOMB where ID = :PAD))"});
+    q.setParam("DATUM", QDateTime(day.addDays(1), QTime(0, 0)));
+    q.setParam("PAD", padId);
+    q.open();
+    return q.eof() ? common::Money() : q.asMoney("NYITO").value_or(common::Money());
+}
+
+}  // namespace vouchers
