@@ -5,6 +5,16 @@
 #include "masterdata/BizonylatTomb.h"
 #include "masterdata/Jogcim.h"
 #include "masterdata/Penztarak.h"
+#include "vouchers/Beveteli.h"
+#include "vouchers/Kiadasi.h"
+#include "masterdata/BankSzla.h"
+#include "masterdata/BeAllit.h"
+#include "masterdata/Ceg.h"
+#include "masterdata/Deviza.h"
+#include "masterdata/Felhasznalok.h"
+#include "masterdata/Orszag.h"
+#include "masterdata/Partner.h"
+#include "masterdata/Varos.h"
 
 namespace {
 template <class T>
@@ -23,4 +33,14 @@ void registerWindows(TFrmMain& main)
     window<TFrmBizonylatTomb>(main, "ActBizonylatTomb");
     window<TFrmJogcim>(main, "ActJogcim");
     window<TFrmAfa>(main, "ActAfa");
+    window<TFrmBeveteli>(main, "ActBeveteli");
+    window<TFrmKiadasi>(main, "ActKiadasi");
+    window<TFrmCeg>(main, "ActCeg");
+    window<TFrmBeAllit>(main, "Rendszerbelltsok1");
+    window<TFrmFelhasznalok>(main, "ActFelhasznalok");
+    window<TFrmPartner>(main, "ActPartner");
+    window<TFrmOrszag>(main, "ActOrszag");
+    window<TFrmVaros>(main, "ActVaros");
+    window<TFrmDeviza>(main, "ActDeviza");
+    window<TFrmBankSzla>(main, "ActBankszamla");
 }

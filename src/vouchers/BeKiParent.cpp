@@ -246,6 +246,8 @@ void TFrmBeKiParent::buildPage2()
     for (QPushButton* b : {BtnUj, BtnEdit, BtnDelete, BtnOk, BtnMegsem, BtnNyomtat, BtnKilep}) bottom->addWidget(b);
     bottom->addStretch();
 
+    // Page 1 alone is a short window: page 2's size counts only once it is shown.
+    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* v = new QVBoxLayout(page);
     v->addWidget(Panel2);
     v->addWidget(wwDBGrid1, 1);
@@ -339,7 +341,7 @@ void TFrmBeKiParent::showPage2()
     QWidget* f = frame();
     f->setMinimumHeight(470);
     f->setMaximumHeight(QWIDGETSIZE_MAX);
-    f->resize(std::max(f->width(), 900), std::max(f->height(), 560));
+    f->resize(std::max(f->width(), 900), std::max(f->height(), 600));
     if (auto* sub = qobject_cast<QMdiSubWindow*>(f)) {
         if (QMdiArea* area = sub->mdiArea()) {
             f->resize(f->size().boundedTo(area->viewport()->size()));
@@ -347,6 +349,8 @@ void TFrmBeKiParent::showPage2()
                     std::max(0, (area->viewport()->height() - f->height()) / 2));
         }
     }
+    PageControl1->widget(1)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    PageControl1->widget(0)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     PageControl1->setTabVisible(1, true);
     PageControl1->setCurrentIndex(1);
     PageControl1->setTabVisible(0, false);
@@ -435,7 +439,7 @@ void TFrmBeKiParent::showEvent(QShowEvent* e)
     if (activated_) return;
     activated_ = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->resize(sub->sizeHint().expandedTo(QSize(640, 130 + 40)));
+        if (PageControl1->currentIndex() == 0) sub->resize(std::max(sub->width(), 640), sub->minimumSizeHint().height());
         if (QMdiArea* area = sub->mdiArea())
             connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
                 if (w == sub) FormActivate();

@@ -1,0 +1,121 @@
+#include "masterdata/Ceg.h"
+
+#include "app/DataModule.h"
+#include "common/Messages.h"
+#include "db/Error.h"
+
+namespace {
+// A masked box left empty still holds its dashes: only digits make a tax number.
+bool hasDigit(const QString& s)
+{
+    for (QChar c : s)
+        if (c.isDigit()) return true;
+    return false;
+}
+}  // namespace
+
+TFrmCeg::TFrmCeg(QWidget* parent)
+    : TFrmAlap(parent), TrnCeg(DM->IBDatabase()), TrnVaros(DM->IBDatabase()), QryCeg(DM->IBDatabase(), TrnCeg),
+      QryVaros(DM->IBDatabase(), TrnVaros)
+{
+    setWindowTitle(QStringLiteral("Cégadatok"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/ceg.svg")));
+    registerTransaction(&TrnCeg);
+    registerTransaction(&TrnVaros);
+
+    QryCeg.setSql({"select c.*, (select nev from varos v where v.id = c.varos_id ) as nevvaros from CEG c",
+                   "where elo = 1"});
+    QryCeg.setGenerator("GEN_CEG", "ID");
+    auto& u = QryCeg.updateSql();
+    u.refreshSql = {"select c.*, (select nev from varos v where v.id = c.varos_id ) as nevvaros from CEG c",
+                    "where ID = :ID"};
+    u.modifySql = {"update CEG", "set",
+                   "  ADOSZAM = :ADOSZAM, ELO = :ELO, ID = :ID, NEV = :NEV, UDATUM = :UDATUM, UJUZER = :UJUZER,",
+                   "  UTCA = :UTCA, VAROS_ID = :VAROS_ID, USELAST = :USELAST",
+                   "where", "  ID = :OLD_ID"};
+    u.insertSql = {"insert into CEG", "  (ADOSZAM, ELO, ID, NEV, UDATUM, UJUZER, UTCA, VAROS_ID, USELAST)", "values",
+                   "  (:ADOSZAM, :ELO, :ID, :NEV, :UDATUM, :UJUZER, :UTCA, :VAROS_ID, :USELAST)"};
+    u.deleteSql = {"update CEG", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
+
+    QryVaros.setSql({"select v.*,", "(IRSZ || ' ' || NEV ) as calcvaros", " from VAROS v", "where elo = 1",
+                     "order by irsz"});
+
+    setMainDataSet(&QryCeg, {{"NEV", "Cég név", 60},
+                             {"NEVVAROS", "Város", 60},
+                             {"UTCA", "Utca", 60},
+                             {"ADOSZAM", "Adószám", 30}});
+    EdtNev = new dbaware::DbEdit(DtsMain, "NEV", Panel2);
+    CmbVaros = new dbaware::DbLookupCombo(DtsMain, "VAROS_ID", &QryVaros, "ID", {{"CALCVAROS", 70, ""}}, Panel2);
+    EdtCim = new dbaware::DbEdit(DtsMain, "UTCA", Panel2);
+    EdtAdoszam = new dbaware::DbEdit(DtsMain, "ADOSZAM", Panel2);
+    EdtAdoszam->setInputMask(QStringLiteral("99999999-9-99;_"));
+    wwCheckBox1 = new dbaware::DbCheckBox(DtsMain, "USELAST", QStringLiteral("Utolsó tömb használata"), Panel2);
+    addField("Cég név*", EdtNev);
+    addField("Város", CmbVaros);
+    addField("Cím", EdtCim);
+    addField("Adószám:", EdtAdoszam);
+    addField(QString(), wwCheckBox1);
+
+    connect(CmbVaros, &QComboBox::activated, this, [this](int index) { CmbVarosCloseUp(index); });
+
+    QryCeg.beforeInsert = [this](db::DataSet&) { EdtNev->setFocus(); };
+    QryCeg.beforeEdit = [this](db::DataSet&) { EdtNev->setFocus(); };
+    QryCeg.afterInsert = [](db::DataSet& ds) {
+        ds.setValue("ELO", qint64(1));
+        ds.setValue("USELAST", qint64(0));
+    };
+    QryCeg.beforePost = [this](db::DataSet& ds) {
+        auto refuse = [](const QString& text, QWidget* control) {
+            ShowMessage(text);
+            control->setFocus();
+            throw db::Abort();
+        };
+        if (ds.text("NEV").trimmed().isEmpty()) refuse(QStringLiteral("Nem adott meg cégnevet!"), EdtNev);
+        if (db::isNull(ds.value("VAROS_ID"))) refuse(QStringLiteral("Kérem adjon meg várost!"), CmbVaros);
+        if (ds.text("UTCA").trimmed().isEmpty()) refuse(QStringLiteral("Nem adott meg címet!"), EdtCim);
+        if (!hasDigit(ds.text("ADOSZAM"))) refuse(QStringLiteral("Nem adott meg adószámot!"), EdtAdoszam);
+        DM->CommonDataWrite(ds);
+    };
+    QryCeg.afterPost = [](db::DataSet& ds) {
+        saveStep(ds);
+        // The current company's name and address are printed on the vouchers and its
+        // pad rule steers voucher entry: both follow the saved row without a restart.
+        if (ds.asInt("ID") != qint64(DM->CurrentCegId)) return;
+        DM->UseLastTomb = static_cast<int>(ds.asInt("USELAST").value_or(0));
+        DM->QryCeg.close();
+        DM->QryCeg.open();
+        DM->QryCeg.locate("ID", qint64(DM->CurrentCegId));
+    };
+    QryCeg.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
+
+    FormCreate();
+}
+
+void TFrmCeg::FormCreate()
+{
+    TFrmAlap::FormCreate();
+    guarded([this] { QryVaros.open(); });
+}
+
+void TFrmCeg::FormActivate()
+{
+    guarded([this] {
+        QryVaros.close();
+        QryVaros.open();
+    });
+}
+
+void TFrmCeg::CmbVarosCloseUp(int index)
+{
+    // The grid shows the chosen city before the row is read back from the database.
+    if (!QryCeg.isEditing() || index < 0) return;
+    const db::Value id = qint64(CmbVaros->itemData(index).toLongLong());
+    const int key = QryVaros.fieldIndex("ID");
+    const int nev = QryVaros.fieldIndex("NEV");
+    for (int r = 0; r < QryVaros.recordCount(); ++r) {
+        if (db::toInt(QryVaros.valueAt(r, key)) == db::toInt(id)) {
+            QryCeg.setValue("NEVVAROS", QryVaros.valueAt(r, nev));
+            return;
+        }
+    }
+}

@@ -1,0 +1,93 @@
+#include "masterdata/Felhasznalok.h"
+
+#include "app/DataModule.h"
+#include "common/Messages.h"
+#include "db/Error.h"
+
+TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
+    : TFrmAlap(parent), TrnFelhasznalo(DM->IBDatabase()), QryFelhasznalo(DM->IBDatabase(), TrnFelhasznalo)
+{
+    setWindowTitle(QStringLiteral("Felhasználók"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/felhasznalok.svg")));
+    registerTransaction(&TrnFelhasznalo);
+
+    QryFelhasznalo.setSql({"select * from  PENZTAROS", "where elo = 1"});
+    QryFelhasznalo.setGenerator("GEN_PENZTAROS", "ID");
+    auto& u = QryFelhasznalo.updateSql();
+    u.refreshSql = {"select * from PENZTAROS", "where ID = :ID"};
+    u.modifySql = {"update PENZTAROS", "set",
+                   "  ELO = :ELO, FAX = :FAX, ID = :ID, ID_CEG = :ID_CEG, JUZER = :JUZER, NEV = :NEV,",
+                   "  PASS = :PASS, TEL = :TEL, UDATUM = :UDATUM, UJUZER = :UJUZER, FELADOKOD = :FELADOKOD",
+                   "where", "  ID = :OLD_ID"};
+    u.insertSql = {"insert into PENZTAROS",
+                   "  (ELO, FAX, ID, ID_CEG, JUZER, NEV, PASS, TEL, UDATUM, UJUZER, FELADOKOD)", "values",
+                   "  (:ELO, :FAX, :ID, :ID_CEG, :JUZER, :NEV, :PASS, :TEL, :UDATUM, :UJUZER, :FELADOKOD)"};
+    u.deleteSql = {"update PENZTAROS", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
+
+    // The password never appears in the list.
+    setMainDataSet(&QryFelhasznalo, {{"NEV", "Teljes név", 60}, {"JUZER", "Belépési név", 20}});
+    EdtNev = new dbaware::DbEdit(DtsMain, "NEV", Panel2);
+    EdtLogin = new dbaware::DbEdit(DtsMain, "JUZER", Panel2);
+    EdtPass1 = new dbaware::DbEdit(DtsMain, "PASS", Panel2);
+    EdtPass1->setEchoMode(QLineEdit::Password);
+    EdtPass2 = new QLineEdit(Panel2);
+    EdtPass2->setEchoMode(QLineEdit::Password);
+    EdtPass2->setMaxLength(20);
+    wwDBEdit1 = new dbaware::DbEdit(DtsMain, "FELADOKOD", Panel2);
+    addField("Felhasználó teljes neve*", EdtNev);
+    addField("Belépési név (login név)", EdtLogin);
+    addField("Jelszó", EdtPass1);
+    addField("Jelszó megerősítése", EdtPass2);
+    addField("Felhasználó kód", wwDBEdit1);
+
+    // Any change of the user's data, or another user, asks for the confirmation again:
+    // it must be the last thing typed before saving.
+    connect(&QryFelhasznalo, &db::DataSet::dataChanged, this, [this](int) { DtsMainDataChange(); });
+    connect(&QryFelhasznalo, &db::DataSet::currentChanged, this, [this](int) { DtsMainDataChange(); });
+    // Like the bound boxes, the confirmation takes typing only while a user is edited.
+    auto followState = [this] { EdtPass2->setReadOnly(!QryFelhasznalo.isEditing()); };
+    connect(&QryFelhasznalo, &db::DataSet::stateChanged, this, followState);
+    followState();
+
+    QryFelhasznalo.beforeInsert = [this](db::DataSet&) { EdtNev->setFocus(); };
+    QryFelhasznalo.beforeEdit = [this](db::DataSet&) { EdtNev->setFocus(); };
+    QryFelhasznalo.afterInsert = [](db::DataSet& ds) { ds.setValue("ELO", qint64(1)); };
+    QryFelhasznalo.beforePost = [this](db::DataSet& ds) {
+        auto refuse = [](const QString& text, QWidget* control) {
+            ShowMessage(text);
+            control->setFocus();
+            throw db::Abort();
+        };
+        if (EdtNev->text().trimmed().isEmpty())
+            refuse(QStringLiteral("Kérem adja meg a felhasználó nevét!"), EdtNev);
+        if (EdtLogin->text().trimmed().isEmpty())
+            refuse(QStringLiteral("Kérem adja meg a felhasználó bejelentkező kódját!"), EdtLogin);
+        if (EdtPass1->text() != EdtPass2->text())
+            refuse(QStringLiteral("A megadott két jelszó nem egyezik meg!"), EdtPass1);
+        DM->CommonDataWrite(ds);
+    };
+    QryFelhasznalo.afterPost = [](db::DataSet& ds) { saveStep(ds); };
+    // The login refuses deleted users: without a live one nobody could get in again.
+    QryFelhasznalo.beforeDelete = [this](db::DataSet& ds) {
+        if (otherLiveUsers(ds.value("ID")) == 0) {
+            ShowMessage(QStringLiteral("Az utolsó felhasználó nem törölhető, különben senki sem tudna belépni!"));
+            throw db::Abort();
+        }
+    };
+    QryFelhasznalo.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
+
+    FormCreate();
+}
+
+void TFrmFelhasznalok::DtsMainDataChange() { EdtPass2->clear(); }
+
+qint64 TFrmFelhasznalok::otherLiveUsers(const db::Value& id)
+{
+    db::Transaction tr(DM->IBDatabase());
+    db::Query q(DM->IBDatabase(), tr, {"select count(*) from PENZTAROS where ELO = 1 and ID <> :ID"});
+    q.setParam("ID", id);
+    q.open();
+    const qint64 n = db::toInt(q.valueAt(0)).value_or(0);
+    q.close();
+    return n;
+}
