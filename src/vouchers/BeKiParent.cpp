@@ -615,7 +615,13 @@ void TFrmBeKiParent::wireItems()
             SplitBrutto();
     });
     connect(CmbJogcim, &dbaware::DbTextCombo::closeUp, this, [this] { FillFromJogcim(); });
-    CmbJogcim->installEventFilter(this);
+    // Leaving the title field fills the line from the title typed or picked. Followed
+    // through the application's focus changes: while the completion list is open the
+    // field itself is not told that it lost the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inTitle = [this](QWidget* w) { return w && (w == CmbJogcim || CmbJogcim->isAncestorOf(w)); };
+        if (inTitle(old) && !inTitle(now) && !(now && now->isWindow() && now != window())) FillFromJogcim();
+    });
 
     auto beforeChange = [this](db::DataSet&) {
         CheckNotClosed();
@@ -786,8 +792,6 @@ bool TFrmBeKiParent::FormKeyDown(int key)
 bool TFrmBeKiParent::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
-    // Leaving the title field fills the line from the title typed or picked.
-    if (event->type() == QEvent::FocusOut && watched == CmbJogcim) FillFromJogcim();
     return QWidget::eventFilter(watched, event);
 }
 
