@@ -1,5 +1,7 @@
 #include "dbaware/DbControls.h"
 
+#include "common/Seams.h"
+
 #include <QApplication>
 #include <QCompleter>
 #include <QHeaderView>
@@ -287,7 +289,22 @@ void DbDateEdit::keyPressEvent(QKeyEvent* e)
         setDate(nullDate());  // Ctrl+Delete empties the date
         return;
     }
+    // An empty date has no sections to type into: the first digit starts from today and
+    // overwrites the year, so a date can be typed in full with the keyboard.
+    const QChar c = e->text().isEmpty() ? QChar() : e->text().at(0);
+    if (date() == nullDate() && !isReadOnly() && c.isDigit()) {
+        setDate(common::now().date());
+        setSelectedSection(QDateTimeEdit::YearSection);
+    }
+    // "2008.03.05": a full year or month already moves on to the next part, so the
+    // separator typed after it must not skip a part as well.
+    if (sectionCompleted_ && (c == u'.' || c == u'-' || c == u'/' || c == u' ')) {
+        sectionCompleted_ = false;
+        return;
+    }
+    const Section before = currentSection();
     QDateEdit::keyPressEvent(e);
+    sectionCompleted_ = c.isDigit() && currentSection() != before;
 }
 
 // ---------------------------------------------------------------------------------

@@ -113,6 +113,9 @@ public:
 protected:
     void showValue() override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool sectionCompleted_ = false;  // the last digit filled a section and moved on
 };
 
 // An amount: shown with decimals only when there are any, stored exactly as Money.

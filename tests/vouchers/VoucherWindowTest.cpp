@@ -204,6 +204,13 @@ private slots:
         QVERIFY(!w.QryBizonylatTetel.isEditing());
         QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT"), 0);
         QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 0);
+        // The empty date can be typed in full with the keyboard.
+        w.DtpDatum->setFocus();
+        QTest::keyClicks(w.DtpDatum, "2008.03.05");
+        QCOMPARE(w.DtpDatum->date(), QDate(2008, 3, 5));
+        w.BtnOk->click();
+        QCOMPARE(dbText(env, "select BIZONYLATSZAM || ' ' || cast(DATUM as date) from BIZONYLAT"),
+                 QString("B/000000001/2008 2008-03-05"));
     }
 
     // A closing makes its period final: no voucher may be dated into it afterwards.

@@ -1,0 +1,73 @@
+#include "VoucherWorkload.h"
+
+#include "common/Seams.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "vouchers/VoucherStore.h"
+
+namespace testsupport {
+
+VoucherWorkstation::VoucherWorkstation(const db::Attachment::Options& options, qint64 padId)
+    : att_(options), trnHeader_(att_), trnItems_(att_), header_(att_, trnHeader_), items_(att_, trnItems_),
+      padId_(padId)
+{
+    {
+        db::Transaction tr(att_);
+        db::Query q(att_, tr, {"select BIZONYLAT_IRANYA from BIZONYLAT_TOMB where ID = :ID"});
+        q.setParam("ID", padId);
+        q.open();
+        direction_ = static_cast<int>(q.asInt("BIZONYLAT_IRANYA").value_or(1));
+    }
+    vouchers::configureHeader(header_);
+    vouchers::configureItems(items_);
+    // The window lists the pad's vouchers; a workstation that only adds needs none of them.
+    header_.setParam("TOMB", qint64(-1));
+    header_.open();
+    header_.afterPost = [](db::DataSet& ds) { vouchers::saveHeader(ds); };
+    items_.afterPost = [this](db::DataSet& ds) { vouchers::saveItems(ds, header_.value("ID")); };
+}
+
+qint64 VoucherWorkstation::recordVoucher(const QDate& day, common::Money amount)
+{
+    header_.append();
+    header_.setValue("ID_BIZONYLAT_TOMB", padId_);
+    header_.setValue("LEZART", qint64(0));
+    header_.setValue("FELVEVEDAT", common::now());
+    header_.setValue("PENZTAROS_ID", qint64(1));
+    header_.setValue("ELO", qint64(1));
+    header_.setValue("BIZONYLAT_IRANYA", qint64(direction_));
+    header_.setValue("BRUTTO", common::Money());
+    header_.setValue("DATUM", QDateTime(day, QTime(0, 0)));
+    // What the data module's stamp writes.
+    header_.setValue("UDATUM", common::now());
+    header_.setValue("UJUZER", qint64(1));
+    header_.setValue("CEG_ID", qint64(1));
+    for (;;) {
+        try {
+            header_.post();
+            break;
+        } catch (const db::Error&) {
+            ++refusals;
+            if (!header_.isEditing()) header_.edit();
+        }
+    }
+    if (vouchers::balanceThroughDay(att_, day, padId_).isNegative()) negativeSeen = true;
+
+    const db::Value id = header_.value("ID");
+    items_.close();
+    items_.setParam("BID", id);
+    items_.open();
+    items_.append();
+    items_.setValue("BIZONYLAT_ID", id);
+    items_.setValue("ELO", qint64(1));
+    items_.setValue("JOGCIM_NEV", QStringLiteral("Irodaszer"));
+    items_.setValue("JOGCIIM_FOKONYV", QStringLiteral("5121"));
+    items_.setValue("BRUTTO", amount);
+    items_.setValue("AFA_ID", qint64(1));
+    items_.setValue("UDATUM", common::now());
+    items_.setValue("UJUZER", qint64(1));
+    items_.post();
+    return *db::toInt(id);
+}
+
+}  // namespace testsupport

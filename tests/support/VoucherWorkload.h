@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/Money.h"
+#include "db/Attachment.h"
+#include "db/DataSet.h"
+#include "db/Transaction.h"
+
+#include <QDate>
+
+namespace testsupport {
+
+// One workstation recording vouchers into one pad exactly as the voucher window does:
+// a new header row in the window's data set, posted and written through the store (the
+// pad's next serial taken in the saving transaction), the negative-cash check, one item
+// line written with the header's total recomputed. A save the store refuses (another
+// workstation held the pad too long) is submitted again, as a cashier would press
+// "Rendben" again; `refusals` counts those.
+class VoucherWorkstation {
+public:
+    VoucherWorkstation(const db::Attachment::Options& options, qint64 padId);
+
+    // Records one voucher dated `day` with one line of `amount`; returns its ID.
+    qint64 recordVoucher(const QDate& day, common::Money amount);
+
+    int refusals = 0;
+    bool negativeSeen = false;
+
+private:
+    db::Attachment att_;
+    db::Transaction trnHeader_, trnItems_;
+    db::DataSet header_, items_;
+    qint64 padId_;
+    int direction_ = 1;
+};
+
+}  // namespace testsupport
