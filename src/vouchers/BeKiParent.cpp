@@ -260,6 +260,7 @@ void TFrmBeKiParent::buildPage2()
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     connect(BtnMegsem, &QPushButton::clicked, this, [this] { BtnMegsemClick(); });
     connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
+    connect(BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
     connect(BtnUjPartner, &QPushButton::clicked, this, [] {
         if (FrmMain)
             if (QAction* a = FrmMain->action(QStringLiteral("ActPartner"))) a->trigger();
@@ -405,8 +406,13 @@ void TFrmBeKiParent::SetBizonylat()
         ShowMessage(QStringLiteral("Nem nyitható meg a bizonylat!"));
         return;
     }
+    // The desk's pads are loaded again even when that desk is already the current one:
+    // the pad list was closed above to look for the voucher's pad.
     if (QryPenztar.locate("ID", deskId)) {
+        CmbPenztar->blockSignals(true);
         CmbPenztar->setCurrentIndex(QryPenztar.recNo());
+        CmbPenztar->blockSignals(false);
+        loadPads();
         if (QryBizonylatTomb.locate("ID", padId)) CmbTomb->setCurrentIndex(QryBizonylatTomb.recNo());
     } else {
         loadPads();
@@ -517,10 +523,62 @@ void TFrmBeKiParent::DtsMainStateChange()
     BtnKilep->setEnabled(!editing);
     BtnOk->setEnabled(editing);
     BtnMegsem->setEnabled(editing);
-    // Deleting and printing come with their own windows; until then they stay off.
-    BtnDelete->setEnabled(false);
+    // Printing comes with its own form; until then it stays off.
     BtnNyomtat->setEnabled(false);
+    updateDeleteButton();
     applyClosedRule();
+}
+
+// A voucher that has its number and is not closed may be deleted whenever it is shown.
+void TFrmBeKiParent::updateDeleteButton()
+{
+    BtnDelete->setEnabled(!QryBizonylat.isEditing() && QryBizonylat.recordCount() > 0 &&
+                          !db::isNull(QryBizonylat.value("BIZSZAM")) &&
+                          QryBizonylat.asInt("LEZART").value_or(0) != 1);
+}
+
+std::function<void(const vouchers::Deletion&, const QString&)> TFrmBeKiParent::previewNumberChanges;
+
+void TFrmBeKiParent::BtnDeleteClick()
+{
+    if (QryBizonylat.isEditing() || QryBizonylat.recordCount() == 0) return;
+    const db::Value id = QryBizonylat.value("ID");
+    auto state = vouchers::VoucherState::Closed;
+    if (QryBizonylat.asInt("LEZART").value_or(0) != 1 &&
+        !Guard::guarded([&] { state = vouchers::voucherState(DM->IBDatabase(), id); }))
+        return;
+    if (state != vouchers::VoucherState::Open) {
+        ShowMessage(state == vouchers::VoucherState::Gone ? vouchers::kGoneText : vouchers::kClosedDeleteText);
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Bizonylat törlés esetén minden ezután kiállított"),
+                  QStringLiteral("bizonylat sorszáma megváltozik!!!"), QStringLiteral("Biztos a bizonylat törlésében?"),
+                  false))
+        return;
+    vouchers::Deletion deletion;
+    try {
+        deletion = vouchers::deleteVoucher(DM->IBDatabase(), id);
+    } catch (const db::Error& e) {
+        ShowError(vouchers::userText(e));
+        return;
+    }
+    const QString occasion = QStringLiteral("Készült a ") + deletion.number + QStringLiteral(" sz. (kelt: ") +
+                             (deletion.datum ? common::shortDate(*deletion.datum) : QString()) +
+                             QStringLiteral(" ) bizonylat törlése miatt.");
+    if (previewNumberChanges) previewNumberChanges(deletion, occasion);
+
+    // The list shows the live vouchers of the deleted voucher's pad again, also when the
+    // window was showing that one voucher for the search.
+    const db::Value pad = QryBizonylat.value("ID_BIZONYLAT_TOMB");
+    Guard::guarded([&] {
+        QryBizonylat.close();
+        vouchers::configureHeader(QryBizonylat);
+        QryBizonylat.setParam("TOMB", pad);
+        QryBizonylat.open();
+        QryBizonylat.last();
+    });
+    DtsMainDataChange();
+    DtsMainStateChange();
 }
 
 void TFrmBeKiParent::applyClosedRule()
@@ -542,6 +600,7 @@ void TFrmBeKiParent::DtsMainDataChange()
             QryBizonylatTetel.open();
         });
     }
+    updateDeleteButton();
     applyClosedRule();
 }
 

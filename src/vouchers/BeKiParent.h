@@ -4,9 +4,11 @@
 #include "db/Transaction.h"
 #include "dbaware/DbControls.h"
 #include "dbaware/DbGrid.h"
+#include "vouchers/VoucherStore.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -78,6 +80,11 @@ public:
     void BtnOkClick();
     void BtnMegsemClick();
     void BtnKilepClick();
+    // Deletes the shown voucher after the question; the later vouchers of its pad move
+    // down one number and the list of changed numbers is shown for printing.
+    void BtnDeleteClick();
+    // Shows the number-change list of a deletion (its rows and the occasion line).
+    static std::function<void(const vouchers::Deletion&, const QString&)> previewNumberChanges;
     void BtnUjTetelClick();
     void BtnTetelEditClick();
     void BtnOkTetelClick();
@@ -106,6 +113,7 @@ private:
     void DtsMainDataChange();
     void DtsBizonylatTetelStateChange();
     void applyClosedRule();
+    void updateDeleteButton();
     void CheckNotClosed();
     void FillFromJogcim();
     void SplitBrutto();

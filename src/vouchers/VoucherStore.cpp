@@ -13,9 +13,11 @@
 namespace vouchers {
 
 const QString kClosedText = QStringLiteral("A bizonylat le van zárva nem javítható!");
+const QString kClosedDeleteText = QStringLiteral("A bizonylat már le van zárva nem törölhető!");
+
+const QString kGoneText = QStringLiteral("A bizonylatot közben egy másik munkaállomáson törölték!");
 
 namespace {
-const QString kGoneText = QStringLiteral("A bizonylatot közben egy másik munkaállomáson törölték!");
 const QString kBusyText = QStringLiteral(
     "Egy másik munkaállomás éppen ebbe a bizonylattömbbe rögzít. A bizonylat nem lett "
     "elmentve, kérem próbálja újra!");
@@ -38,6 +40,29 @@ void rollbackQuietly(db::Transaction& tr)
     }
 }
 }  // namespace
+
+// Runs `work` in `tr`, committing at the end; a lock held by another workstation is
+// retried with a short random back-off for about two seconds. Every failure rolls back.
+template <class Work>
+auto withLockRetry(db::Transaction& tr, Work work) -> decltype(work())
+{
+    QElapsedTimer waited;
+    waited.start();
+    int pause = 10;
+    for (;;) {
+        try {
+            auto result = work();
+            tr.commit();
+            return result;
+        } catch (const db::Error& e) {
+            rollbackQuietly(tr);
+            if (!e.isLockConflict()) throw;
+            if (waited.elapsed() > 2000) throw db::Error(kBusyText, e.gdsCodes());
+            QThread::msleep(static_cast<unsigned long>(pause + QRandomGenerator::global()->bounded(pause)));
+            pause = std::min(pause * 2, 160);
+        }
+    }
+}
 
 void configureHeader(db::DataSet& h)
 {
@@ -164,16 +189,19 @@ common::Money saveItems(db::DataSet& items, const db::Value& voucherId)
     return total;
 }
 
-bool isClosedInDatabase(db::Attachment& att, const db::Value& voucherId)
+VoucherState voucherState(db::Attachment& att, const db::Value& voucherId)
 {
     db::Transaction tr(att);
-    try {
-        checkOpen(att, tr, voucherId);
-    } catch (const db::Error& e) {
-        if (e.message() == kClosedText || e.message() == kGoneText) return true;
-        throw;
-    }
-    return false;
+    db::Query q(att, tr, {"select LEZART, ELO from BIZONYLAT where ID = :ID"});
+    q.setParam("ID", voucherId);
+    q.open();
+    if (q.eof() || q.asInt("ELO").value_or(1) == 0) return VoucherState::Gone;
+    return q.asInt("LEZART").value_or(0) == 1 ? VoucherState::Closed : VoucherState::Open;
+}
+
+bool isClosedInDatabase(db::Attachment& att, const db::Value& voucherId)
+{
+    return voucherState(att, voucherId) != VoucherState::Open;
 }
 
 std::optional<QDate> latestClosedDate(db::Attachment& att, const db::Value& padId)
@@ -195,6 +223,52 @@ common::Money balanceThroughDay(db::Attachment& att, const QDate& day, const db:
     q.setParam("PAD", padId);
     q.open();
     return q.eof() ? common::Money() : q.asMoney("NYITO").value_or(common::Money());
+}
+
+Deletion deleteVoucher(db::Attachment& att, const db::Value& voucherId)
+{
+    db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
+    return withLockRetry(tr, [&] {
+        Deletion d;
+        db::Value padId;
+        {
+            db::Query v(att, tr, {"select BIZONYLATSZAM, DATUM, LEZART, ELO, ID_BIZONYLAT_TOMB from BIZONYLAT",
+                                  "where ID = :ID"});
+            v.setParam("ID", voucherId);
+            v.open();
+            if (v.eof() || v.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
+            if (v.asInt("LEZART").value_or(0) == 1) throw db::Error(kClosedDeleteText);
+            d.number = v.asString("BIZONYLATSZAM").value_or(QString());
+            if (auto dt = v.asDateTime("DATUM")) d.datum = dt->date();
+            padId = v.value("ID_BIZONYLAT_TOMB");
+        }
+        {
+            db::Query p(att, tr, {"select * from PROC_DEC_NR(:BID)", "order by datum, oldnr"});
+            p.setParam("BID", voucherId);
+            p.open();
+            for (; !p.eof(); p.next())
+                d.changes.push_back({p.asInt("ID").value_or(0), p.asDateTime("DATUM").value_or(QDateTime()),
+                                     p.asString("OLDNR").value_or(QString()), p.asString("NEWNR").value_or(QString())});
+        }
+        db::Query lower(att, tr, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM - 1, UTOLSOKIADAS = :MOST",
+                                  "where ID = :ID"});
+        lower.setParam("MOST", common::now());
+        lower.setParam("ID", padId);
+        lower.execute();
+        return d;
+    });
+}
+
+QString userText(const db::Error& e)
+{
+    const QStringList lines = e.message().split(u'\n');
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].contains(QStringLiteral("E_TAMORIN"))) {
+            QString t = lines[i + 1].trimmed();
+            if (t.startsWith(u'-')) t.remove(0, 1);
+            return t;
+        }
+    return e.message();
 }
 
 }  // namespace vouchers

@@ -2,10 +2,12 @@
 
 #include "common/Money.h"
 #include "db/DataSet.h"
+#include "db/Error.h"
 
 #include <QDate>
 
 #include <optional>
+#include <vector>
 
 namespace vouchers {
 
@@ -14,6 +16,7 @@ namespace vouchers {
 // very same code.
 
 extern const QString kClosedText;  // "A bizonylat le van zárva nem javítható!"
+extern const QString kGoneText;    // deleted meanwhile on another workstation
 
 // The SQL and keys of the voucher headers (the live vouchers of the pad :TOMB) and of
 // the item lines of a voucher (:BID).
@@ -34,6 +37,10 @@ void saveHeader(db::DataSet& header);
 // Returns the new total.
 common::Money saveItems(db::DataSet& items, const db::Value& voucherId);
 
+// The voucher as the database says now.
+enum class VoucherState { Open, Closed, Gone };
+VoucherState voucherState(db::Attachment& attachment, const db::Value& voucherId);
+
 // Is the voucher closed (or gone) as the database says now?
 bool isClosedInDatabase(db::Attachment& attachment, const db::Value& voucherId);
 
@@ -43,5 +50,34 @@ std::optional<QDate> latestClosedDate(db::Attachment& attachment, const db::Valu
 // The balance of the pad's cash desk at the end of the given day: the day's own vouchers
 // count, so an expense that takes the desk below zero shows on its own day.
 common::Money balanceThroughDay(db::Attachment& attachment, const QDate& day, const db::Value& padId);
+
+// One voucher renumbered by a deletion.
+struct NumberChange {
+    qint64 id = 0;
+    QDateTime datum;
+    QString oldNumber, newNumber;
+};
+
+// What a deletion did: the deleted voucher's number and date, and the later vouchers of
+// its pad with their old and new numbers in date order.
+struct Deletion {
+    QString number;
+    std::optional<QDate> datum;
+    std::vector<NumberChange> changes;
+};
+
+extern const QString kClosedDeleteText;  // "A bizonylat már le van zárva nem törölhető!"
+
+// Deletes a voucher: the renumbering procedure takes it out of the live set and moves
+// the later vouchers of its pad down one number, and that pad's counter (the voucher's
+// own pad, read from the database) is lowered, all in one transaction, so either both
+// happen or neither. A closed voucher is refused in the same transaction. A lock held
+// by another workstation is waited out for about two seconds, then refused in
+// Hungarian; every refusal leaves the database as it was.
+Deletion deleteVoucher(db::Attachment& attachment, const db::Value& voucherId);
+
+// The text a procedure raised with our exception, without the engine's decoration;
+// the message as it came for any other error.
+QString userText(const db::Error& e);
 
 }  // namespace vouchers
