@@ -6,6 +6,7 @@
 
 #include "common/Seams.h"
 #include "printing/Preview.h"
+#include "vouchers/BizSzamVatNyomtat.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
 #include "vouchers/PenztarBizNyomtat.h"
@@ -285,6 +286,52 @@ private slots:
         QVERIFY(!form.print(1, true, 2));
         QCOMPARE(r.runs.size(), 1);
         QCOMPARE(sink.texts("warning"), QStringList{"A bizonylat nyomtatása nem sikerült!\nA nyomtató nem válaszol."});
+    }
+
+    // The number-change list goes to the preview (never straight to the printer) with its
+    // occasion line, one line per renumbered voucher, numbers right-aligned in columns.
+    void numberChangeList()
+    {
+        common::setClock([] { return QDateTime(QDate(2008, 3, 20), QTime(9, 30, 0)); });
+        const QString occasion = numberChangeOccasion("B/000000003/2008", QDate(2008, 3, 15));
+        QCOMPARE(occasion, QString("Készült a B/000000003/2008 sz. (kelt: 2008. 03. 15. ) bizonylat törlése miatt."));
+        Previews previews;
+        PrintRuns runs;
+        showNumberChangeList({{QDateTime(QDate(2008, 3, 16), QTime(0, 0)), "B/000000004/2008", "B/000000003/2008"},
+                              {QDateTime(QDate(2008, 3, 17), QTime(0, 0)), "B/000000005/2008", "B/000000004/2008"}},
+                             occasion);
+        QCOMPARE(int(previews.shown.size()), 1);
+        QVERIFY(runs.runs.isEmpty());
+        const Page& p = previews.shown[0].pages[0];
+        const TextItem* title = p.find("Bizonylat szám változások listája");
+        QVERIFY(at(title, 10, 10.7) && title->align == Align::Center && title->font.points == 14.25);
+        QVERIFY(at(p.find(occasion), 10.7, 20.6));
+        QVERIFY(at(p.find("Nyomtatva: "), 10.7, 26.2));
+        QVERIFY(at(p.find("2008. 03. 20. 09:30:00"), 29.8, 26.2));
+        QVERIFY(at(p.find("Bizonylat dátuma"), 17.3, 34.8));
+        QVERIFY(at(p.find("Régi bizonylat szám"), 92.0, 34.8));
+        QVERIFY(at(p.find("Új bizonylatszám"), 166.4, 34.8));
+        auto rightEdge = [](const TextItem* t) { return t ? t->rect.right() : -1; };
+        const TextItem* d1 = p.find("2008. 03. 16.");
+        QVERIFY(d1 && qAbs(d1->rect.y - 40.6) < 0.01 && qAbs(rightEdge(d1) - 44.4) < 0.01 && d1->align == Align::Right);
+        const TextItem* old1 = p.find("B/000000004/2008");
+        QVERIFY(old1 && qAbs(old1->rect.y - 40.6) < 0.01 && qAbs(rightEdge(old1) - 123.4) < 0.01);
+        int newAt2 = 0;
+        for (const TextItem& t : p.texts)
+            if (t.text == "B/000000004/2008" && qAbs(t.rect.y - 45.9) < 0.01 && qAbs(t.rect.right() - 193.2) < 0.01)
+                ++newAt2;
+        QCOMPARE(newAt2, 1);
+        QVERIFY(at(p.find("Készült: Tamorin pénztár prorammal"), 10.7, 281.6));
+        QVERIFY(qAbs(p.find("1")->rect.y - 281.7) < 0.01);
+        QCOMPARE(p.lines.size(), size_t(1));
+
+        // The last voucher of its pad: an empty list, header only, still shown.
+        showNumberChangeList({}, occasion);
+        QCOMPARE(int(previews.shown.size()), 2);
+        QVERIFY(previews.shown[1].pages[0].find(occasion));
+        QVERIFY(!previews.shown[1].pages[0].find("B/", true) || previews.shown[1].pages[0].find("B/", true) ==
+                                                                  previews.shown[1].pages[0].find(occasion));
+        common::setClock({});
     }
 
     // "F9 Nyomtatás" on a voucher of the database, in the income and the expense window:
