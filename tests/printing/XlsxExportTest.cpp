@@ -19,7 +19,12 @@ using testsupport::readXlsx;
 
 class XlsxExportTest : public QObject {
     Q_OBJECT
+    // One database serves the data-set cases: they only read.
+    std::unique_ptr<testsupport::TempDatabase> dbFile_;
+
 private slots:
+    void initTestCase() { dbFile_ = std::make_unique<testsupport::TempDatabase>(); }
+    void cleanupTestCase() { dbFile_.reset(); }
     void cleanup()
     {
         setSaveFileDialog({});
@@ -29,8 +34,7 @@ private slots:
     // An empty data set gives the sheet "Adatok" with the bold header row and nothing else.
     void emptyDataSetHasHeaderOnly()
     {
-        testsupport::TempDatabase dbFile(testsupport::TempDatabase::Content::Demo);
-        db::Attachment att(dbFile.options());
+        db::Attachment att(dbFile_->options());
         db::Transaction tr(att);
         db::DataSet ds(att, tr);
         ds.setSql({"select ID, NEV, AFASZ from AFA", "where 1 = 0"});
@@ -53,8 +57,7 @@ private slots:
     // stays on the row it was on.
     void dataSetRowsAsDisplayed()
     {
-        testsupport::TempDatabase dbFile(testsupport::TempDatabase::Content::Demo);
-        db::Attachment att(dbFile.options());
+        db::Attachment att(dbFile_->options());
         db::Transaction tr(att);
         db::DataSet ds(att, tr);
         ds.setSql({"select cast(12500 as numeric(18,2)) as BRUTTO, cast('2008-03-15' as timestamp) as DATUM,",
