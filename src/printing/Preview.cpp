@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +62,9 @@ TFrmPreview::TFrmPreview(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Nyomtatási kép"));
+    // The report reads the calling window's data sets (the spreadsheet export reads them
+    // again): that window must stay as it is until the preview is closed.
+    setWindowModality(Qt::ApplicationModal);
     auto tool = [this](const QString& text, const QString& hint) {
         auto* b = new QToolButton(this);
         b->setText(text);
@@ -336,6 +340,8 @@ void previewComposite(const std::vector<Report*>& parts, const QString& printerN
     TFrmPreview w;
     w.setReports(parts);
     w.setPrinterName(printerName);
+    // Where no window manager maximises, the window still takes the whole screen.
+    if (QScreen* s = w.screen()) w.setGeometry(s->availableGeometry());
     w.showMaximized();
     w.produce();
     if (runnerFn()) {
