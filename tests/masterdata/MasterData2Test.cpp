@@ -22,21 +22,13 @@
 #include <QtTest>
 
 using testsupport::LoggedIn;
+using testsupport::dbInt;
+using testsupport::dbText;
 using testsupport::dbValue;
+using testsupport::showWindow;
 using testsupport::typeText;
 
 namespace {
-qint64 dbInt(const LoggedIn& env, const QString& sql) { return db::toInt(dbValue(env.db, sql)).value_or(-999); }
-QString dbText(const LoggedIn& env, const QString& sql) { return db::displayText(dbValue(env.db, sql)); }
-
-template <class W>
-void showWindow(W& w)
-{
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
 // Picks an entry of a drop-down list with the keyboard, as a user would.
 void chooseWithKeys(QComboBox* combo, const QString& text)
 {

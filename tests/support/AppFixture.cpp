@@ -17,6 +17,9 @@ void typeText(QWidget* w, const QString& text)
     }
 }
 
+qint64 dbInt(const LoggedIn& env, const QString& sql) { return db::toInt(dbValue(env.db, sql)).value_or(-999); }
+QString dbText(const LoggedIn& env, const QString& sql) { return db::displayText(dbValue(env.db, sql)); }
+
 db::Value dbValue(const TempDatabase& database, const QString& sql)
 {
     db::Attachment a(database.options());

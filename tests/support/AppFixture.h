@@ -5,6 +5,7 @@
 #include "app/DataModule.h"
 
 #include <QTemporaryDir>
+#include <QtTest>
 #include <QWidget>
 
 #include <memory>
@@ -31,6 +32,20 @@ struct LoggedIn {
         dm.reset();
     }
 };
+
+// A single value of the database as a number or as text, read as another workstation
+// would; -999 stands for NULL or no row.
+qint64 dbInt(const LoggedIn& env, const QString& sql);
+QString dbText(const LoggedIn& env, const QString& sql);
+
+// Shows a window and waits until it can take keys.
+template <class W>
+void showWindow(W& w)
+{
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
 
 // Types text as a user would, accented letters included.
 void typeText(QWidget* w, const QString& text);

@@ -15,12 +15,12 @@
 #include <QtTest>
 
 using testsupport::LoggedIn;
+using testsupport::dbInt;
+using testsupport::dbText;
 using testsupport::dbValue;
+using testsupport::showWindow;
 
 namespace {
-qint64 dbInt(const LoggedIn& env, const QString& sql) { return db::toInt(dbValue(env.db, sql)).value_or(-999); }
-QString dbText(const LoggedIn& env, const QString& sql) { return db::displayText(dbValue(env.db, sql)); }
-
 const QStringList kQuestion{"Bizonylat törlés esetén minden ezután kiállított|bizonylat sorszáma megváltozik!!!|"
                             "Biztos a bizonylat törlésében?"};
 

@@ -18,12 +18,13 @@
 #include <QtTest>
 
 using testsupport::LoggedIn;
+using testsupport::dbInt;
+using testsupport::dbText;
 using testsupport::dbValue;
+using testsupport::showWindow;
 using testsupport::typeText;
 
 namespace {
-qint64 dbInt(const LoggedIn& env, const QString& sql) { return db::toInt(dbValue(env.db, sql)).value_or(-999); }
-QString dbText(const LoggedIn& env, const QString& sql) { return db::displayText(dbValue(env.db, sql)); }
 common::Money dbMoney(const LoggedIn& env, const QString& sql)
 {
     return db::toMoney(dbValue(env.db, sql)).value_or(common::Money::fromCents(-999));
@@ -31,13 +32,6 @@ common::Money dbMoney(const LoggedIn& env, const QString& sql)
 
 const QString kNegative = QStringLiteral("A pénzár negatívba ment át!! Kérem javítsa!!");
 
-template <class W>
-void showWindow(W& w)
-{
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
 
 // Makes the demo income pad (ID 1) a pad of 2008 whose last serial is `sorszam`.
 void padOf2008(const LoggedIn& env, qint64 sorszam, const QString& prefix = "B")
