@@ -9,7 +9,7 @@ PKGS=(
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils libboost-dev
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 )
 if [ "${1:-}" = "--test" ]; then
   # The tests also need the server (several workstations on one database),

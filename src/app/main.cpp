@@ -11,7 +11,9 @@
 #include "db/Attachment.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -21,6 +23,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tamorin"));
     QApplication::setOrganizationName(QStringLiteral("Tamorin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    // Qt's own dialogs (file, printer) in Hungarian, like the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     db::Attachment::prepareEnvironment();
     DialogMessageSink sink;
     common::setMessageSink(&sink);
