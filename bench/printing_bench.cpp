@@ -1,6 +1,11 @@
 // Timing of the two heavy printing paths: the spreadsheet export of 100,000 rows × 7
 // fields, and a 2,000-page list laid out and written as a PDF. Prints the times.
 
+#include "db/Attachment.h"
+#include "db/DataSet.h"
+#include "db/Transaction.h"
+#include "dbaware/DbGrid.h"
+#include "printing/DataSetRows.h"
 #include "printing/Report.h"
 #include "printing/XlsxExport.h"
 
@@ -39,6 +44,37 @@ int main(int argc, char** argv)
         const bool ok = writeXlsx(rows, dir.filePath("bench.xlsx"), "Adatok", {}, &error);
         std::printf("xlsx export, 100000 rows x 7 fields: %.2f s (%s, %.1f MB)\n", t.elapsed() / 1000.0,
                     ok ? "ok" : qPrintable(error), QFileInfo(dir.filePath("bench.xlsx")).size() / 1e6);
+    }
+
+    {
+        // The same export from what a list window shows: a data set of 100,000 rows read
+        // from the database, behind a visible grid that follows the current row.
+        db::Attachment att(db::Attachment::Options{dir.filePath("bench.gdb"), QStringLiteral("SYSDBA"), QString()});
+        att.createDatabase();
+        db::Transaction tr(att);
+        db::DataSet ds(att, tr);
+        ds.setSql({"select first 100000",
+                   "  'B/' || lpad(a.rdb$type, 4, '0') || lpad(b.rdb$type, 5, '0') || '/2008' as BIZONYLATSZAM,",
+                   "  cast('2008-03-15' as timestamp) as DATUM, cast(12500.5 as numeric(18,2)) as BEVETEL,",
+                   "  cast(0 as numeric(18,2)) as KIADAS, a.rdb$field_name as PARTNER, b.rdb$type_name as JOGCIMEK,",
+                   "  a.rdb$type as SZAM",
+                   "from rdb$types a cross join rdb$types b cross join rdb$types c"});
+        QElapsedTimer t;
+        t.start();
+        ds.open();
+        const double readS = t.elapsed() / 1000.0;
+        dbaware::DbGrid grid(&ds, {{"BIZONYLATSZAM", "Bizonylatszám", 20}, {"DATUM", "Dátum", 12},
+                                   {"BEVETEL", "Bevétel", 12}, {"KIADAS", "Kiadás", 12},
+                                   {"PARTNER", "Partner", 30}, {"JOGCIMEK", "Jogcím", 30}, {"SZAM", "Szám", 6}});
+        grid.resize(900, 600);
+        grid.show();
+        app.processEvents();
+        DataSetRows rows(grid);
+        t.restart();
+        QString error;
+        const bool ok = writeXlsx(rows, dir.filePath("grid.xlsx"), "Adatok", {}, &error);
+        std::printf("xlsx export of a grid's data set, %d rows x 7 fields: %.2f s (%s; reading the rows %.2f s)\n",
+                    ds.recordCount(), t.elapsed() / 1000.0, ok ? "ok" : qPrintable(error), readS);
     }
 
     {

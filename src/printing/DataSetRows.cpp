@@ -33,23 +33,39 @@ int DataSetRows::rowCount() const { return ds_.isActive() ? ds_.recordCount() : 
 
 void DataSetRows::moveTo(int row)
 {
-    if (saved_ == -2) saved_ = ds_.recNo();
+    if (saved_ == -2) {
+        saved_ = ds_.recNo();
+        wasBlocked_ = ds_.blockSignals(true);
+    }
     ds_.moveTo(row);
 }
 
 void DataSetRows::done()
 {
-    if (saved_ != -2 && saved_ >= 0 && saved_ < rowCount()) ds_.moveTo(saved_);
+    if (saved_ == -2) return;
+    ds_.blockSignals(wasBlocked_);
+    if (saved_ >= 0 && saved_ < rowCount()) ds_.moveTo(saved_);
     saved_ = -2;
+}
+
+QString DataSetRows::textOf(const QString& field, const db::Value& value) const
+{
+    for (const dbaware::GridColumn& c : columns_)
+        if (c.display && c.field.compare(field, Qt::CaseInsensitive) == 0) return c.display(value);
+    return displayText(value);
 }
 
 QString DataSetRows::fieldText(const QString& field) const
 {
-    if (!ds_.isActive() || ds_.recNo() < 0) return {};
-    for (const dbaware::GridColumn& c : columns_)
-        if (c.display && c.field.compare(field, Qt::CaseInsensitive) == 0) return c.display(ds_.value(field));
-    if (!ds_.hasField(field)) return {};
-    return displayText(ds_.value(field));
+    if (!ds_.isActive() || ds_.recNo() < 0 || !ds_.hasField(field)) return {};
+    return textOf(field, ds_.value(field));
+}
+
+QString DataSetRows::fieldTextAt(int row, const QString& field)
+{
+    const int f = ds_.isActive() ? ds_.fieldIndex(field) : -1;
+    if (f < 0 || row < 0 || row >= rowCount()) return {};
+    return textOf(field, ds_.valueAt(row, f));
 }
 
 std::vector<RowSource::Column> DataSetRows::columns() const

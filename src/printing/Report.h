@@ -130,6 +130,13 @@ public:
     virtual void moveTo(int row) = 0;
     // The display text of a field of the current row (empty for an unknown field).
     virtual QString fieldText(const QString& field) const = 0;
+    // The display text of a field of any row; a source that can read a row without
+    // making it current overrides this (the spreadsheet export reads every row so).
+    virtual QString fieldTextAt(int row, const QString& field)
+    {
+        moveTo(row);
+        return fieldText(field);
+    }
     // The visible fields in display order, for the spreadsheet export.
     virtual std::vector<Column> columns() const = 0;
     // Called when a layout has finished with the rows (a data set goes back to the row

@@ -92,9 +92,8 @@ bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetNam
         ~Done() { rows.done(); }
     } done{rows};
     for (int r = 0; r < count; ++r) {
-        rows.moveTo(r);
         for (size_t c = 0; c < cols.size(); ++c) {
-            const QString t = rows.fieldText(cols[c].field);
+            const QString t = rows.fieldTextAt(r, cols[c].field);
             if (!t.isEmpty()) cell(r + 1, static_cast<int>(c), t, nullptr);
         }
         if (step) step();

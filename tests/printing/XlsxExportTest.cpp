@@ -23,7 +23,7 @@ class XlsxExportTest : public QObject {
     std::unique_ptr<testsupport::TempDatabase> dbFile_;
 
 private slots:
-    void initTestCase() { dbFile_ = std::make_unique<testsupport::TempDatabase>(); }
+    void initTestCase() { dbFile_ = std::make_unique<testsupport::TempDatabase>(testsupport::TempDatabase::Content::Demo); }
     void cleanupTestCase() { dbFile_.reset(); }
     void cleanup()
     {
@@ -81,6 +81,47 @@ private slots:
         QCOMPARE(x.text(3, 1), QString("2008. 03. 16. 10:20:30"));
         QCOMPARE(x.text(3, 2), QString());
         QVERIFY(!x.bold(2, 0));
+    }
+
+    // A data set behind a report: hooks read its current row as usual, while the window's
+    // grid and controls do not follow every row (a long report would crawl), and the data
+    // set ends on the row it was on, also when a hook fails.
+    void dataSetAsReportSource()
+    {
+        db::Attachment att(dbFile_->options());
+        db::Transaction tr(att);
+        db::DataSet ds(att, tr);
+        ds.setSql({"select ID, NEV from AFA", "where ELO = 1", "order by ID"});
+        ds.open();
+        QVERIFY(ds.recordCount() >= 3);
+        ds.moveTo(1);
+        int moves = 0;
+        connect(&ds, &db::DataSet::currentChanged, this, [&](int) { ++moves; });
+        DataSetRows rows(ds);
+        Report r;
+        r.rows = &rows;
+        r.detail.height = 5;
+        r.detail.field("NEV", {0, 0, 50, 0}, font(9));
+        r.detail.text(60, 0, "", font(9)).name = "LblId";
+        QStringList seen;
+        r.detail.beforePrint = [&](Band& b, BandContext&) {
+            seen << ds.text("NEV");
+            b.label("LblId")->text = "#" + db::displayText(ds.value("ID"));
+        };
+        Document d = layout(r);
+        QCOMPARE(seen.size(), ds.recordCount());
+        QCOMPARE(seen.first(), db::displayText(ds.valueAt(0, ds.fieldIndex("NEV"))));
+        QVERIFY(d.pages[0].find(seen.last()));
+        QVERIFY(d.pages[0].find("#" + db::displayText(ds.valueAt(0, ds.fieldIndex("ID")))));
+        QCOMPARE(ds.recNo(), 1);
+        QVERIFY(moves <= 1);  // only the move back home is announced
+
+        r.detail.beforePrint = [&](Band&, BandContext& ctx) {
+            if (ctx.row == 2) throw std::runtime_error("hiba");
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, layout(r));
+        QCOMPARE(ds.recNo(), 1);
+        QVERIFY(!ds.signalsBlocked());
     }
 
     // 100,000 rows × 7 fields: a readable workbook with every row in place.
