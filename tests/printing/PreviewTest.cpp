@@ -79,6 +79,30 @@ class PreviewTest : public QObject {
         });
     }
 
+    // While the pages are produced the label counts the pages so far and the bar follows
+    // the rows; once all are there the bar goes and the label counts them all.
+    void progressWhileProducing() {
+        ThreePages t;
+        TFrmPreview w;
+        w.setReports({&t.r});
+        w.show();
+        QStringList labels;
+        QList<int> bars;
+        bool barShown = true;
+        t.r.detail.beforePrint = [&](Band&, BandContext& ctx) {
+            if (ctx.row != 0 && ctx.row != 30 && ctx.row != 55) return;  // 25 rows a page
+            labels << w.L->text();
+            bars << w.ProgressBar->value();
+            barShown = barShown && w.ProgressBar->isVisible();
+        };
+        w.produce();
+        QCOMPARE(labels, (QStringList{"0/1. oldal", "1/1. oldal", "2/1. oldal"}));
+        QVERIFY(barShown);
+        QVERIFY(bars[0] < bars[1] && bars[1] < bars[2]);
+        QVERIFY(!w.ProgressBar->isVisible());
+        QCOMPARE(w.L->text(), QString("3/1. oldal"));
+    }
+
     // Next on the last page and previous on the first do nothing; first and last jump.
     void paging() {
         ThreePages t;

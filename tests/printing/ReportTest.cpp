@@ -102,6 +102,19 @@ class ReportTest : public QObject {
         QCOMPARE(d.pages[0].lines[0].y1, 297.0 - 10 - 10 + 0.2);
     }
 
+    // The title band prints once, under the first page's header, above the first row.
+    void titleOnFirstPageOnly() {
+        TableRows rows = numbers(30);
+        ListReport lr(&rows);
+        lr.r.title.height = 15;
+        lr.r.title.text(0, 1, "Cím sáv", font(12));
+        Document d = layout(lr.r);
+        QCOMPARE(d.pageCount(), 2);
+        QCOMPARE(d.pages[0].find("Cím sáv")->rect.y, 10 + 20 + 1.0);
+        QCOMPARE(d.pages[0].find("1")->rect.y, 10 + 20 + 15 + 1.0);
+        QVERIFY(!d.pages[1].find("Cím sáv"));
+    }
+
     // A report without rows still has its header, summary and footer; a hook can leave
     // a row out.
     void emptyAndSkippedRows() {
