@@ -76,9 +76,13 @@ struct PrintRuns {
 struct Previews {
     std::vector<Document> shown;
     QStringList printers;
+    QStringList exportHeads;  // what the preview's spreadsheet export would write in row 1
     Previews() {
         setPreviewRunner([this](TFrmPreview& w) {
             shown.push_back(w.document());
+            exportHeads.clear();
+            if (w.PreviewReport() && w.PreviewReport()->rows)
+                for (const auto& c : w.PreviewReport()->rows->columns()) exportHeads << c.label;
             printers << w.printerName();
         });
     }
@@ -388,6 +392,8 @@ class VoucherPrintTest : public QObject {
         QVERIFY(p.find("tizenkettőezer-ötszáz* forint"));
         QVERIFY(p.find("HUF"));
         QVERIFY(p.find("10 000,00")->rect.y < p.find("2 500,00")->rect.y);
+        QCOMPARE(previews.exportHeads,
+                 (QStringList{"Jogcím", "Számla száma", "Fökönyvi szám", "Nettó", "Áfa", "Bruttó"}));
 
         // Ascending now: the smaller line first.
         w->wwDBGrid1->titleButtonClick("BRUTTO");
