@@ -2,6 +2,7 @@
 // boxes and lines land in millimetres, and that the PDF and page images put them there.
 
 #include "common/Seams.h"
+#include "printing/DataSetRows.h"
 #include "printing/Report.h"
 
 #include <QProcess>
@@ -253,6 +254,24 @@ class ReportTest : public QObject {
         QVERIFY(!dark(1000, 170));  // inside
         QVERIFY(dark(600, 350));    // the line at 60 mm, 30…39 mm
         QVERIFY(!dark(600, 420));
+    }
+
+    // Field texts as the reports print them and the export writes them.
+    void displayTexts()
+    {
+        const std::vector<std::pair<db::Value, QString>> cases = {
+            {common::Money::fromUnits(12500), "12 500,00"},
+            {common::Money::fromCents(-450), "-4,50"},
+            {QDateTime(QDate(2008, 3, 15), QTime(0, 0)), "2008. 03. 15."},
+            {QDateTime(QDate(2008, 3, 15), QTime(14, 5, 9)), "2008. 03. 15. 14:05:09"},
+            {QDate(2008, 3, 15), "2008. 03. 15."},
+            {0.5, "0,5"},
+            {20000.0, "20000"},
+            {qint64(42), "42"},
+            {QString("Árvíztűrő"), "Árvíztűrő"},
+            {db::Value{}, ""},
+        };
+        for (const auto& [value, text] : cases) QCOMPARE(displayText(value), text);
     }
 
     void printerByPosition_data() {
