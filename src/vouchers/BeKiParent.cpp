@@ -883,8 +883,9 @@ void TFrmBeKiParent::BtnNyomtatClick()
         }
         v.total = QryBizonylat.asMoney("BRUTTO").value_or(common::Money());
 
-        // The item list in the order the grid shows it.
-        printing::DataSetRows items(QryBizonylatTetel);
+        // The item list in the order the grid shows it; the preview's spreadsheet export
+        // gives the grid's columns.
+        printing::DataSetRows items(*wwDBGrid1);
         TFrmPenztarBizNyomtat form(items);
         form.fill(v);
         form.print(DM->PrinterIndex, DM->PrintImmediately, DM->CopyCount);

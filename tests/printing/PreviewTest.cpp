@@ -29,8 +29,7 @@ struct ThreePages {
                        return r;
                    }()};
     Report r;
-    ThreePages()
-    {
+    ThreePages() {
         r.jobTitle = "Próba lista";
         r.rows = &rows;
         r.pageHeader.height = 20;
@@ -41,8 +40,8 @@ struct ThreePages {
 };
 
 // Runs the preview of `report` and hands the window to `drive`.
-void withPreview(Report& report, const std::function<void(TFrmPreview&)>& drive, const QString& printer = {})
-{
+void withPreview(Report& report, const std::function<void(TFrmPreview&)>& drive,
+                 const QString& printer = {}) {
     bool ran = false;
     setPreviewRunner([&](TFrmPreview& w) {
         ran = true;
@@ -57,17 +56,15 @@ void withPreview(Report& report, const std::function<void(TFrmPreview&)>& drive,
 
 class PreviewTest : public QObject {
     Q_OBJECT
-private slots:
-    void cleanup()
-    {
+  private slots:
+    void cleanup() {
         setPreviewRunner({});
         setPrintSink({});
         setSaveFileDialog({});
         setFileOpener({});
     }
 
-    void windowAndPageLabel()
-    {
+    void windowAndPageLabel() {
         ThreePages t;
         withPreview(t.r, [](TFrmPreview& w) {
             QCOMPARE(w.windowTitle(), QString("Nyomtatási kép"));
@@ -82,9 +79,32 @@ private slots:
         });
     }
 
+    // While the pages are produced the label counts the pages so far and the bar follows
+    // the rows; once all are there the bar goes and the label counts them all.
+    void progressWhileProducing() {
+        ThreePages t;
+        TFrmPreview w;
+        w.setReports({&t.r});
+        w.show();
+        QStringList labels;
+        QList<int> bars;
+        bool barShown = true;
+        t.r.detail.beforePrint = [&](Band&, BandContext& ctx) {
+            if (ctx.row != 0 && ctx.row != 30 && ctx.row != 55) return;  // 25 rows a page
+            labels << w.L->text();
+            bars << w.ProgressBar->value();
+            barShown = barShown && w.ProgressBar->isVisible();
+        };
+        w.produce();
+        QCOMPARE(labels, (QStringList{"0/1. oldal", "1/1. oldal", "2/1. oldal"}));
+        QVERIFY(barShown);
+        QVERIFY(bars[0] < bars[1] && bars[1] < bars[2]);
+        QVERIFY(!w.ProgressBar->isVisible());
+        QCOMPARE(w.L->text(), QString("3/1. oldal"));
+    }
+
     // Next on the last page and previous on the first do nothing; first and last jump.
-    void paging()
-    {
+    void paging() {
         ThreePages t;
         withPreview(t.r, [](TFrmPreview& w) {
             QTest::mouseClick(w.ElozoSpeed, Qt::LeftButton);
@@ -107,8 +127,7 @@ private slots:
 
     // From 100: 108 … 140 and no further; down to 28 and no further; a left click on
     // the page zooms in, a right click out; the fits fill the window.
-    void zoom()
-    {
+    void zoom() {
         ThreePages t;
         withPreview(t.r, [](TFrmPreview& w) {
             w.setZoom(100);
@@ -142,8 +161,7 @@ private slots:
 
     // "Nyomtatás" prints the pages already built on the chosen printer; a failure is
     // told in Hungarian (the user would otherwise wait for paper that never comes).
-    void printFromPreview()
-    {
+    void printFromPreview() {
         testsupport::RecordingSink sink;
         ThreePages t;
         QStringList runs;
@@ -153,19 +171,21 @@ private slots:
             if (fail) *error = "A nyomtatás nem sikerült.";
             return !fail;
         });
-        withPreview(t.r, [&](TFrmPreview& w) {
-            QTest::mouseClick(w.NyomBtn, Qt::LeftButton);
-            QCOMPARE(runs, QStringList{"Második:3"});
-            QVERIFY(sink.entries.empty());
-            fail = true;
-            QTest::mouseClick(w.NyomBtn, Qt::LeftButton);
-            QCOMPARE(sink.texts("warning"), QStringList{"A nyomtatás nem sikerült."});
-        }, "Második");
+        withPreview(
+            t.r,
+            [&](TFrmPreview& w) {
+                QTest::mouseClick(w.NyomBtn, Qt::LeftButton);
+                QCOMPARE(runs, QStringList{"Második:3"});
+                QVERIFY(sink.entries.empty());
+                fail = true;
+                QTest::mouseClick(w.NyomBtn, Qt::LeftButton);
+                QCOMPARE(sink.texts("warning"), QStringList{"A nyomtatás nem sikerült."});
+            },
+            "Második");
     }
 
     // "PDF" saves every page; the text is there when the PDF is read back.
-    void pdfButton()
-    {
+    void pdfButton() {
         testsupport::RecordingSink sink;
         QTemporaryDir dir;
         ThreePages t;
@@ -190,8 +210,7 @@ private slots:
 
     // The spreadsheet button exports the previewed report's rows; a report without rows
     // has nothing to export.
-    void spreadsheetButton()
-    {
+    void spreadsheetButton() {
         QTemporaryDir dir;
         ThreePages t;
         setSaveFileDialog([&](QWidget*, const QString&, const QString&, const QString&) {
@@ -210,12 +229,12 @@ private slots:
     }
 
     // "Bezár" closes the window; without a runner the call returns once it is closed.
-    void closeReturns()
-    {
+    void closeReturns() {
         ThreePages t;
         QTimer::singleShot(0, [] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<TFrmPreview*>(w)) QTest::mouseClick(p->BtnNyomtatas, Qt::LeftButton);
+                if (auto* p = qobject_cast<TFrmPreview*>(w))
+                    QTest::mouseClick(p->BtnNyomtatas, Qt::LeftButton);
         });
         previewReport(t.r);
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<TFrmPreview*>(w));

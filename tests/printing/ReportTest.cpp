@@ -2,6 +2,7 @@
 // boxes and lines land in millimetres, and that the PDF and page images put them there.
 
 #include "common/Seams.h"
+#include "printing/DataSetRows.h"
 #include "printing/Report.h"
 
 #include <QProcess>
@@ -12,10 +13,10 @@ using namespace printing;
 
 namespace {
 
-TableRows numbers(int n)
-{
+TableRows numbers(int n) {
     std::vector<QStringList> rows;
-    for (int i = 1; i <= n; ++i) rows.push_back({QString::number(i), QStringLiteral("Tétel %1").arg(i)});
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({QString::number(i), QStringLiteral("Tétel %1").arg(i)});
     return TableRows({{"NR", "Sorszám"}, {"NEV", "Név"}}, std::move(rows));
 }
 
@@ -25,8 +26,7 @@ struct ListReport {
     Report r;
     int hookRuns = 0;
     int balance = 0;
-    explicit ListReport(RowSource* rows)
-    {
+    explicit ListReport(RowSource* rows) {
         r.jobTitle = "Lista";
         r.rows = rows;
         r.pageHeader.height = 20;
@@ -48,8 +48,7 @@ struct ListReport {
     }
 };
 
-QString pdfText(const QString& pdf, const QStringList& extra = {})
-{
+QString pdfText(const QString& pdf, const QStringList& extra = {}) {
     QProcess p;
     p.start("pdftotext", extra + QStringList{pdf, "-"});
     p.waitForFinished(60000);
@@ -60,10 +59,11 @@ QString pdfText(const QString& pdf, const QStringList& extra = {})
 
 class ReportTest : public QObject {
     Q_OBJECT
-private slots:
-    void init() { common::setClock([] { return QDateTime(QDate(2008, 3, 15), QTime(14, 5, 9)); }); }
-    void cleanup()
-    {
+  private slots:
+    void init() {
+        common::setClock([] { return QDateTime(QDate(2008, 3, 15), QTime(14, 5, 9)); });
+    }
+    void cleanup() {
         common::setClock({});
         common::setPrinterSource({});
         setPrintSink({});
@@ -72,8 +72,7 @@ private slots:
     // Rows fill a page up to the footer, the header repeats, the summary that no longer
     // fits goes to a page of its own, and the hook runs once per row even for the row
     // that moved to the next page (a running balance must not count a row twice).
-    void bandsFlowOverPages()
-    {
+    void bandsFlowOverPages() {
         TableRows rows = numbers(48);
         ListReport lr(&rows);
         Document d = layout(lr.r);
@@ -104,10 +103,22 @@ private slots:
         QCOMPARE(d.pages[0].lines[0].y1, 297.0 - 10 - 10 + 0.2);
     }
 
+    // The title band prints once, under the first page's header, above the first row.
+    void titleOnFirstPageOnly() {
+        TableRows rows = numbers(30);
+        ListReport lr(&rows);
+        lr.r.title.height = 15;
+        lr.r.title.text(0, 1, "Cím sáv", font(12));
+        Document d = layout(lr.r);
+        QCOMPARE(d.pageCount(), 2);
+        QCOMPARE(d.pages[0].find("Cím sáv")->rect.y, 10 + 20 + 1.0);
+        QCOMPARE(d.pages[0].find("1")->rect.y, 10 + 20 + 15 + 1.0);
+        QVERIFY(!d.pages[1].find("Cím sáv"));
+    }
+
     // A report without rows still has its header, summary and footer; a hook can leave
     // a row out.
-    void emptyAndSkippedRows()
-    {
+    void emptyAndSkippedRows() {
         TableRows none = numbers(0);
         ListReport empty(&none);
         Document d = layout(empty.r);
@@ -130,8 +141,7 @@ private slots:
     }
 
     // Each part of a composite report starts on a new page; page numbers and the count run on.
-    void compositeStartsPartsOnNewPages()
-    {
+    void compositeStartsPartsOnNewPages() {
         TableRows a = numbers(2), b = numbers(1);
         ListReport first(&a), second(&b);
         second.r.pageHeader.labels[0].text = "Második";
@@ -145,8 +155,7 @@ private slots:
         QCOMPARE(d.pages[1].find("1")->rect.y, 10 + 20 + 1.0);  // the second part's row 1 on top
     }
 
-    void labelGeometry_data()
-    {
+    void labelGeometry_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("w");
@@ -156,8 +165,7 @@ private slots:
         QTest::newRow("centred over the width") << 2 << 10.0 << 190.0 << int(Align::Center);
         QTest::newRow("inside 146.1-186.5") << 3 << 156.1 << 40.4 << int(Align::Right);
     }
-    void labelGeometry()
-    {
+    void labelGeometry() {
         QFETCH(int, kind);
         QFETCH(double, x);
         QFETCH(double, w);
@@ -166,10 +174,18 @@ private slots:
         r.pageHeader.height = 20;
         const FontSpec f = font(8.25, true);
         switch (kind) {
-        case 0: r.pageHeader.text(1.3, 9.0, "X", f); break;
-        case 1: r.pageHeader.textRightTo(186.5, 9.0, "X", f); break;
-        case 2: r.pageHeader.textCentred(9.0, "X", f); break;
-        case 3: r.pageHeader.textIn(146.1, 186.5, 9.0, "X", f, Align::Right); break;
+            case 0:
+                r.pageHeader.text(1.3, 9.0, "X", f);
+                break;
+            case 1:
+                r.pageHeader.textRightTo(186.5, 9.0, "X", f);
+                break;
+            case 2:
+                r.pageHeader.textCentred(9.0, "X", f);
+                break;
+            case 3:
+                r.pageHeader.textIn(146.1, 186.5, 9.0, "X", f, Align::Right);
+                break;
         }
         Document d = layout(r);
         const TextItem* t = d.pages[0].find("X");
@@ -182,8 +198,7 @@ private slots:
         QVERIFY(t->font.bold);
     }
 
-    void systemData()
-    {
+    void systemData() {
         Report r;
         r.pageHeader.height = 10;
         r.pageHeader.text(0, 0, "Nyomtatva: ", font(8)).sysData = SysData::DateTime;
@@ -195,8 +210,7 @@ private slots:
 
     // Millimetres reach the PDF unscaled: a label at 1.3 mm inside a 10 mm margin starts
     // 11.3 mm from the paper's edge, and the text comes back exactly, accents included.
-    void pdfPutsTextsWhereLaidOut()
-    {
+    void pdfPutsTextsWhereLaidOut() {
         QTemporaryDir dir;
         Report r;
         r.pageHeader.height = 30;
@@ -224,8 +238,7 @@ private slots:
 
     // A page image at 254 dpi has 10 pixels per millimetre: the box drawn at 10…198.4 mm
     // shows up on exactly those columns.
-    void pageImageDrawsAtMillimetres()
-    {
+    void pageImageDrawsAtMillimetres() {
         Report r;
         r.pageHeader.height = 30;
         r.pageHeader.addBox(0, 188.4, 0, 14);
@@ -234,17 +247,34 @@ private slots:
         QCOMPARE(img.width(), 2100);
         QCOMPARE(img.height(), 2970);
         auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
-        QVERIFY(dark(100, 170));     // left edge of the box, 10 mm
-        QVERIFY(dark(1984, 170));    // right edge, 198.4 mm
-        QVERIFY(dark(1000, 100));    // top edge, 10 mm
-        QVERIFY(dark(1000, 240));    // bottom edge, 24 mm
-        QVERIFY(!dark(1000, 170));   // inside
-        QVERIFY(dark(600, 350));     // the line at 60 mm, 30…39 mm
+        QVERIFY(dark(100, 170));    // left edge of the box, 10 mm
+        QVERIFY(dark(1984, 170));   // right edge, 198.4 mm
+        QVERIFY(dark(1000, 100));   // top edge, 10 mm
+        QVERIFY(dark(1000, 240));   // bottom edge, 24 mm
+        QVERIFY(!dark(1000, 170));  // inside
+        QVERIFY(dark(600, 350));    // the line at 60 mm, 30…39 mm
         QVERIFY(!dark(600, 420));
     }
 
-    void printerByPosition_data()
+    // Field texts as the reports print them and the export writes them.
+    void displayTexts()
     {
+        const std::vector<std::pair<db::Value, QString>> cases = {
+            {common::Money::fromUnits(12500), "12 500,00"},
+            {common::Money::fromCents(-450), "-4,50"},
+            {QDateTime(QDate(2008, 3, 15), QTime(0, 0)), "2008. 03. 15."},
+            {QDateTime(QDate(2008, 3, 15), QTime(14, 5, 9)), "2008. 03. 15. 14:05:09"},
+            {QDate(2008, 3, 15), "2008. 03. 15."},
+            {0.5, "0,5"},
+            {20000.0, "20000"},
+            {qint64(42), "42"},
+            {QString("Árvíztűrő"), "Árvíztűrő"},
+            {db::Value{}, ""},
+        };
+        for (const auto& [value, text] : cases) QCOMPARE(displayText(value), text);
+    }
+
+    void printerByPosition_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("printer");
         QTest::newRow("3: the third") << 3 << "Harmadik";
@@ -253,18 +283,18 @@ private slots:
         QTest::newRow("4: out of range, the current") << 4 << "Második";
         QTest::newRow("-1: the current") << -1 << "Második";
     }
-    void printerByPosition()
-    {
+    void printerByPosition() {
         QFETCH(int, index);
         QFETCH(QString, printer);
-        common::setPrinterSource([] { return common::PrinterList{{"Első", "Második", "Harmadik"}, 1}; });
+        common::setPrinterSource([] {
+            return common::PrinterList{{"Első", "Második", "Harmadik"}, 1};
+        });
         QCOMPARE(printerByIndex(index), printer);
     }
 
     // With no printer installed the real path refuses with a Hungarian reason instead of
     // pretending to have printed; through the seam every run is one call.
-    void printingReportsFailures()
-    {
+    void printingReportsFailures() {
         common::setPrinterSource([] { return common::PrinterList{}; });
         QCOMPARE(printerByIndex(1), QString());
         Report r;

@@ -22,18 +22,19 @@ class XlsxExportTest : public QObject {
     // One database serves the data-set cases: they only read.
     std::unique_ptr<testsupport::TempDatabase> dbFile_;
 
-private slots:
-    void initTestCase() { dbFile_ = std::make_unique<testsupport::TempDatabase>(); }
+  private slots:
+    void initTestCase() {
+        dbFile_ =
+            std::make_unique<testsupport::TempDatabase>(testsupport::TempDatabase::Content::Demo);
+    }
     void cleanupTestCase() { dbFile_.reset(); }
-    void cleanup()
-    {
+    void cleanup() {
         setSaveFileDialog({});
         setFileOpener({});
     }
 
     // An empty data set gives the sheet "Adatok" with the bold header row and nothing else.
-    void emptyDataSetHasHeaderOnly()
-    {
+    void emptyDataSetHasHeaderOnly() {
         db::Attachment att(dbFile_->options());
         db::Transaction tr(att);
         db::DataSet ds(att, tr);
@@ -55,15 +56,17 @@ private slots:
     // A data set's rows come out as the texts the grid shows: money "#,##0.00", dates as
     // the short date; fields without a title fall back to their names; the data set
     // stays on the row it was on.
-    void dataSetRowsAsDisplayed()
-    {
+    void dataSetRowsAsDisplayed() {
         db::Attachment att(dbFile_->options());
         db::Transaction tr(att);
         db::DataSet ds(att, tr);
-        ds.setSql({"select cast(12500 as numeric(18,2)) as BRUTTO, cast('2008-03-15' as timestamp) as DATUM,",
-                   "'Árvíztűrő' as NEV from RDB$DATABASE",
-                   "union all select cast(-4.5 as numeric(18,2)), cast('2008-03-16 10:20:30' as timestamp), null",
-                   "from RDB$DATABASE"});
+        ds.setSql(
+            {"select cast(12500 as numeric(18,2)) as BRUTTO, cast('2008-03-15' as timestamp) as "
+             "DATUM,",
+             "'Árvíztűrő' as NEV from RDB$DATABASE",
+             "union all select cast(-4.5 as numeric(18,2)), cast('2008-03-16 10:20:30' as "
+             "timestamp), null",
+             "from RDB$DATABASE"});
         ds.open();
         ds.last();
         DataSetRows rows(ds, {{"BRUTTO", "Bruttó"}, {"DATUM", ""}, {"NEV", "Név"}});
@@ -83,11 +86,51 @@ private slots:
         QVERIFY(!x.bold(2, 0));
     }
 
+    // A data set behind a report: hooks read its current row as usual, while the window's
+    // grid and controls do not follow every row (a long report would crawl), and the data
+    // set ends on the row it was on, also when a hook fails.
+    void dataSetAsReportSource() {
+        db::Attachment att(dbFile_->options());
+        db::Transaction tr(att);
+        db::DataSet ds(att, tr);
+        ds.setSql({"select ID, NEV from AFA", "where ELO = 1", "order by ID"});
+        ds.open();
+        QVERIFY(ds.recordCount() >= 3);
+        ds.moveTo(1);
+        int moves = 0;
+        connect(&ds, &db::DataSet::currentChanged, this, [&](int) { ++moves; });
+        DataSetRows rows(ds);
+        Report r;
+        r.rows = &rows;
+        r.detail.height = 5;
+        r.detail.field("NEV", {0, 0, 50, 0}, font(9));
+        r.detail.text(60, 0, "", font(9)).name = "LblId";
+        QStringList seen;
+        r.detail.beforePrint = [&](Band& b, BandContext&) {
+            seen << ds.text("NEV");
+            b.label("LblId")->text = "#" + db::displayText(ds.value("ID"));
+        };
+        Document d = layout(r);
+        QCOMPARE(seen.size(), ds.recordCount());
+        QCOMPARE(seen.first(), db::displayText(ds.valueAt(0, ds.fieldIndex("NEV"))));
+        QVERIFY(d.pages[0].find(seen.last()));
+        QVERIFY(d.pages[0].find("#" + db::displayText(ds.valueAt(0, ds.fieldIndex("ID")))));
+        QCOMPARE(ds.recNo(), 1);
+        QVERIFY(moves <= 1);  // only the move back home is announced
+
+        r.detail.beforePrint = [&](Band&, BandContext& ctx) {
+            if (ctx.row == 2) throw std::runtime_error("hiba");
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, layout(r));
+        QCOMPARE(ds.recNo(), 1);
+        QVERIFY(!ds.signalsBlocked());
+    }
+
     // 100,000 rows × 7 fields: a readable workbook with every row in place.
-    void largeExportReadsBack()
-    {
+    void largeExportReadsBack() {
         std::vector<RowSource::Column> cols;
-        for (int c = 0; c < 7; ++c) cols.push_back({QString("F%1").arg(c), QString("Mező %1").arg(c)});
+        for (int c = 0; c < 7; ++c)
+            cols.push_back({QString("F%1").arg(c), QString("Mező %1").arg(c)});
         std::vector<QStringList> data;
         data.reserve(100000);
         for (int r = 0; r < 100000; ++r) {
@@ -116,8 +159,7 @@ private slots:
     // The whole action: the dialog proposes an .xlsx name, a name typed without the
     // extension gets it, the saved file is opened; where nothing can open it the user is
     // told where it is; a failed save is told and leaves no file.
-    void exportActionAsTheUserSeesIt()
-    {
+    void exportActionAsTheUserSeesIt() {
         testsupport::RecordingSink sink;
         QTemporaryDir dir;
         TableRows rows({{"A", "Első"}}, {{"x"}});
@@ -154,7 +196,8 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("nincs/ilyen.xlsx")));
 
         sink.clear();
-        setSaveFileDialog([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+        setSaveFileDialog(
+            [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
         QCOMPARE(exportToSpreadsheet(rows), QString());
         QVERIFY(sink.entries.empty());
     }

@@ -24,15 +24,13 @@ struct XlsxContent {
     QStringList sheetNames;
     std::map<int, std::map<int, XlsxCell>> rows;  // 1-based row → 0-based column → cell
     int rowCount() const { return rows.empty() ? 0 : rows.rbegin()->first; }
-    QString text(int row, int col) const
-    {
+    QString text(int row, int col) const {
         auto r = rows.find(row);
         if (r == rows.end()) return {};
         auto c = r->second.find(col);
         return c == r->second.end() ? QString() : c->second.text;
     }
-    bool bold(int row, int col) const
-    {
+    bool bold(int row, int col) const {
         auto r = rows.find(row);
         if (r == rows.end()) return false;
         auto c = r->second.find(col);
@@ -40,16 +38,14 @@ struct XlsxContent {
     }
 };
 
-inline QByteArray unzipMember(const QString& file, const QString& member)
-{
+inline QByteArray unzipMember(const QString& file, const QString& member) {
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
     p.waitForFinished(120000);
     return p.readAllStandardOutput();
 }
 
-inline int columnOf(const QString& ref)
-{
+inline int columnOf(const QString& ref) {
     int col = 0;
     for (QChar c : ref) {
         if (!c.isLetter()) break;
@@ -58,8 +54,7 @@ inline int columnOf(const QString& ref)
     return col - 1;
 }
 
-inline XlsxContent readXlsx(const QString& file)
-{
+inline XlsxContent readXlsx(const QString& file) {
     XlsxContent out;
     const QByteArray workbook = unzipMember(file, QStringLiteral("xl/workbook.xml"));
     if (workbook.isEmpty()) return out;
@@ -75,17 +70,24 @@ inline XlsxContent readXlsx(const QString& file)
         while (!x.atEnd()) {
             auto t = x.readNext();
             if (t == QXmlStreamReader::StartElement) {
-                if (x.name() == u"fonts") inFonts = true;
-                else if (x.name() == u"cellXfs") inXfs = true;
-                else if (inFonts && x.name() == u"font") fontBold.push_back(false);
-                else if (inFonts && x.name() == u"b" && !fontBold.empty()) fontBold.back() = true;
+                if (x.name() == u"fonts")
+                    inFonts = true;
+                else if (x.name() == u"cellXfs")
+                    inXfs = true;
+                else if (inFonts && x.name() == u"font")
+                    fontBold.push_back(false);
+                else if (inFonts && x.name() == u"b" && !fontBold.empty())
+                    fontBold.back() = true;
                 else if (inXfs && x.name() == u"xf") {
                     const int fontId = x.attributes().value(QStringLiteral("fontId")).toInt();
-                    xfBold.push_back(fontId >= 0 && fontId < int(fontBold.size()) && fontBold[size_t(fontId)]);
+                    xfBold.push_back(fontId >= 0 && fontId < int(fontBold.size()) &&
+                                     fontBold[size_t(fontId)]);
                 }
             } else if (t == QXmlStreamReader::EndElement) {
-                if (x.name() == u"fonts") inFonts = false;
-                else if (x.name() == u"cellXfs") inXfs = false;
+                if (x.name() == u"fonts")
+                    inFonts = false;
+                else if (x.name() == u"cellXfs")
+                    inXfs = false;
             }
         }
     }
@@ -95,7 +97,8 @@ inline XlsxContent readXlsx(const QString& file)
         const QByteArray sst = unzipMember(file, QStringLiteral("xl/sharedStrings.xml"));
         QXmlStreamReader x(sst);
         while (!x.atEnd()) {
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si") shared << QString();
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si")
+                shared << QString();
             else if (x.isStartElement() && x.name() == u"t" && !shared.isEmpty())
                 shared.last() += x.readElementText();
         }
@@ -109,7 +112,8 @@ inline XlsxContent readXlsx(const QString& file)
     while (!x.atEnd()) {
         auto t = x.readNext();
         if (t == QXmlStreamReader::StartElement) {
-            if (x.name() == u"row") row = x.attributes().value(QStringLiteral("r")).toInt();
+            if (x.name() == u"row")
+                row = x.attributes().value(QStringLiteral("r")).toInt();
             else if (x.name() == u"c") {
                 inCell = true;
                 col = columnOf(x.attributes().value(QStringLiteral("r")).toString());

@@ -6,8 +6,8 @@
 
 #include "common/Seams.h"
 #include "printing/Preview.h"
-#include "vouchers/BizSzamVatNyomtat.h"
 #include "vouchers/Beveteli.h"
+#include "vouchers/BizSzamVatNyomtat.h"
 #include "vouchers/Kiadasi.h"
 #include "vouchers/PenztarBizNyomtat.h"
 
@@ -21,15 +21,15 @@ using testsupport::LoggedIn;
 
 namespace {
 
-TableRows items(const std::vector<QStringList>& rows)
-{
-    return TableRows({{"JOGCIIM_FOKONYV", "Főkönyv"}, {"JOGCIM_NEV", "Jogcím"}, {"SZAMLASZAM", "Számlaszám"},
+TableRows items(const std::vector<QStringList>& rows) {
+    return TableRows({{"JOGCIIM_FOKONYV", "Főkönyv"},
+                      {"JOGCIM_NEV", "Jogcím"},
+                      {"SZAMLASZAM", "Számlaszám"},
                       {"BRUTTO", "Bruttó"}},
                      rows);
 }
 
-VoucherPrintData voucher(int irany)
-{
+VoucherPrintData voucher(int irany) {
     VoucherPrintData v;
     v.irany = irany;
     v.companyName = "Minta Kft.";
@@ -46,16 +46,14 @@ VoucherPrintData voucher(int irany)
 }
 
 // The text laid out at (x, y) mm on the page, within a hundredth of a millimetre.
-bool at(const TextItem* t, double x, double y)
-{
+bool at(const TextItem* t, double x, double y) {
     return t && qAbs(t->rect.x - x) < 0.01 && qAbs(t->rect.y - y) < 0.01;
 }
 
-bool hasBox(const Page& p, double x1, double x2, double y1, double y2)
-{
+bool hasBox(const Page& p, double x1, double x2, double y1, double y2) {
     for (const BoxItem& b : p.boxes)
-        if (qAbs(b.rect.x - x1) < 0.01 && qAbs(b.rect.right() - x2) < 0.01 && qAbs(b.rect.y - y1) < 0.01 &&
-            qAbs(b.rect.bottom() - y2) < 0.01)
+        if (qAbs(b.rect.x - x1) < 0.01 && qAbs(b.rect.right() - x2) < 0.01 &&
+            qAbs(b.rect.y - y1) < 0.01 && qAbs(b.rect.bottom() - y2) < 0.01)
             return true;
     return false;
 }
@@ -64,8 +62,7 @@ bool hasBox(const Page& p, double x1, double x2, double y1, double y2)
 struct PrintRuns {
     QStringList runs;
     bool fail = false;
-    PrintRuns()
-    {
+    PrintRuns() {
         setPrintSink([this](const Document& d, const QString& printer, QString* error) {
             runs << printer + ":" + QString::number(d.pageCount());
             if (fail) *error = "A nyomtató nem válaszol.";
@@ -79,10 +76,13 @@ struct PrintRuns {
 struct Previews {
     std::vector<Document> shown;
     QStringList printers;
-    Previews()
-    {
+    QStringList exportHeads;  // what the preview's spreadsheet export would write in row 1
+    Previews() {
         setPreviewRunner([this](TFrmPreview& w) {
             shown.push_back(w.document());
+            exportHeads.clear();
+            if (w.PreviewReport() && w.PreviewReport()->rows)
+                for (const auto& c : w.PreviewReport()->rows->columns()) exportHeads << c.label;
             printers << w.printerName();
         });
     }
@@ -93,31 +93,32 @@ struct Previews {
 
 class VoucherPrintTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void cleanup() { common::setPrinterSource({}); }
 
-    void layoutOfBothDirections_data()
-    {
+    void layoutOfBothDirections_data() {
         QTest::addColumn<int>("irany");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("caption");
         QTest::newRow("income") << 1 << "Bevételi pénztárbizonylat"
-                                << "Az alább részletezett jogcím(ek) szerinti összeget a következő személytől (cégtől) átvette."
+                                << "Az alább részletezett jogcím(ek) szerinti összeget a következő "
+                                   "személytől (cégtől) átvette."
                                 << "Az összeg befizetőjének aláírása:";
         QTest::newRow("expense") << -1 << "Kiadási pénztárbizonylat"
-                                 << "Az alább részletezett jogcím(ek) szerinti összeget a következő személy (cég) részére kifizette."
+                                 << "Az alább részletezett jogcím(ek) szerinti összeget a "
+                                    "következő személy (cég) részére kifizette."
                                  << "Az összeg átvevőjének aláírása";
     }
     // Every text where the layout puts it: 10 mm margins, the header band at 10 mm,
     // two 8.5 mm item lines from 64.8 mm, the summary at 81.8 mm.
-    void layoutOfBothDirections()
-    {
+    void layoutOfBothDirections() {
         QFETCH(int, irany);
         QFETCH(QString, title);
         QFETCH(QString, statement);
         QFETCH(QString, caption);
-        TableRows rows = items({{"5121", "Irodaszer", "SZ-1", "10 000,00"}, {"5291", "Posta költség", "", "2 500,00"}});
+        TableRows rows = items({{"5121", "Irodaszer", "SZ-1", "10 000,00"},
+                                {"5291", "Posta költség", "", "2 500,00"}});
         TFrmPenztarBizNyomtat form(rows);
         form.fill(voucher(irany));
         const Document d = layout(form.QrpPenztarBizonylat);
@@ -133,9 +134,11 @@ private slots:
         QVERIFY(at(p.find("2008. 03. 15."), 11.3, 19.0));
         QVERIFY(p.find("2008. 03. 15.")->font.bold);
         const TextItem* sorszam = p.find("Sorszám:");
-        QVERIFY(sorszam && sorszam->align == Align::Right && qAbs(sorszam->rect.right() - 196.5) < 0.01);
+        QVERIFY(sorszam && sorszam->align == Align::Right &&
+                qAbs(sorszam->rect.right() - 196.5) < 0.01);
         const TextItem* nr = p.find(voucher(irany).number);
-        QVERIFY(at(nr, 156.1, 19.0) && nr->align == Align::Right && qAbs(nr->rect.right() - 196.5) < 0.01);
+        QVERIFY(at(nr, 156.1, 19.0) && nr->align == Align::Right &&
+                qAbs(nr->rect.right() - 196.5) < 0.01);
 
         const TextItem* company = p.find("A Minta Kft. cég Központi pénztár pénztárja");
         QVERIFY(at(company, 11.6, 25.1));
@@ -164,7 +167,8 @@ private slots:
         QVERIFY(at(p.find("SZ-1"), 104.5, 69.3));
         QVERIFY(at(p.find("Szálma / bizonylat sz.:"), 78.5, 69.3));
         const TextItem* line1 = p.find("10 000,00");
-        QVERIFY(at(line1, 159.8, 66.4) && line1->align == Align::Right && qAbs(line1->rect.right() - 188.3) < 0.01);
+        QVERIFY(at(line1, 159.8, 66.4) && line1->align == Align::Right &&
+                qAbs(line1->rect.right() - 188.3) < 0.01);
         QVERIFY(at(p.find("5291"), 37.3, 74.9));
         QVERIFY(at(p.find("2 500,00"), 159.8, 74.9));
         int verticals = 0;
@@ -187,8 +191,7 @@ private slots:
     }
 
     // The same voucher as a PDF: the texts come back exactly, accents and all.
-    void pdfOfTheVoucher()
-    {
+    void pdfOfTheVoucher() {
         TableRows rows = items({{"5121", "Irodaszer", "SZ-1", "12 500,00"}});
         TFrmPenztarBizNyomtat form(rows);
         form.fill(voucher(1));
@@ -198,14 +201,14 @@ private slots:
         p.start("pdftotext", {"-layout", dir.filePath("b.pdf"), "-"});
         p.waitForFinished(60000);
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (const char* s : {"Bevételi pénztárbizonylat", "tizenkettőezer-ötszáz* forint", "12 500,00",
-                              "A Minta Kft. cég Központi pénztár pénztárja", "Az összeg befizetőjének aláírása:"})
+        for (const char* s :
+             {"Bevételi pénztárbizonylat", "tizenkettőezer-ötszáz* forint", "12 500,00",
+              "A Minta Kft. cég Központi pénztár pénztárja", "Az összeg befizetőjének aláírása:"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     }
 
     // No item line: header and summary only; no partner: no lone ", ".
-    void noItemsNoPartner()
-    {
+    void noItemsNoPartner() {
         TableRows rows = items({});
         TFrmPenztarBizNyomtat form(rows);
         VoucherPrintData v = voucher(1);
@@ -220,16 +223,14 @@ private slots:
         QVERIFY(d.pages[0].lines.empty());
     }
 
-    void printerChoice_data()
-    {
+    void printerChoice_data() {
         QTest::addColumn<int>("printerIndex");
         QTest::addColumn<QString>("printer");
         QTest::newRow("3: the third") << 3 << "Epson";
         QTest::newRow("0: the current") << 0 << "Canon";
         QTest::newRow("4: the current") << 4 << "Canon";
     }
-    void printerChoice()
-    {
+    void printerChoice() {
         QFETCH(int, printerIndex);
         QFETCH(QString, printer);
         common::setPrinterSource([] { return common::PrinterList{{"HP", "Canon", "Epson"}, 1}; });
@@ -244,8 +245,7 @@ private slots:
         QCOMPARE(previews.printers, QStringList{printer});
     }
 
-    void copies_data()
-    {
+    void copies_data() {
         QTest::addColumn<bool>("immediately");
         QTest::addColumn<int>("copies");
         QTest::addColumn<int>("runs");
@@ -256,8 +256,7 @@ private slots:
         QTest::newRow("at once, -1 copies: nothing") << true << -1 << 0 << 0;
         QTest::newRow("preview: no run") << false << 2 << 0 << 1;
     }
-    void copies()
-    {
+    void copies() {
         QFETCH(bool, immediately);
         QFETCH(int, copies);
         QFETCH(int, runs);
@@ -274,8 +273,7 @@ private slots:
     }
 
     // A failed job is told to the cashier and stops the remaining copies.
-    void printFailureIsTold()
-    {
+    void printFailureIsTold() {
         testsupport::RecordingSink sink;
         common::setPrinterSource([] { return common::PrinterList{{"HP"}, 0}; });
         TableRows rows = items({});
@@ -285,26 +283,31 @@ private slots:
         r.fail = true;
         QVERIFY(!form.print(1, true, 2));
         QCOMPARE(r.runs.size(), 1);
-        QCOMPARE(sink.texts("warning"), QStringList{"A bizonylat nyomtatása nem sikerült!\nA nyomtató nem válaszol."});
+        QCOMPARE(sink.texts("warning"),
+                 QStringList{"A bizonylat nyomtatása nem sikerült!\nA nyomtató nem válaszol."});
     }
 
     // The number-change list goes to the preview (never straight to the printer) with its
     // occasion line, one line per renumbered voucher, numbers right-aligned in columns.
-    void numberChangeList()
-    {
+    void numberChangeList() {
         common::setClock([] { return QDateTime(QDate(2008, 3, 20), QTime(9, 30, 0)); });
         const QString occasion = numberChangeOccasion("B/000000003/2008", QDate(2008, 3, 15));
-        QCOMPARE(occasion, QString("Készült a B/000000003/2008 sz. (kelt: 2008. 03. 15. ) bizonylat törlése miatt."));
+        QCOMPARE(
+            occasion,
+            QString(
+                "Készült a B/000000003/2008 sz. (kelt: 2008. 03. 15. ) bizonylat törlése miatt."));
         Previews previews;
         PrintRuns runs;
-        showNumberChangeList({{QDateTime(QDate(2008, 3, 16), QTime(0, 0)), "B/000000004/2008", "B/000000003/2008"},
-                              {QDateTime(QDate(2008, 3, 17), QTime(0, 0)), "B/000000005/2008", "B/000000004/2008"}},
-                             occasion);
+        showNumberChangeList(
+            {{QDateTime(QDate(2008, 3, 16), QTime(0, 0)), "B/000000004/2008", "B/000000003/2008"},
+             {QDateTime(QDate(2008, 3, 17), QTime(0, 0)), "B/000000005/2008", "B/000000004/2008"}},
+            occasion);
         QCOMPARE(int(previews.shown.size()), 1);
         QVERIFY(runs.runs.isEmpty());
         const Page& p = previews.shown[0].pages[0];
         const TextItem* title = p.find("Bizonylat szám változások listája");
-        QVERIFY(at(title, 10, 10.7) && title->align == Align::Center && title->font.points == 14.25);
+        QVERIFY(at(title, 10, 10.7) && title->align == Align::Center &&
+                title->font.points == 14.25);
         QVERIFY(at(p.find(occasion), 10.7, 20.6));
         QVERIFY(at(p.find("Nyomtatva: "), 10.7, 26.2));
         QVERIFY(at(p.find("2008. 03. 20. 09:30:00"), 29.8, 26.2));
@@ -313,12 +316,14 @@ private slots:
         QVERIFY(at(p.find("Új bizonylatszám"), 166.4, 34.8));
         auto rightEdge = [](const TextItem* t) { return t ? t->rect.right() : -1; };
         const TextItem* d1 = p.find("2008. 03. 16.");
-        QVERIFY(d1 && qAbs(d1->rect.y - 40.6) < 0.01 && qAbs(rightEdge(d1) - 44.4) < 0.01 && d1->align == Align::Right);
+        QVERIFY(d1 && qAbs(d1->rect.y - 40.6) < 0.01 && qAbs(rightEdge(d1) - 44.4) < 0.01 &&
+                d1->align == Align::Right);
         const TextItem* old1 = p.find("B/000000004/2008");
         QVERIFY(old1 && qAbs(old1->rect.y - 40.6) < 0.01 && qAbs(rightEdge(old1) - 123.4) < 0.01);
         int newAt2 = 0;
         for (const TextItem& t : p.texts)
-            if (t.text == "B/000000004/2008" && qAbs(t.rect.y - 45.9) < 0.01 && qAbs(t.rect.right() - 193.2) < 0.01)
+            if (t.text == "B/000000004/2008" && qAbs(t.rect.y - 45.9) < 0.01 &&
+                qAbs(t.rect.right() - 193.2) < 0.01)
                 ++newAt2;
         QCOMPARE(newAt2, 1);
         QVERIFY(at(p.find("Készült: Tamorin pénztár prorammal"), 10.7, 281.6));
@@ -329,37 +334,43 @@ private slots:
         showNumberChangeList({}, occasion);
         QCOMPARE(int(previews.shown.size()), 2);
         QVERIFY(previews.shown[1].pages[0].find(occasion));
-        QVERIFY(!previews.shown[1].pages[0].find("B/", true) || previews.shown[1].pages[0].find("B/", true) ==
-                                                                  previews.shown[1].pages[0].find(occasion));
+        QVERIFY(!previews.shown[1].pages[0].find("B/", true) ||
+                previews.shown[1].pages[0].find("B/", true) ==
+                    previews.shown[1].pages[0].find(occasion));
         common::setClock({});
     }
 
     // "F9 Nyomtatás" on a voucher of the database, in the income and the expense window:
     // the data module's company, the chosen desk, the partner from the partner list,
     // the pad's currency, the lines in the grid's order.
-    void windowPrintsTheShownVoucher_data()
-    {
+    void windowPrintsTheShownVoucher_data() {
         QTest::addColumn<int>("irany");
         QTest::newRow("income") << 1;
         QTest::newRow("expense") << -1;
     }
-    void windowPrintsTheShownVoucher()
-    {
+    void windowPrintsTheShownVoucher() {
         QFETCH(int, irany);
         LoggedIn env;
         const QString pad = irany == 1 ? "1" : "2";
         const QString number = irany == 1 ? "B/000000001/2008" : "K/000000001/2008";
-        testsupport::exec(env.db.path(),
-                          {"insert into BIZONYLAT (ID, PENZTAROS_ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, BIZONYLATSZAM,"
-                           " BIZSZAM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) values (100, 1, " + pad +
-                               ", 1, '2008-03-15', '" + number + "', 1, 1, 0, 1, 12500, " + QString::number(irany) + ");",
-                           "insert into BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, JOGCIM_NEV,"
-                           " JOGCIIM_FOKONYV, ELO, SZAMLASZAM) values (200, 2, 1, 100, 10000, 'Irodaszer', '5121', 1, 'SZ-1');",
-                           "insert into BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, JOGCIM_NEV,"
-                           " JOGCIIM_FOKONYV, ELO, SZAMLASZAM) values (201, 3, 4, 100, 2500, 'Posta költség', '5291', 1, '');"});
+        testsupport::exec(
+            env.db.path(),
+            {"insert into BIZONYLAT (ID, PENZTAROS_ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, "
+             "BIZONYLATSZAM,"
+             " BIZSZAM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) values (100, 1, " +
+                 pad + ", 1, '2008-03-15', '" + number + "', 1, 1, 0, 1, 12500, " +
+                 QString::number(irany) + ");",
+             "insert into BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, JOGCIM_NEV,"
+             " JOGCIIM_FOKONYV, ELO, SZAMLASZAM) values (200, 2, 1, 100, 10000, 'Irodaszer', "
+             "'5121', 1, 'SZ-1');",
+             "insert into BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, JOGCIM_NEV,"
+             " JOGCIIM_FOKONYV, ELO, SZAMLASZAM) values (201, 3, 4, 100, 2500, 'Posta költség', "
+             "'5291', 1, '');"});
         std::unique_ptr<TFrmBeKiParent> w;
-        if (irany == 1) w = std::make_unique<TFrmBeveteli>();
-        else w = std::make_unique<TFrmKiadasi>();
+        if (irany == 1)
+            w = std::make_unique<TFrmBeveteli>();
+        else
+            w = std::make_unique<TFrmKiadasi>();
         w->show();
         w->BizonylatId = 100;
         w->SetBizonylat();
@@ -381,6 +392,8 @@ private slots:
         QVERIFY(p.find("tizenkettőezer-ötszáz* forint"));
         QVERIFY(p.find("HUF"));
         QVERIFY(p.find("10 000,00")->rect.y < p.find("2 500,00")->rect.y);
+        QCOMPARE(previews.exportHeads,
+                 (QStringList{"Jogcím", "Számla száma", "Fökönyvi szám", "Nettó", "Áfa", "Bruttó"}));
 
         // Ascending now: the smaller line first.
         w->wwDBGrid1->titleButtonClick("BRUTTO");
