@@ -15,6 +15,8 @@
 #include "masterdata/Orszag.h"
 #include "masterdata/Partner.h"
 #include "masterdata/Varos.h"
+#include "reports/BizonylatKeres.h"
+#include "reports/FokonyviFeladas.h"
 
 namespace {
 template <class T>
@@ -43,4 +45,6 @@ void registerWindows(TFrmMain& main)
     window<TFrmVaros>(main, "ActVaros");
     window<TFrmDeviza>(main, "ActDeviza");
     window<TFrmBankSzla>(main, "ActBankszamla");
+    window<TFrmBizonylatKeres>(main, "ActBizonylatKeres");
+    window<TFrmFokonyviFeladas>(main, "AckFokonyviFeladas");
 }
