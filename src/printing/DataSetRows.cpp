@@ -1,0 +1,67 @@
+#include "printing/DataSetRows.h"
+
+#include "common/HuFormat.h"
+#include "db/DataSet.h"
+
+namespace printing {
+
+QString displayText(const db::Value& v)
+{
+    if (auto m = std::get_if<common::Money>(&v)) return m->toString();
+    if (auto d = std::get_if<QDateTime>(&v)) {
+        QString s = common::shortDate(d->date());
+        if (d->time() != QTime(0, 0)) s += u' ' + d->time().toString(QStringLiteral("HH:mm:ss"));
+        return s;
+    }
+    if (auto d = std::get_if<QDate>(&v)) return common::shortDate(*d);
+    // Floating point shows with the decimal comma of the Hungarian desktop.
+    if (auto d = std::get_if<double>(&v)) return QString::number(*d, 'g', 15).replace(u'.', u',');
+    return db::displayText(v);
+}
+
+DataSetRows::DataSetRows(db::DataSet& dataSet, std::vector<dbaware::GridColumn> columns)
+    : ds_(dataSet), columns_(std::move(columns))
+{
+}
+
+DataSetRows::DataSetRows(const dbaware::DbGrid& grid)
+    : DataSetRows(*grid.dataSet(), grid.gridModel()->columns())
+{
+}
+
+int DataSetRows::rowCount() const { return ds_.isActive() ? ds_.recordCount() : 0; }
+
+void DataSetRows::moveTo(int row)
+{
+    if (saved_ == -2) saved_ = ds_.recNo();
+    ds_.moveTo(row);
+}
+
+void DataSetRows::done()
+{
+    if (saved_ != -2 && saved_ >= 0 && saved_ < rowCount()) ds_.moveTo(saved_);
+    saved_ = -2;
+}
+
+QString DataSetRows::fieldText(const QString& field) const
+{
+    if (!ds_.isActive() || ds_.recNo() < 0) return {};
+    for (const dbaware::GridColumn& c : columns_)
+        if (c.display && c.field.compare(field, Qt::CaseInsensitive) == 0) return c.display(ds_.value(field));
+    if (!ds_.hasField(field)) return {};
+    return displayText(ds_.value(field));
+}
+
+std::vector<RowSource::Column> DataSetRows::columns() const
+{
+    std::vector<Column> r;
+    if (!columns_.empty()) {
+        for (const dbaware::GridColumn& c : columns_)
+            r.push_back(Column{c.field, c.title.isEmpty() ? c.field : c.title});
+        return r;
+    }
+    for (const QString& f : ds_.fieldNames()) r.push_back(Column{f, f});
+    return r;
+}
+
+}  // namespace printing

@@ -1,0 +1,353 @@
+#include "printing/Preview.h"
+
+#include "common/Messages.h"
+#include "printing/XlsxExport.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace printing {
+
+// The page on screen. A click zooms: left button in, right button out.
+class PageView final : public QLabel {
+public:
+    explicit PageView(QWidget* parent) : QLabel(parent)
+    {
+        setAlignment(Qt::AlignCenter);
+        setBackgroundRole(QPalette::Dark);
+        setAutoFillBackground(true);
+    }
+    std::function<void(Qt::MouseButton)> released;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (released) released(e->button());
+        QLabel::mouseReleaseEvent(e);
+    }
+};
+
+namespace {
+
+constexpr int kZoomStep = 8;
+constexpr int kZoomMax = 140;
+constexpr int kZoomMin = 30;
+constexpr double kScreenDpi = 96.0;
+
+PreviewRunner& runnerFn()
+{
+    static PreviewRunner f;
+    return f;
+}
+
+}  // namespace
+
+TFrmPreview::TFrmPreview(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Nyomtatási kép"));
+    auto tool = [this](const QString& text, const QString& hint) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        return b;
+    };
+    NormalSpeed = tool(QStringLiteral("Egész lap"), QStringLiteral("Függőleges kitöltés"));
+    SpeedButton1 = tool(QStringLiteral("Lapszélesség"), QStringLiteral("Vizszintes kitöltés"));
+    BtnNagyit = tool(QStringLiteral("+"), QStringLiteral("Nagyítás"));
+    BtnKicsinyit = tool(QStringLiteral("−"), QStringLiteral("Kicsinyítés"));
+    ElsoSpeed = tool(QStringLiteral("|◀"), QStringLiteral("Első lap"));
+    ElozoSpeed = tool(QStringLiteral("◀"), QStringLiteral("Előző lap"));
+    KovetSpeed = tool(QStringLiteral("▶"), QStringLiteral("Következő lap"));
+    UtolsoSpeed = tool(QStringLiteral("▶|"), QStringLiteral("Utolsó lap"));
+    SetupSpeed = tool(QStringLiteral("Nyomtató..."), QStringLiteral("Nyomtató beállítás"));
+    NyomBtn = tool(QStringLiteral("Nyomtatás"), QStringLiteral("Nyomtatás"));
+    BtnPdf = tool(QStringLiteral("PDF"), QStringLiteral("Mentés PDF állományba"));
+    BtnExcel = tool(QStringLiteral("Excel"), QStringLiteral("Nyomtatás"));
+    BtnNyomtatas = new QPushButton(QStringLiteral("Bezár"), this);
+    BtnNyomtatas->setAutoDefault(true);
+
+    auto* top = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{NormalSpeed, SpeedButton1, BtnNagyit, BtnKicsinyit, ElsoSpeed,
+                                                      ElozoSpeed, KovetSpeed, UtolsoSpeed, SetupSpeed, NyomBtn, BtnPdf,
+                                                      BtnExcel, BtnNyomtatas})
+        top->addWidget(w);
+    top->addStretch(1);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setAlignment(Qt::AlignCenter);
+    view_ = new PageView(scroll_);
+    scroll_->setWidget(view_);
+    view_->released = [this](Qt::MouseButton b) { pageMouseRelease(b); };
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setMaximumWidth(300);
+    L = new QLabel(this);
+    L->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(ProgressBar);
+    bottom->addWidget(L, 1);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(scroll_, 1);
+    v->addLayout(bottom);
+
+    connect(NormalSpeed, &QToolButton::clicked, this, [this] { NormalSpeedClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(BtnNagyit, &QToolButton::clicked, this, [this] { BtnNagyitClick(); });
+    connect(BtnKicsinyit, &QToolButton::clicked, this, [this] { BtnKicsinyitClick(); });
+    connect(ElsoSpeed, &QToolButton::clicked, this, [this] { ElsoSpeedClick(); });
+    connect(ElozoSpeed, &QToolButton::clicked, this, [this] { ElozoSpeedClick(); });
+    connect(KovetSpeed, &QToolButton::clicked, this, [this] { KovetSpeedClick(); });
+    connect(UtolsoSpeed, &QToolButton::clicked, this, [this] { UtolsoSpeedClick(); });
+    connect(SetupSpeed, &QToolButton::clicked, this, [this] { SetupSpeedClick(); });
+    connect(NyomBtn, &QToolButton::clicked, this, [this] { NyomBtnClick(); });
+    connect(BtnPdf, &QToolButton::clicked, this, [this] { BtnPdfClick(); });
+    connect(BtnExcel, &QToolButton::clicked, this, [this] { BtnExcelClick(); });
+    connect(BtnNyomtatas, &QPushButton::clicked, this, [this] { BtnNyomtatasClick(); });
+    resize(1000, 800);
+    refreshLabel();
+}
+
+TFrmPreview::~TFrmPreview() = default;
+
+void TFrmPreview::setReports(std::vector<Report*> parts)
+{
+    parts_ = std::move(parts);
+    BtnExcel->setEnabled(PreviewReport() && PreviewReport()->rows);
+}
+
+void TFrmPreview::produce()
+{
+    if (produced_ || parts_.empty()) return;
+    produced_ = true;
+    ProgressBar->setVisible(true);
+    ProgressBar->setValue(0);
+    Document d = layoutComposite(parts_, [this](int pages, int row, int rowCount) {
+        QRPreviewPageAvailable(pages, row, rowCount);
+    });
+    doc_ = std::move(d);
+    // The job has finished: the bar goes, the label counts every page.
+    ProgressBar->setVisible(false);
+    current_ = qBound(1, current_, qMax(1, PagesAvailable()));
+    FormShow();
+}
+
+void TFrmPreview::QRPreviewPageAvailable(int pages, int row, int rowCount)
+{
+    L->setText(QStringLiteral("%1/%2. oldal").arg(pages).arg(current_));
+    if (rowCount > 0) ProgressBar->setValue(qRound(row * 100.0 / rowCount));
+    if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFrmPreview::FormShow()
+{
+    current_ = 1;
+    refreshLabel();
+    NormalSpeedClick();
+}
+
+void TFrmPreview::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!shownOnce_ && produced_) NormalSpeedClick();
+    shownOnce_ = true;
+}
+
+QString TFrmPreview::pageLabel() const { return L->text(); }
+
+void TFrmPreview::refreshLabel()
+{
+    L->setText(QStringLiteral("%1/%2. oldal").arg(PagesAvailable()).arg(current_));
+}
+
+void TFrmPreview::showPage()
+{
+    refreshLabel();
+    if (doc_.pages.empty()) {
+        view_->clear();
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    QImage img = renderPage(doc_.pages[static_cast<size_t>(current_ - 1)], kScreenDpi * zoom_ / 100.0 * ratio);
+    QPixmap pm = QPixmap::fromImage(img);
+    pm.setDevicePixelRatio(ratio);
+    view_->setPixmap(pm);
+    view_->resize(pm.deviceIndependentSize().toSize());
+}
+
+void TFrmPreview::setZoom(int percent)
+{
+    zoom_ = percent;
+    showPage();
+}
+
+void TFrmPreview::NormalSpeedClick()
+{
+    const PageSetup s = doc_.pages.empty() ? PageSetup{} : doc_.pages.front().setup;
+    const QSize vp = scroll_->viewport()->size();
+    const double w = s.widthMm / 25.4 * kScreenDpi, h = s.heightMm / 25.4 * kScreenDpi;
+    setZoom(qMax(1, static_cast<int>(qMin((vp.width() - 4) / w, (vp.height() - 4) / h) * 100)));
+}
+
+void TFrmPreview::SpeedButton1Click()
+{
+    const PageSetup s = doc_.pages.empty() ? PageSetup{} : doc_.pages.front().setup;
+    const int room = scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width() - 4;
+    setZoom(qMax(1, static_cast<int>(room / (s.widthMm / 25.4 * kScreenDpi) * 100)));
+}
+
+void TFrmPreview::BtnNagyitClick()
+{
+    if (zoom_ < kZoomMax) setZoom(zoom_ + kZoomStep);
+}
+
+void TFrmPreview::BtnKicsinyitClick()
+{
+    if (zoom_ > kZoomMin) setZoom(zoom_ - kZoomStep);
+}
+
+void TFrmPreview::pageMouseRelease(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton) BtnNagyitClick();
+    else if (button == Qt::RightButton) BtnKicsinyitClick();
+}
+
+void TFrmPreview::ElsoSpeedClick()
+{
+    current_ = 1;
+    showPage();
+}
+
+void TFrmPreview::ElozoSpeedClick()
+{
+    if (current_ < 2) return;
+    --current_;
+    showPage();
+}
+
+void TFrmPreview::KovetSpeedClick()
+{
+    if (current_ >= PagesAvailable()) return;
+    ++current_;
+    showPage();
+}
+
+void TFrmPreview::UtolsoSpeedClick()
+{
+    current_ = qMax(1, PagesAvailable());
+    showPage();
+}
+
+void TFrmPreview::SetupSpeedClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName_.isEmpty()) printer.setPrinterName(printerName_);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Nyomtató beállítás"));
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    if (dialog.exec() == QDialog::Accepted) printerName_ = printer.printerName();
+}
+
+void TFrmPreview::NyomBtnClick()
+{
+    // A failed print is told: otherwise the user takes the paper for printed.
+    QString error;
+    if (!printDocument(doc_, printerName_, &error)) ShowWarning(error);
+}
+
+void TFrmPreview::BtnPdfClick()
+{
+    QString name = doc_.jobTitle.isEmpty() ? QStringLiteral("Nyomtatvány") : doc_.jobTitle;
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
+    const QString path = [&] {
+        QString p = saveFileName(this, QStringLiteral("Mentés PDF állományba"), name + QStringLiteral(".pdf"),
+                                 QStringLiteral("PDF állományok (*.pdf)"));
+        if (!p.isEmpty() && QFileInfo(p).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
+            p += QStringLiteral(".pdf");
+        return p;
+    }();
+    if (path.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = writePdf(doc_, path);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        ShowWarning(QStringLiteral("A PDF állomány mentése nem sikerült:\n%1").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (!openFile(path))
+        ShowInfo(QStringLiteral("A PDF állomány elkészült, de nincs program, amely megnyitná.\nA mentett állomány: %1")
+                     .arg(QDir::toNativeSeparators(path)));
+}
+
+void TFrmPreview::BtnExcelClick()
+{
+    if (Report* r = PreviewReport(); r && r->rows) exportToSpreadsheet(*r->rows, this);
+}
+
+void TFrmPreview::BtnNyomtatasClick() { close(); }
+
+void TFrmPreview::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    emit closed();
+}
+
+void TFrmPreview::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_PageDown: KovetSpeedClick(); return;
+    case Qt::Key_PageUp: ElozoSpeedClick(); return;
+    case Qt::Key_Home:
+        if (e->modifiers() & Qt::ControlModifier) ElsoSpeedClick();
+        return;
+    case Qt::Key_End:
+        if (e->modifiers() & Qt::ControlModifier) UtolsoSpeedClick();
+        return;
+    case Qt::Key_Escape: close(); return;
+    default: QWidget::keyPressEvent(e);
+    }
+}
+
+void setPreviewRunner(PreviewRunner runner) { runnerFn() = std::move(runner); }
+
+void previewComposite(const std::vector<Report*>& parts, const QString& printerName)
+{
+    TFrmPreview w;
+    w.setReports(parts);
+    w.setPrinterName(printerName);
+    w.showMaximized();
+    w.produce();
+    if (runnerFn()) {
+        runnerFn()(w);
+        return;
+    }
+    if (!w.isVisible()) return;
+    QEventLoop loop;
+    QObject::connect(&w, &TFrmPreview::closed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void previewReport(Report& report, const QString& printerName) { previewComposite({&report}, printerName); }
+
+}  // namespace printing

@@ -1,0 +1,148 @@
+#include "printing/XlsxExport.h"
+
+#include "app/Prb.h"
+#include "common/Messages.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+#include <memory>
+
+namespace printing {
+
+namespace {
+
+// The sheet's hard limits: rows per sheet and characters per cell.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCellChars = 32767;
+
+SaveFileDialog& dialogFn()
+{
+    static SaveFileDialog f;
+    return f;
+}
+FileOpener& openerFn()
+{
+    static FileOpener f;
+    return f;
+}
+
+}  // namespace
+
+void setSaveFileDialog(SaveFileDialog dialog) { dialogFn() = std::move(dialog); }
+void setFileOpener(FileOpener opener) { openerFn() = std::move(opener); }
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter)
+{
+    return dialogFn() ? dialogFn()(parent, caption, suggestedName, filter)
+                      : QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
+}
+
+bool openFile(const QString& path)
+{
+    return openerFn() ? openerFn()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetName,
+               const std::function<void()>& step, QString* error)
+{
+    auto fail = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    const std::vector<RowSource::Column> cols = rows.columns();
+    const int count = rows.rowCount();
+    if (count + 1 > kMaxRows)
+        return fail(QStringLiteral("A táblázat legfeljebb %1 adatsort fogadhat, a lista %2 sorból áll.")
+                        .arg(kMaxRows - 1)
+                        .arg(count));
+
+    // Written under a temporary name beside the target and renamed at the end, so a
+    // failure leaves neither a half file nor a damaged earlier file under the name.
+    const QString part = fileName + QStringLiteral(".part");
+    const QByteArray partName = QFile::encodeName(part);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;  // rows go to disk as written: flat memory
+    lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
+    if (!wb) return fail(QStringLiteral("A munkafüzet nem hozható létre."));
+    const QByteArray sheet = sheetName.toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.constData());
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    if (!ws) {
+        workbook_close(wb);
+        QFile::remove(part);
+        return fail(QStringLiteral("A munkalap nem hozható létre: %1").arg(sheetName));
+    }
+
+    auto cell = [&](int row, int col, const QString& text, lxw_format* format) {
+        const QByteArray utf8 = text.left(kMaxCellChars).toUtf8();
+        worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), utf8.constData(), format);
+    };
+    for (size_t c = 0; c < cols.size(); ++c) cell(0, static_cast<int>(c), cols[c].label, bold);
+    struct Done {
+        RowSource& rows;
+        ~Done() { rows.done(); }
+    } done{rows};
+    for (int r = 0; r < count; ++r) {
+        rows.moveTo(r);
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const QString t = rows.fieldText(cols[c].field);
+            if (!t.isEmpty()) cell(r + 1, static_cast<int>(c), t, nullptr);
+        }
+        if (step) step();
+    }
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR) {
+        QFile::remove(part);
+        return fail(QString::fromUtf8(lxw_strerror(rc)));
+    }
+    QFile::remove(fileName);
+    if (!QFile::rename(part, fileName)) {
+        QFile::remove(part);
+        return fail(QStringLiteral("Az állomány nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
+    }
+    return true;
+}
+
+bool SaveAsExcelFile(RowSource& rows, const QString& fileName, const QString& sheetName)
+{
+    auto prb = std::make_unique<TFrmPrb>();
+    prb->setMaximum(qMax(1, rows.rowCount()));
+    prb->show();
+    QString error;
+    const bool ok = writeXlsx(rows, fileName, sheetName, [&] { prb->stepIt(); }, &error);
+    prb->Prb->setValue(0);
+    prb->close();
+    prb.reset();
+    if (!ok)
+        ShowWarning(QStringLiteral("A táblázat mentése nem sikerült:\n%1\n%2")
+                        .arg(QDir::toNativeSeparators(fileName), error));
+    return ok;
+}
+
+QString exportToSpreadsheet(RowSource& rows, QWidget* parent)
+{
+    const QString caption = QStringLiteral("Mentés táblázatba");
+    const QString filter = QStringLiteral("Excel állományok (*.xlsx)");
+    const QString suggested = QStringLiteral("Adatok.xlsx");
+    QString path = saveFileName(parent, caption, suggested, filter);
+    if (path.isEmpty()) return {};
+    // The dialog's default extension: a name typed without one gets .xlsx.
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".xlsx");
+    if (!SaveAsExcelFile(rows, path, QStringLiteral("Adatok"))) return {};
+    if (!openFile(path))
+        ShowInfo(QStringLiteral("A táblázat elkészült, de nincs program, amely megnyitná.\nA mentett állomány: %1")
+                     .arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+}  // namespace printing
