@@ -17,6 +17,9 @@
 #include "masterdata/Varos.h"
 #include "reports/BizonylatKeres.h"
 #include "reports/FokonyviFeladas.h"
+#include "reports/AfaLista.h"
+#include "reports/PenztarJelentes.h"
+#include "reports/Zaras.h"
 
 namespace {
 template <class T>
@@ -47,4 +50,7 @@ void registerWindows(TFrmMain& main)
     window<TFrmBankSzla>(main, "ActBankszamla");
     window<TFrmBizonylatKeres>(main, "ActBizonylatKeres");
     window<TFrmFokonyviFeladas>(main, "AckFokonyviFeladas");
+    window<TFrmPenztarJelentes>(main, "ActPenztarJelentes");
+    window<TFrmAfaLista>(main, "ActAfaLista");  // stays disabled: see registerWindow
+    window<TFrmZaras>(main, "ActZaras");
 }

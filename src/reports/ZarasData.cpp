@@ -80,6 +80,17 @@ std::vector<ZarasRow> zarasRows(const db::DataSet& q)
     return rows;
 }
 
+QString companyName(db::Attachment& attachment, qint64 cegId)
+{
+    db::Transaction trn(attachment);
+    db::Query q(attachment, trn, {"select NEV from CEG where ID = :ID"});
+    q.setParam("ID", cegId);
+    q.open();
+    const QString name = q.eof() ? QString() : q.asString("NEV").value_or(QString());
+    q.close();
+    return name;
+}
+
 QString fajtaText(qint64 bizirany)
 {
     if (bizirany == 1) return QStringLiteral("Bevételi bizonylat");

@@ -45,6 +45,9 @@ struct ZarasRow {
 };
 std::vector<ZarasRow> zarasRows(const db::DataSet& qryZaras);
 
+// The company's name for the printed header.
+QString companyName(db::Attachment& attachment, qint64 cegId);
+
 // "Bevételi bizonylat" for 1, "Kiadási bizonylat" for −1, empty otherwise.
 QString fajtaText(qint64 bizirany);
 
