@@ -177,7 +177,9 @@ void TFrmBizonylatKeres::BtnFeladClick()
     if (!selection) return;
     try {
         reports::LedgerExport exporter(DM->IBDatabase(), DM->CurrentCegId);
-        if (!exporter.open(*selection)) {
+        const bool found = exporter.open(*selection);
+        Feltetel = exporter.conditionText();
+        if (!found) {
             exporter.QryFeladas().close();
             ShowWarning(QStringLiteral("A leválogatás nem tartalmaz adatokat"));
             return;

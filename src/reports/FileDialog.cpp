@@ -18,7 +18,7 @@ QString realDialog(QWidget* parent, const QString& filter)
     QString qtFilter = filter;
     const int bar = filter.indexOf(u'|');
     if (bar >= 0) qtFilter = filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + u')';
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), qtFilter);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Mentés másként"), QString(), qtFilter);
 }
 }  // namespace
 

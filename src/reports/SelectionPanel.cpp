@@ -129,7 +129,10 @@ SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
     g->setContentsMargins(4, 4, 4, 4);
     g->setVerticalSpacing(1);
     auto put = [&](int col, int row, const QString& label, QWidget* w) {
-        g->addWidget(new QLabel(label, this), row * 2, col);
+        auto* l = new QLabel(label, this);
+        // A squeezed window must not cut the accents off the capitals (Ö).
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        g->addWidget(l, row * 2, col);
         g->addWidget(w, row * 2 + 1, col);
     };
     put(0, 0, QStringLiteral("Pénztár"), CmbPenztar);
@@ -142,6 +145,7 @@ SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
     put(3, 1, QStringLiteral("Összeg -tól"), EdtOsszegTol);
     put(4, 1, QStringLiteral("Összeg -ig"), EdtOsszegIg);
     for (int c = 0; c < 5; ++c) g->setColumnStretch(c, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     // The pad list follows the desk: when the desk list moves, when a desk is chosen or
     // emptied, and when the focus leaves the desk box.

@@ -63,7 +63,7 @@ TFrmZaras::TFrmZaras(QWidget* parent)
     connect(BtnZaras, &QPushButton::clicked, this, [this] { BtnZarasClick(); });
     connect(BtnNyomtat, &QPushButton::clicked, this, [this] { BtnNyomtatClick(); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
-    resize(560, 300);
+    resize(520, 300);
 }
 
 TFrmZaras::~TFrmZaras() = default;
