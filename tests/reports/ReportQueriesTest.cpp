@@ -6,6 +6,7 @@
 #include "common/HuFormat.h"
 #include "common/Win1250.h"
 #include "db/DataSet.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "reports/CashReportData.h"
 #include "reports/FixedWidth.h"
@@ -349,6 +350,23 @@ TEST_F(ClosingTest, EveryPadGetsARowAndASecondClosingClosesNothing)
     }
     EXPECT_EQ(scalar(db, "select count(*) from ZARAS"), 12);
     EXPECT_GE(*reports::lastClosing(att, 1), *first);
+}
+
+// A closing that fails half-way must not leave some pads closed: everything is undone.
+TEST_F(ClosingTest, AFailureHalfWayUndoesTheWholeClosing)
+{
+    testsupport::exec(db.path(), {"SET TERM ^ ;",
+                                  "CREATE TRIGGER ZARAS_HIBA FOR ZARAS BEFORE INSERT AS BEGIN "
+                                  "IF (NEW.BIZONYLAT_TOMB_ID = 7) THEN EXCEPTION E_TAMORIN 'Teszt hiba'; END^",
+                                  "SET TERM ; ^"});
+    db::Attachment att(db.options());
+    db::Transaction trn(att, db::Transaction::Profile::ReadCommitted, false);
+    db::DataSet q(att, trn);
+    EXPECT_THROW(reports::runZaras(q, 1, 1, QDate(2008, 3, 5)), db::Error);
+    EXPECT_FALSE(trn.isActive());
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(scalar(db, "select count(*) from ZARAS"), 0);
+    EXPECT_EQ(scalar(db, "select sum(LEZART) from BIZONYLAT"), 1);  // only the one closed before
 }
 
 TEST(ClosingText, FormatsAndKinds)
