@@ -261,7 +261,6 @@ int closing(db::Attachment& att, const Args& a)
                 .arg(r.bizonylatnev, fajtaText(r.bizirany))
                 .arg(r.tetelszam)
                 .arg(r.ertek.toString(), r.dkod));
-    out(lastClosingText(lastClosing(att, ceg)));
     if (!log.isEmpty()) {
         TFrmZarasNyomtat form(zaras, companyName(att, ceg));
         form.setZarasDatum(datum);

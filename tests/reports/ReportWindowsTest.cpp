@@ -458,6 +458,30 @@ private slots:
         for (int i = 0; i < w.QryZaras.recordCount(); ++i)
             QCOMPARE(db::toInt(w.QryZaras.valueAt(i, w.QryZaras.fieldIndex("TETELSZAM"))), 0);
     }
+
+    // A database error during the closing: shown, nothing closed, buttons as they were.
+    void closingFailureKeepsTheState()
+    {
+        LoggedIn env;
+        testsupport::exec(env.db.path(),
+                          {reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 100000}), "SET TERM ^ ;",
+                           "CREATE TRIGGER ZARAS_HIBA FOR ZARAS BEFORE INSERT AS BEGIN "
+                           "IF (NEW.BIZONYLAT_TOMB_ID = 2) THEN EXCEPTION E_TAMORIN 'Teszt hiba'; END^",
+                           "SET TERM ; ^"});
+        TFrmZaras w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClicks(w.EdtZarasDatum->edit(), "2008.03.31");
+        env.sink.answers = {true};
+        w.BtnZaras->click();
+        QCOMPARE(env.sink.texts("error").size(), 1);
+        QVERIFY(env.sink.texts("error").first().contains("Teszt hiba"));
+        QVERIFY(w.BtnZaras->isEnabled());
+        QVERIFY(!w.BtnNyomtat->isEnabled());
+        QCOMPARE(w.LblUtolsoZaras->text(), QString("Utolsó zárás: nincs"));
+        QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 0);
+        QCOMPARE(dbInt(env, "select LEZART from BIZONYLAT where ID = 1"), 0);
+    }
 };
 
 QTEST_MAIN(ReportWindowsTest)
