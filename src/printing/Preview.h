@@ -27,7 +27,7 @@ class PageView;
 // that drives the window instead of waiting.
 class TFrmPreview final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TFrmPreview(QWidget* parent = nullptr);
     ~TFrmPreview() override;
 
@@ -70,15 +70,15 @@ public:
     QProgressBar* ProgressBar;
     QLabel* L;
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void FormShow();
     void QRPreviewPageAvailable(int pages, int row, int rowCount);
     void showPage();

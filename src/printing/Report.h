@@ -45,8 +45,7 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
 };
-inline FontSpec font(double points, bool bold = false, bool italic = false)
-{
+inline FontSpec font(double points, bool bold = false, bool italic = false) {
     return FontSpec{QStringLiteral("Arial"), points, bold, italic};
 }
 
@@ -54,11 +53,11 @@ inline FontSpec font(double points, bool bold = false, bool italic = false)
 enum class SysData { None, PageNumber, PageCount, Date, Time, DateTime };
 
 struct Label {
-    QString name;      // lets a hook find it: band.label("LblEgyenleg")
-    QString text;      // the text; with a field or system data, the text put before it
-    QString field;     // when set: the current row's display text of this field
+    QString name;   // lets a hook find it: band.label("LblEgyenleg")
+    QString text;   // the text; with a field or system data, the text put before it
+    QString field;  // when set: the current row's display text of this field
     SysData sysData = SysData::None;
-    MmRect rect;       // w 0: to the right edge of the printable width; h 0: one line
+    MmRect rect;  // w 0: to the right edge of the printable width; h 0: one line
     FontSpec font;
     Align align = Align::Left;
     bool wordWrap = false;  // wraps inside rect and is clipped to it (give it a height)
@@ -79,14 +78,14 @@ struct Line {
 
 class Band;
 struct BandContext {
-    int page = 1;        // 1-based page number in the whole document
-    int row = -1;        // 0-based data row of a detail band, -1 otherwise
-    bool print = true;   // a hook clears it to leave this occurrence out
+    int page = 1;       // 1-based page number in the whole document
+    int row = -1;       // 0-based data row of a detail band, -1 otherwise
+    bool print = true;  // a hook clears it to leave this occurrence out
 };
 using BandHook = std::function<void(Band& band, BandContext& ctx)>;
 
 class Band {
-public:
+  public:
     double height = 0;  // mm; a band of height 0 with no elements is absent
     std::vector<Label> labels;
     std::vector<Box> boxes;
@@ -120,7 +119,7 @@ public:
 // The rows a detail band prints, one band per row. moveTo() makes a row current so
 // that field labels and hooks read it.
 class RowSource {
-public:
+  public:
     struct Column {
         QString field;
         QString label;  // the display label (the spreadsheet export's header)
@@ -130,6 +129,12 @@ public:
     virtual void moveTo(int row) = 0;
     // The display text of a field of the current row (empty for an unknown field).
     virtual QString fieldText(const QString& field) const = 0;
+    // The display text of a field of any row; a source that can read a row without
+    // making it current overrides this (the spreadsheet export reads every row so).
+    virtual QString fieldTextAt(int row, const QString& field) {
+        moveTo(row);
+        return fieldText(field);
+    }
     // The visible fields in display order, for the spreadsheet export.
     virtual std::vector<Column> columns() const = 0;
     // Called when a layout has finished with the rows (a data set goes back to the row
@@ -139,14 +144,14 @@ public:
 
 // Rows held in memory: a field list and one text per field and row.
 class TableRows final : public RowSource {
-public:
+  public:
     TableRows(std::vector<Column> columns, std::vector<QStringList> rows);
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     void moveTo(int row) override { current_ = row; }
     QString fieldText(const QString& field) const override;
     std::vector<Column> columns() const override { return columns_; }
 
-private:
+  private:
     std::vector<Column> columns_;
     std::vector<QStringList> rows_;
     int current_ = -1;
@@ -165,8 +170,8 @@ struct PageSetup {
 // after the last row (on a new page when it does not fit). A report with no rows still
 // prints its header, title, summary and footer.
 class Report {
-public:
-    QString jobTitle;   // the print job's name
+  public:
+    QString jobTitle;  // the print job's name
     PageSetup page;
     Band title, pageHeader, detail, summary, pageFooter;
     RowSource* rows = nullptr;  // not owned; nullptr: no detail rows
@@ -238,8 +243,8 @@ bool printDocument(const Document& document, const QString& printerName, QString
 
 // The seam behind printDocument(): production prints through QPrinter; tests install
 // a function that records the runs. Empty restores the real printer.
-using PrintSink = std::function<bool(const Document& document, const QString& printerName,
-                                     QString* error)>;
+using PrintSink =
+    std::function<bool(const Document& document, const QString& printerName, QString* error)>;
 void setPrintSink(PrintSink sink);
 
 }  // namespace printing

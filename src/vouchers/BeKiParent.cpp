@@ -8,6 +8,8 @@
 #include "db/Error.h"
 #include "masterdata/Alap.h"
 #include "masterdata/Jogcim.h"
+#include "printing/DataSetRows.h"
+#include "vouchers/PenztarBizNyomtat.h"
 #include "vouchers/VoucherRules.h"
 #include "vouchers/VoucherStore.h"
 
@@ -258,6 +260,7 @@ void TFrmBeKiParent::buildPage2()
     connect(BtnUj, &QPushButton::clicked, this, [this] { BtnUjClick(); });
     connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnEditClick(); });
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    connect(BtnNyomtat, &QPushButton::clicked, this, [this] { BtnNyomtatClick(); });
     connect(BtnMegsem, &QPushButton::clicked, this, [this] { BtnMegsemClick(); });
     connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
     connect(BtnUjPartner, &QPushButton::clicked, this, [] {
@@ -519,7 +522,8 @@ void TFrmBeKiParent::DtsMainStateChange()
     BtnMegsem->setEnabled(editing);
     // Deleting and printing come with their own windows; until then they stay off.
     BtnDelete->setEnabled(false);
-    BtnNyomtat->setEnabled(false);
+    // A shown voucher can be printed, closed ones included; not while the header is typed.
+    BtnNyomtat->setEnabled(!editing && QryBizonylat.isActive() && !QryBizonylat.isEmpty());
     applyClosedRule();
 }
 
@@ -753,6 +757,72 @@ void TFrmBeKiParent::BtnTetelEditClick()
 void TFrmBeKiParent::BtnOkTetelClick() { Guard::guarded([this] { QryBizonylatTetel.post(); }); }
 void TFrmBeKiParent::BtnCancelTetelClick() { Guard::guarded([this] { QryBizonylatTetel.cancel(); }); }
 void TFrmBeKiParent::BtnDelTetelClick() { Guard::guarded([this] { QryBizonylatTetel.remove(); }); }
+
+void TFrmBeKiParent::BtnNyomtatClick()
+{
+    // Pending changes first, the header before its line; a refused save prints nothing.
+    if (QryBizonylat.isEditing() && !postHeader()) return;
+    if (QryBizonylatTetel.isEditing() && !Guard::guarded([this] { QryBizonylatTetel.post(); })) return;
+    if (QryBizonylat.isEditing() || QryBizonylatTetel.isEditing()) return;
+    if (!QryBizonylat.isActive() || QryBizonylat.isEmpty() || db::isNull(QryBizonylat.value("ID"))) return;
+
+    Guard::guarded([this] {
+        VoucherPrintData v;
+        v.irany = Irany;
+        // The company's name as the data module holds it after the login.
+        if (DM->QryCeg.isActive()) {
+            const int id = DM->QryCeg.fieldIndex("ID"), nev = DM->QryCeg.fieldIndex("NEV");
+            for (int r = 0; r < DM->QryCeg.recordCount(); ++r)
+                if (db::toInt(DM->QryCeg.valueAt(r, id)).value_or(0) == DM->CurrentCegId)
+                    v.companyName = db::displayText(DM->QryCeg.valueAt(r, nev));
+        }
+        if (v.companyName.isEmpty()) {
+            db::Transaction tr(DM->IBDatabase());
+            db::Query q(DM->IBDatabase(), tr, {"select NEV from CEG where ID = :ID"});
+            q.setParam("ID", qint64(DM->CurrentCegId));
+            q.open();
+            if (!q.eof()) v.companyName = q.asString("NEV").value_or(QString());
+        }
+        // The desk and the currency of the voucher's own pad: the window's pad list need
+        // not hold that pad (a voucher opened from the search in another desk).
+        {
+            db::Transaction tr(DM->IBDatabase());
+            db::Query q(DM->IBDatabase(), tr,
+                        {"select p.NEV as PENZTAR, d.KOD as DEVIZAKOD, d.NEV as DEVIZANEV",
+                         "from BIZONYLAT_TOMB b", "left join PENZTAR p on p.ID = b.PENZTAR_ID",
+                         "left join DEVIZA d on d.ID = b.ID_DEVIZA", "where b.ID = :ID"});
+            q.setParam("ID", QryBizonylat.value("ID_BIZONYLAT_TOMB"));
+            q.open();
+            if (!q.eof()) {
+                v.deskName = q.asString("PENZTAR").value_or(QString());
+                v.currencyCode = q.asString("DEVIZAKOD").value_or(QString());
+                v.currencyName = q.asString("DEVIZANEV").value_or(QString());
+            }
+        }
+        if (auto d = QryBizonylat.asDateTime("DATUM")) v.date = d->date();
+        v.number = QryBizonylat.text("BIZONYLATSZAM");
+        // The partner is read from the lookup list without moving it (the combo shows it).
+        const db::Value partner = QryBizonylat.value("ID_PARTNER");
+        if (!db::isNull(partner) && QryPartner.isActive()) {
+            const int id = QryPartner.fieldIndex("ID");
+            for (int r = 0; r < QryPartner.recordCount(); ++r) {
+                if (db::displayText(QryPartner.valueAt(r, id)) != db::displayText(partner)) continue;
+                v.partnerName = db::displayText(QryPartner.valueAt(r, QryPartner.fieldIndex("NEV")));
+                v.partnerCity = db::displayText(QryPartner.valueAt(r, QryPartner.fieldIndex("CALCVAROS")));
+                v.partnerStreet = db::displayText(QryPartner.valueAt(r, QryPartner.fieldIndex("UTCA")));
+                break;
+            }
+        }
+        v.total = QryBizonylat.asMoney("BRUTTO").value_or(common::Money());
+
+        // The item list in the order the grid shows it; the preview's spreadsheet export
+        // gives the grid's columns.
+        printing::DataSetRows items(*wwDBGrid1);
+        TFrmPenztarBizNyomtat form(items);
+        form.fill(v);
+        form.print(DM->PrinterIndex, DM->PrintImmediately, DM->CopyCount);
+    });
+}
 
 void TFrmBeKiParent::wwDBGrid1TitleButtonClick(const QString& field)
 {

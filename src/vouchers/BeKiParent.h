@@ -83,6 +83,8 @@ public:
     void BtnOkTetelClick();
     void BtnCancelTetelClick();
     void BtnDelTetelClick();
+    // "F9 Nyomtatás": saves what is pending, then prints the voucher as the settings say.
+    void BtnNyomtatClick();
     void FormActivate();
 
 protected:

@@ -1,0 +1,245 @@
+// The preview window "Nyomtatási kép", driven as the user drives it: paging, zoom and
+// its limits, the page label, printing, PDF and the spreadsheet button. The window runs
+// through the runner seam, so no test waits in its event loop.
+
+#include "TestDb.h"
+#include "XlsxReader.h"
+
+#include "printing/Preview.h"
+#include "printing/XlsxExport.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace printing;
+
+namespace {
+
+// 60 rows of 10 mm under a 20 mm header: three pages.
+struct ThreePages {
+    TableRows rows{{{"NR", "Sorszám"}}, [] {
+                       std::vector<QStringList> r;
+                       for (int i = 1; i <= 60; ++i) r.push_back({QString::number(i)});
+                       return r;
+                   }()};
+    Report r;
+    ThreePages() {
+        r.jobTitle = "Próba lista";
+        r.rows = &rows;
+        r.pageHeader.height = 20;
+        r.pageHeader.textCentred(2, "Próba lista", font(14, true));
+        r.detail.height = 10;
+        r.detail.field("NR", {0, 1, 30, 0}, font(10));
+    }
+};
+
+// Runs the preview of `report` and hands the window to `drive`.
+void withPreview(Report& report, const std::function<void(TFrmPreview&)>& drive,
+                 const QString& printer = {}) {
+    bool ran = false;
+    setPreviewRunner([&](TFrmPreview& w) {
+        ran = true;
+        drive(w);
+    });
+    previewReport(report, printer);
+    setPreviewRunner({});
+    QVERIFY(ran);
+}
+
+}  // namespace
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void cleanup() {
+        setPreviewRunner({});
+        setPrintSink({});
+        setSaveFileDialog({});
+        setFileOpener({});
+    }
+
+    void windowAndPageLabel() {
+        ThreePages t;
+        withPreview(t.r, [](TFrmPreview& w) {
+            QCOMPARE(w.windowTitle(), QString("Nyomtatási kép"));
+            QVERIFY(w.isWindow());
+            QVERIFY(w.windowState() & Qt::WindowMaximized);
+            QCOMPARE(w.PagesAvailable(), 3);
+            QCOMPARE(w.CurrentPage(), 1);
+            QCOMPARE(w.L->text(), QString("3/1. oldal"));
+            QVERIFY(!w.ProgressBar->isVisible());  // hidden once every page is there
+            QCOMPARE(w.BtnNyomtatas->text(), QString("Bezár"));
+            QVERIFY(w.BtnExcel->isEnabled());
+        });
+    }
+
+    // While the pages are produced the label counts the pages so far and the bar follows
+    // the rows; once all are there the bar goes and the label counts them all.
+    void progressWhileProducing() {
+        ThreePages t;
+        TFrmPreview w;
+        w.setReports({&t.r});
+        w.show();
+        QStringList labels;
+        QList<int> bars;
+        bool barShown = true;
+        t.r.detail.beforePrint = [&](Band&, BandContext& ctx) {
+            if (ctx.row != 0 && ctx.row != 30 && ctx.row != 55) return;  // 25 rows a page
+            labels << w.L->text();
+            bars << w.ProgressBar->value();
+            barShown = barShown && w.ProgressBar->isVisible();
+        };
+        w.produce();
+        QCOMPARE(labels, (QStringList{"0/1. oldal", "1/1. oldal", "2/1. oldal"}));
+        QVERIFY(barShown);
+        QVERIFY(bars[0] < bars[1] && bars[1] < bars[2]);
+        QVERIFY(!w.ProgressBar->isVisible());
+        QCOMPARE(w.L->text(), QString("3/1. oldal"));
+    }
+
+    // Next on the last page and previous on the first do nothing; first and last jump.
+    void paging() {
+        ThreePages t;
+        withPreview(t.r, [](TFrmPreview& w) {
+            QTest::mouseClick(w.ElozoSpeed, Qt::LeftButton);
+            QCOMPARE(w.CurrentPage(), 1);
+            QTest::mouseClick(w.KovetSpeed, Qt::LeftButton);
+            QCOMPARE(w.L->text(), QString("3/2. oldal"));
+            QTest::mouseClick(w.KovetSpeed, Qt::LeftButton);
+            QCOMPARE(w.CurrentPage(), 3);
+            QTest::mouseClick(w.KovetSpeed, Qt::LeftButton);
+            QCOMPARE(w.CurrentPage(), 3);
+            QCOMPARE(w.L->text(), QString("3/3. oldal"));
+            QTest::mouseClick(w.ElsoSpeed, Qt::LeftButton);
+            QCOMPARE(w.L->text(), QString("3/1. oldal"));
+            QTest::mouseClick(w.UtolsoSpeed, Qt::LeftButton);
+            QCOMPARE(w.CurrentPage(), 3);
+            QTest::mouseClick(w.ElozoSpeed, Qt::LeftButton);
+            QCOMPARE(w.L->text(), QString("3/2. oldal"));
+        });
+    }
+
+    // From 100: 108 … 140 and no further; down to 28 and no further; a left click on
+    // the page zooms in, a right click out; the fits fill the window.
+    void zoom() {
+        ThreePages t;
+        withPreview(t.r, [](TFrmPreview& w) {
+            w.setZoom(100);
+            QList<int> seen;
+            for (int i = 0; i < 6; ++i) {
+                QTest::mouseClick(w.BtnNagyit, Qt::LeftButton);
+                seen << w.Zoom();
+            }
+            QCOMPARE(seen, (QList<int>{108, 116, 124, 132, 140, 140}));
+            w.setZoom(100);
+            for (int i = 0; i < 10; ++i) QTest::mouseClick(w.BtnKicsinyit, Qt::LeftButton);
+            QCOMPARE(w.Zoom(), 28);
+            w.setZoom(100);
+            QWidget* page = w.findChild<QScrollArea*>()->widget();
+            QTest::mouseClick(page, Qt::LeftButton);
+            QCOMPARE(w.Zoom(), 108);
+            QTest::mouseClick(page, Qt::RightButton);
+            QTest::mouseClick(page, Qt::RightButton);
+            QCOMPARE(w.Zoom(), 92);
+            // The page image follows the zoom: A4 at 96 dpi is 794 pixels wide at 100 %.
+            QVERIFY(qAbs(page->width() - 794 * 92 / 100) <= 2);
+
+            QWidget* vp = w.findChild<QScrollArea*>()->viewport();
+            QTest::mouseClick(w.NormalSpeed, Qt::LeftButton);
+            QVERIFY(page->height() <= vp->height() && page->width() <= vp->width());
+            QVERIFY(page->height() >= vp->height() - 20 || page->width() >= vp->width() - 20);
+            QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+            QVERIFY(page->width() <= vp->width() && page->width() >= vp->width() - 40);
+        });
+    }
+
+    // "Nyomtatás" prints the pages already built on the chosen printer; a failure is
+    // told in Hungarian (the user would otherwise wait for paper that never comes).
+    void printFromPreview() {
+        testsupport::RecordingSink sink;
+        ThreePages t;
+        QStringList runs;
+        bool fail = false;
+        setPrintSink([&](const Document& d, const QString& printer, QString* error) {
+            runs << QString("%1:%2").arg(printer).arg(d.pageCount());
+            if (fail) *error = "A nyomtatás nem sikerült.";
+            return !fail;
+        });
+        withPreview(
+            t.r,
+            [&](TFrmPreview& w) {
+                QTest::mouseClick(w.NyomBtn, Qt::LeftButton);
+                QCOMPARE(runs, QStringList{"Második:3"});
+                QVERIFY(sink.entries.empty());
+                fail = true;
+                QTest::mouseClick(w.NyomBtn, Qt::LeftButton);
+                QCOMPARE(sink.texts("warning"), QStringList{"A nyomtatás nem sikerült."});
+            },
+            "Második");
+    }
+
+    // "PDF" saves every page; the text is there when the PDF is read back.
+    void pdfButton() {
+        testsupport::RecordingSink sink;
+        QTemporaryDir dir;
+        ThreePages t;
+        QString proposed;
+        setSaveFileDialog([&](QWidget*, const QString&, const QString& name, const QString&) {
+            proposed = name;
+            return dir.filePath("lista");
+        });
+        setFileOpener([](const QString&) { return false; });
+        withPreview(t.r, [&](TFrmPreview& w) { QTest::mouseClick(w.BtnPdf, Qt::LeftButton); });
+        QCOMPARE(proposed, QString("Próba lista.pdf"));
+        QProcess p;
+        p.start("pdftotext", {dir.filePath("lista.pdf"), "-"});
+        p.waitForFinished(60000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(text.contains("Próba lista"));
+        QVERIFY(text.contains("60"));
+        QCOMPARE(text.count(QChar('\f')), 3);
+        QCOMPARE(sink.texts("info").size(), 1);
+        QVERIFY(sink.texts("info")[0].contains(dir.filePath("lista.pdf")));
+    }
+
+    // The spreadsheet button exports the previewed report's rows; a report without rows
+    // has nothing to export.
+    void spreadsheetButton() {
+        QTemporaryDir dir;
+        ThreePages t;
+        setSaveFileDialog([&](QWidget*, const QString&, const QString&, const QString&) {
+            return dir.filePath("adatok.xlsx");
+        });
+        setFileOpener([](const QString&) { return true; });
+        withPreview(t.r, [&](TFrmPreview& w) { QTest::mouseClick(w.BtnExcel, Qt::LeftButton); });
+        const auto x = testsupport::readXlsx(dir.filePath("adatok.xlsx"));
+        QCOMPARE(x.rowCount(), 61);
+        QCOMPARE(x.text(1, 0), QString("Sorszám"));
+        QCOMPARE(x.text(61, 0), QString("60"));
+
+        Report plain;
+        plain.pageHeader.height = 10;
+        withPreview(plain, [](TFrmPreview& w) { QVERIFY(!w.BtnExcel->isEnabled()); });
+    }
+
+    // "Bezár" closes the window; without a runner the call returns once it is closed.
+    void closeReturns() {
+        ThreePages t;
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TFrmPreview*>(w))
+                    QTest::mouseClick(p->BtnNyomtatas, Qt::LeftButton);
+        });
+        previewReport(t.r);
+        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<TFrmPreview*>(w));
+    }
+};
+
+QTEST_MAIN(PreviewTest)
+#include "PreviewTest.moc"
