@@ -132,6 +132,7 @@ SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
         auto* l = new QLabel(label, this);
         // A squeezed window must not cut the accents off the capitals (Ö).
         l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        l->setContentsMargins(0, 4, 0, 0);
         g->addWidget(l, row * 2, col);
         g->addWidget(w, row * 2 + 1, col);
     };
