@@ -38,16 +38,16 @@ constexpr qint64 reportVouchers = 10000;
 constexpr qint64 chunk = 25000;
 
 using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
-void out(const QString& s)
-{
+void out(const QString& s) {
     std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData());
     std::fflush(stdout);
 }
 
-void execute(db::Attachment& att, const QStringList& statements)
-{
+void execute(db::Attachment& att, const QStringList& statements) {
     db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
     for (const QString& s : statements) att.executeImmediate(tr, s);
     tr.commit();
@@ -56,13 +56,15 @@ void execute(db::Attachment& att, const QStringList& statements)
 // Desk 2 with an income and an expense pad holds the ledger history (pads 3, 4); desk 3
 // with pads 5, 6 holds the cash report's vouchers. The demo data gives desk 1, the
 // company and the titles.
-void masterData(db::Attachment& att)
-{
+void masterData(db::Attachment& att) {
     const QString pad = QStringLiteral(
-        "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
+        "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, "
+        "ELO, "
         "BIZONYLAT_IRANYA, NEV) VALUES (%1, 1, %2, 1, '%3', '2015', 0, 1, %4, '%5')");
-    execute(att, {"INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO) VALUES (2, 1, 1, 'Főkönyvi pénztár', 1)",
-                  "INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO) VALUES (3, 1, 1, 'Jelentés pénztár', 1)",
+    execute(att, {"INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO) VALUES (2, 1, 1, "
+                  "'Főkönyvi pénztár', 1)",
+                  "INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO) VALUES (3, 1, 1, "
+                  "'Jelentés pénztár', 1)",
                   "INSERT INTO NYITO (EV, ID_PENZTAR, NYITO) VALUES ('2015', 3, 2500000.00)",
                   pad.arg(3).arg(2).arg("B").arg(1).arg("Főkönyvi bevételi"),
                   pad.arg(4).arg(2).arg("K").arg(-1).arg("Főkönyvi kiadási"),
@@ -72,8 +74,7 @@ void masterData(db::Attachment& att)
 
 // Vouchers [first, last) of two pads (income padA, expense padB), each with `lines`
 // item lines, spread over `days` days from 2015-01-01, written by the server itself.
-QString voucherBlock(qint64 first, qint64 last, int padA, int days, int lines, qint64 idBase)
-{
+QString voucherBlock(qint64 first, qint64 last, int padA, int days, int lines, qint64 idBase) {
     return QStringLiteral(
                "EXECUTE BLOCK AS\n"
                "  DECLARE VARIABLE I BIGINT;\n"
@@ -93,18 +94,26 @@ QString voucherBlock(qint64 first, qint64 last, int padA, int days, int lines, q
                "    DATUM = DATEADD(DAY, (I * %4) / %2, TIMESTAMP '2015-01-01 00:00:00');\n"
                "    FILLER = MOD(I * 7919, 500000) + 10000;\n"
                "    IF (IRANY = -1) THEN FILLER = FILLER * 90 / 100;\n"
-               "    INSERT INTO BIZONYLAT (ID, PENZTAROS_ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, BIZONYLATSZAM,\n"
-               "                           BIZSZAM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA, NETTO, AFA)\n"
+               "    INSERT INTO BIZONYLAT (ID, PENZTAROS_ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, "
+               "BIZONYLATSZAM,\n"
+               "                           BIZSZAM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA, "
+               "NETTO, AFA)\n"
                "    VALUES (:I + %6, 1, :TOMB, 1 + MOD(:I, 2), :DATUM,\n"
-               "            IIF(:IRANY = 1, 'B', 'K') || '/' || LPAD(CAST(:SZAM AS VARCHAR(9)), 9, '0') || '/2015',\n"
-               "            :SZAM, 1, 0, 1, CAST(:FILLER * %5 AS NUMERIC(18,2)) / 100, :IRANY, 0, 0);\n"
+               "            IIF(:IRANY = 1, 'B', 'K') || '/' || LPAD(CAST(:SZAM AS VARCHAR(9)), 9, "
+               "'0') || '/2015',\n"
+               "            :SZAM, 1, 0, 1, CAST(:FILLER * %5 AS NUMERIC(18,2)) / 100, :IRANY, 0, "
+               "0);\n"
                "    J = 0;\n"
                "    WHILE (J < %5) DO\n"
                "    BEGIN\n"
-               "      INSERT INTO BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, NETTO, AFA,\n"
-               "                                   JOGCIM_NEV, JOGCIIM_FOKONYV, ELO, SZAMLASZAM, KTGHELY)\n"
-               "      VALUES ((:I + %6) * 4 + :J, 1 + :J, 1, :I + %6, CAST(:FILLER AS NUMERIC(18,2)) / 100, 0, 0,\n"
-               "              DECODE(:J, 0, 'Árbevétel', 1, 'Irodaszer', 2, 'Posta költség', 'Üzemanyag'),\n"
+               "      INSERT INTO BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, "
+               "NETTO, AFA,\n"
+               "                                   JOGCIM_NEV, JOGCIIM_FOKONYV, ELO, SZAMLASZAM, "
+               "KTGHELY)\n"
+               "      VALUES ((:I + %6) * 4 + :J, 1 + :J, 1, :I + %6, CAST(:FILLER AS "
+               "NUMERIC(18,2)) / 100, 0, 0,\n"
+               "              DECODE(:J, 0, 'Árbevétel', 1, 'Irodaszer', 2, 'Posta költség', "
+               "'Üzemanyag'),\n"
                "              DECODE(:J, 0, '9111', 1, '5121', 2, '5291', '5131'), 1,\n"
                "              'SZ-' || :I, 'K' || MOD(:I, 10));\n"
                "      J = J + 1;\n"
@@ -120,8 +129,7 @@ QString voucherBlock(qint64 first, qint64 last, int padA, int days, int lines, q
         .arg(idBase);
 }
 
-void fill(db::Attachment& att)
-{
+void fill(db::Attachment& att) {
     masterData(att);
     const auto t = Clock::now();
     for (qint64 i = 0; i < ledgerVouchers; i += chunk)
@@ -132,12 +140,12 @@ void fill(db::Attachment& att)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     db::Attachment::prepareEnvironment();
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tamorin-bench/reports.gdb");
+    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                  : QStringLiteral("/tmp/tamorin-bench/reports.gdb");
     db::Attachment::Options options;
     options.database = path;
     try {
@@ -159,7 +167,8 @@ int main(int argc, char** argv)
         const double opened = secondsSince(t);
         const qint64 lines = exporter.write(dir.filePath("fokonyv.ndf"), "01");
         const double total = secondsSince(t);
-        out(QStringLiteral("Főkönyvi feladás: %1 tétel, lekérdezés %2 s, összesen %3 s (%4 tétel/s), %5 MB")
+        out(QStringLiteral(
+                "Főkönyvi feladás: %1 tétel, lekérdezés %2 s, összesen %3 s (%4 tétel/s), %5 MB")
                 .arg(lines)
                 .arg(opened, 0, 'f', 2)
                 .arg(total, 0, 'f', 2)
@@ -188,9 +197,11 @@ int main(int argc, char** argv)
         const printing::Document doc = form.layout();
         const double laidOut = secondsSince(tl);
         const auto tp = Clock::now();
-        if (!printing::writePdf(doc, dir.filePath("jelentes.pdf"))) throw reports::ReportError("PDF");
+        if (!printing::writePdf(doc, dir.filePath("jelentes.pdf")))
+            throw reports::ReportError("PDF");
         const double pdf = secondsSince(tp);
-        out(QStringLiteral("Pénztárjelentés: %1 bizonylat, %2 oldal; lekérdezés %3 s, tördelés %4 s, PDF %5 s, "
+        out(QStringLiteral("Pénztárjelentés: %1 bizonylat, %2 oldal; lekérdezés %3 s, tördelés %4 "
+                           "s, PDF %5 s, "
                            "összesen %6 s; záró egyenleg %7")
                 .arg(lek.recordCount())
                 .arg(doc.pageCount())

@@ -20,18 +20,20 @@
 namespace {
 const char* const kSearchSql[] = {
     "select b.id, (select jogcimek from proc_getjogcimek(b.id)) as jogcimek,",
-    "(select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb bt where bt.id = "
+    "(select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb "
+    "bt where bt.id = "
     "b.id_bizonylat_tomb))) as bevetel,",
-    "(select kiadas from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb bt where bt.id = "
+    "(select kiadas from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb bt "
+    "where bt.id = "
     "b.id_bizonylat_tomb))) as kiadas,",
-    "b.datum, b.bizonylatszam, (select nev from partner p where p.id = b.id_partner) as partner, b.BIZONYLAT_IRANYA",
+    "b.datum, b.bizonylatszam, (select nev from partner p where p.id = b.id_partner) as partner, "
+    "b.BIZONYLAT_IRANYA",
     "from bizonylat b",
     "where b.ceg_id = :CID and b.elo = 1 "};
 }  // namespace
 
 TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
-    : QWidget(parent), TrnLekerdez(DM->IBDatabase()), QryLekerdez(DM->IBDatabase(), TrnLekerdez)
-{
+    : QWidget(parent), TrnLekerdez(DM->IBDatabase()), QryLekerdez(DM->IBDatabase(), TrnLekerdez) {
     setWindowTitle(QStringLiteral("Bizonylat kereső"));
     Sel = new reports::SelectionPanel(DM->IBDatabase(), this);
 
@@ -72,7 +74,8 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
     connect(BtnMegnyit, &QPushButton::clicked, this, [this] { BtnMegnyitClick(); });
     connect(BtnFelad, &QPushButton::clicked, this, [this] { BtnFeladClick(); });
     connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
-    connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this, [this] { DtsLekerdezStateChange(); });
+    connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this,
+            [this] { DtsLekerdezStateChange(); });
     connect(GrdLista, &QAbstractItemView::doubleClicked, this, [this] { GrdListaDblClick(); });
     connect(GrdLista, &dbaware::DbGrid::titleButtonClick, this,
             [this](const QString& f) { GrdListaTitleButtonClick(f); });
@@ -83,8 +86,7 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
 
 TFrmBizonylatKeres::~TFrmBizonylatKeres() = default;
 
-void TFrmBizonylatKeres::FormCreate()
-{
+void TFrmBizonylatKeres::FormCreate() {
     try {
         Sel->open(DM->CurrentCegId);
     } catch (const db::Error& e) {
@@ -92,13 +94,11 @@ void TFrmBizonylatKeres::FormCreate()
     }
 }
 
-void TFrmBizonylatKeres::DtsLekerdezStateChange()
-{
+void TFrmBizonylatKeres::DtsLekerdezStateChange() {
     BtnMegnyit->setEnabled(QryLekerdez.isActive() && !QryLekerdez.isEmpty());
 }
 
-void TFrmBizonylatKeres::BtnKeresClick()
-{
+void TFrmBizonylatKeres::BtnKeresClick() {
     const std::optional<reports::Selection> selection = Sel->read();
     if (!selection) return;
     try {
@@ -123,8 +123,7 @@ void TFrmBizonylatKeres::BtnKeresClick()
     DtsLekerdezStateChange();
 }
 
-void TFrmBizonylatKeres::GrdListaTitleButtonClick(const QString& field)
-{
+void TFrmBizonylatKeres::GrdListaTitleButtonClick(const QString& field) {
     try {
         if (auto desc = dbaware::sortByColumnTitle(*GrdLista, field)) {
             SortField = field;
@@ -136,25 +135,26 @@ void TFrmBizonylatKeres::GrdListaTitleButtonClick(const QString& field)
     DtsLekerdezStateChange();
 }
 
-void TFrmBizonylatKeres::GrdListaDblClick()
-{
+void TFrmBizonylatKeres::GrdListaDblClick() {
     if (BtnMegnyit->isEnabled()) BtnMegnyitClick();
 }
 
-void TFrmBizonylatKeres::BtnMegnyitClick()
-{
+void TFrmBizonylatKeres::BtnMegnyitClick() {
     if (!QryLekerdez.isActive() || QryLekerdez.isEmpty() || !FrmMain) return;
     const qint64 id = QryLekerdez.asInt("ID").value_or(0);
     const int irany = QryLekerdez.asInt("BIZONYLAT_IRANYA").value_or(0) == 1 ? 1 : -1;
 
     // The voucher window may be open with a voucher half typed: showing another one
     // there would throw the typing away, so the user finishes it first.
-    auto busy = [](TFrmBeKiParent* w) { return w->QryBizonylat.isEditing() || w->QryBizonylatTetel.isEditing(); };
+    auto busy = [](TFrmBeKiParent* w) {
+        return w->QryBizonylat.isEditing() || w->QryBizonylatTetel.isEditing();
+    };
     TFrmBeKiParent* window = nullptr;
     for (QMdiSubWindow* sw : FrmMain->mdiArea()->subWindowList()) {
         auto* w = qobject_cast<TFrmBeKiParent*>(sw->widget());
         if (w && w->Irany == irany && busy(w)) {
-            ShowMessage(QStringLiteral("A bizonylat ablakban módosítás van folyamatban, előbb fejezze be!"));
+            ShowMessage(QStringLiteral(
+                "A bizonylat ablakban módosítás van folyamatban, előbb fejezze be!"));
             FrmMain->mdiArea()->setActiveSubWindow(sw);
             return;
         }
@@ -171,8 +171,7 @@ void TFrmBizonylatKeres::BtnMegnyitClick()
     window->SetBizonylat();
 }
 
-void TFrmBizonylatKeres::BtnFeladClick()
-{
+void TFrmBizonylatKeres::BtnFeladClick() {
     const std::optional<reports::Selection> selection = Sel->read();
     if (!selection) return;
     try {
@@ -199,14 +198,14 @@ void TFrmBizonylatKeres::BtnFeladClick()
     }
 }
 
-void TFrmBizonylatKeres::BtnKilepClick()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else close();
+void TFrmBizonylatKeres::BtnKilepClick() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
-void TFrmBizonylatKeres::closeEvent(QCloseEvent* e)
-{
+void TFrmBizonylatKeres::closeEvent(QCloseEvent* e) {
     Sel->commitAll();
     try {
         QryLekerdez.close();

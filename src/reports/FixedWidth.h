@@ -18,9 +18,9 @@ struct LedgerItem {
     QString szamlaszam;  // invoice number
     QString ktghely;     // cost centre
     common::Money brutto;
-    QString afakod;  // VAT code of the item's rate
-    QDate datum;     // the voucher's date
-    int irany = 1;   // the voucher's direction: 1 income, otherwise expense
+    QString afakod;     // VAT code of the item's rate
+    QDate datum;        // the voucher's date
+    int irany = 1;      // the voucher's direction: 1 income, otherwise expense
     QString devizaKod;  // currency code of the voucher's pad, empty when none
 };
 

@@ -2,8 +2,7 @@
 
 #include <QPushButton>
 
-TFrmFokonyviFeladas::TFrmFokonyviFeladas(QWidget* parent) : TFrmBizonylatKeres(parent)
-{
+TFrmFokonyviFeladas::TFrmFokonyviFeladas(QWidget* parent) : TFrmBizonylatKeres(parent) {
     setWindowTitle(QStringLiteral("Főkönyvi feladás"));
     BtnMegnyit->hide();
     BtnFelad->show();

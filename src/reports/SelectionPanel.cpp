@@ -4,9 +4,9 @@
 #include "db/Error.h"
 #include "reports/DatePicker.h"
 
+#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QAbstractItemView>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -17,8 +17,7 @@ namespace reports {
 // ---------------------------------------------------------------------------------
 // LookupBox
 
-LookupBox::LookupBox(db::DataSet* lookup, QWidget* parent) : QComboBox(parent), lookup_(lookup)
-{
+LookupBox::LookupBox(db::DataSet* lookup, QWidget* parent) : QComboBox(parent), lookup_(lookup) {
     setMinimumContentsLength(16);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     addItem(QString());
@@ -28,8 +27,7 @@ LookupBox::LookupBox(db::DataSet* lookup, QWidget* parent) : QComboBox(parent), 
     });
 }
 
-void LookupBox::reload(const db::Value& keepId)
-{
+void LookupBox::reload(const db::Value& keepId) {
     loading_ = true;
     clear();
     addItem(QString());
@@ -38,7 +36,8 @@ void LookupBox::reload(const db::Value& keepId)
         const int iNev = lookup_->fieldIndex("NEV"), iId = lookup_->fieldIndex("ID");
         for (int i = 0; i < lookup_->recordCount(); ++i) {
             addItem(db::displayText(lookup_->valueAt(i, iNev)));
-            if (!db::isNull(keepId) && db::toInt(lookup_->valueAt(i, iId)) == db::toInt(keepId)) keep = i + 1;
+            if (!db::isNull(keepId) && db::toInt(lookup_->valueAt(i, iId)) == db::toInt(keepId))
+                keep = i + 1;
         }
     }
     setCurrentIndex(keep);
@@ -46,20 +45,17 @@ void LookupBox::reload(const db::Value& keepId)
     if (keep > 0 && keep - 1 != lookup_->recNo()) lookup_->moveTo(keep - 1);
 }
 
-std::optional<LookupChoice> LookupBox::choice() const
-{
+std::optional<LookupChoice> LookupBox::choice() const {
     if (!isSet() || !lookup_->isActive() || lookup_->isEmpty()) return std::nullopt;
     return LookupChoice{lookup_->asInt("ID").value_or(0), lookup_->text("NEV")};
 }
 
-db::Value LookupBox::chosenId() const
-{
+db::Value LookupBox::chosenId() const {
     if (auto c = choice()) return c->id;
     return {};
 }
 
-bool LookupBox::choose(const db::Value& id)
-{
+bool LookupBox::choose(const db::Value& id) {
     if (!lookup_->isActive()) return false;
     const int iId = lookup_->fieldIndex("ID");
     for (int i = 0; i < lookup_->recordCount(); ++i) {
@@ -71,8 +67,7 @@ bool LookupBox::choose(const db::Value& id)
     return false;
 }
 
-void LookupBox::keyPressEvent(QKeyEvent* e)
-{
+void LookupBox::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) {
         setCurrentIndex(0);
         return;
@@ -83,16 +78,14 @@ void LookupBox::keyPressEvent(QKeyEvent* e)
 // ---------------------------------------------------------------------------------
 // AmountEdit
 
-AmountEdit::AmountEdit(QWidget* parent) : QLineEdit(parent)
-{
+AmountEdit::AmountEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight);
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (auto m = value(); m && !text().trimmed().isEmpty()) setText(m->toString());
     });
 }
 
-std::optional<common::Money> AmountEdit::value() const
-{
+std::optional<common::Money> AmountEdit::value() const {
     if (text().trimmed().isEmpty()) return common::Money();
     return common::Money::parse(text());
 }
@@ -103,10 +96,15 @@ void AmountEdit::setValue(common::Money m) { setText(m.isZero() ? QString() : m.
 // SelectionPanel
 
 SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
-    : QWidget(parent), TrnPenztar(att), TrnBizTomb(att), TrnJuzer(att), QryPenztar(att, TrnPenztar),
-      QryBizTomb(att, TrnBizTomb), QryJuzer(att, TrnJuzer)
-{
-    QryPenztar.setSql({"select * from PENZTAR", "where elo = :ELO", "and CEG_ID = :CID", "order by nev"});
+    : QWidget(parent),
+      TrnPenztar(att),
+      TrnBizTomb(att),
+      TrnJuzer(att),
+      QryPenztar(att, TrnPenztar),
+      QryBizTomb(att, TrnBizTomb),
+      QryJuzer(att, TrnJuzer) {
+    QryPenztar.setSql(
+        {"select * from PENZTAR", "where elo = :ELO", "and CEG_ID = :CID", "order by nev"});
     QryJuzer.setSql({"select * from PENZTAROS", "where elo = 1", "order by nev"});
 
     CmbPenztar = new LookupBox(&QryPenztar, this);
@@ -161,8 +159,7 @@ SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
 
 SelectionPanel::~SelectionPanel() = default;
 
-void SelectionPanel::open(qint64 cegId)
-{
+void SelectionPanel::open(qint64 cegId) {
     cegId_ = cegId;
     QryPenztar.close();
     QryPenztar.setParam("ELO", qint64(1));
@@ -175,8 +172,7 @@ void SelectionPanel::open(qint64 cegId)
     CmbJuzer->reload();
 }
 
-void SelectionPanel::PenztarTombNyit()
-{
+void SelectionPanel::PenztarTombNyit() {
     const db::Value keep = CmbBizonylatTomb->chosenId();
     QryBizTomb.close();
     QStringList sql{"select * from BIZONYLAT_TOMB", "where elo = :ELO", "and CEG_ID = :CID"};
@@ -199,13 +195,13 @@ void SelectionPanel::PenztarTombNyit()
     CmbBizonylatTomb->reload(keep);
 }
 
-std::optional<Selection> SelectionPanel::read()
-{
+std::optional<Selection> SelectionPanel::read() {
     Selection s;
     s.penztar = CmbPenztar->choice();
     s.tomb = CmbBizonylatTomb->choice();
     s.juzer = CmbJuzer->choice();
-    for (auto [picker, target] : {std::pair{DtpDatumTol, &s.datumTol}, std::pair{DtpDatumIg, &s.datumIg}}) {
+    for (auto [picker, target] :
+         {std::pair{DtpDatumTol, &s.datumTol}, std::pair{DtpDatumIg, &s.datumIg}}) {
         if (picker->isEmpty()) continue;
         *target = picker->date();
         if (!*target) {
@@ -216,7 +212,8 @@ std::optional<Selection> SelectionPanel::read()
     }
     s.bizSzamTol = EdtBizSzamTol->value();
     s.bizSzamIg = EdtBizSzamIg->value();
-    for (auto [edit, target] : {std::pair{EdtOsszegTol, &s.osszegTol}, std::pair{EdtOsszegIg, &s.osszegIg}}) {
+    for (auto [edit, target] :
+         {std::pair{EdtOsszegTol, &s.osszegTol}, std::pair{EdtOsszegIg, &s.osszegIg}}) {
         auto m = edit->value();
         if (!m) {
             ShowMessage(QStringLiteral("Hibás összeg: %1").arg(edit->text().trimmed()));
@@ -228,15 +225,14 @@ std::optional<Selection> SelectionPanel::read()
     return s;
 }
 
-bool SelectionPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == CmbPenztar && event->type() == QEvent::FocusOut && !CmbPenztar->view()->isVisible())
+bool SelectionPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CmbPenztar && event->type() == QEvent::FocusOut &&
+        !CmbPenztar->view()->isVisible())
         PenztarTombNyit();
     return QWidget::eventFilter(watched, event);
 }
 
-void SelectionPanel::commitAll()
-{
+void SelectionPanel::commitAll() {
     for (db::Transaction* t : {&TrnPenztar, &TrnBizTomb, &TrnJuzer}) {
         try {
             if (t->isActive()) t->commit();
