@@ -384,6 +384,8 @@ class ReportWindowsTest : public QObject {
         w.BtnKeres->click();
         QCOMPARE(w.QryLekerdez.recordCount(), 15);
         QCOMPARE(w.QryLekerdez.query().sql().last(), QString("order by b.datum, b.bizonylatszam"));
+        // The balance brought forward is still one desk's: the first by name.
+        QCOMPARE(db::toInt(w.QryNyito.query().param("PT")), 2);
         QVERIFY(w.QryLekerdez.locate("ID", qint64(20)));
         const int expense = w.QryLekerdez.recNo();
         QVERIFY(w.QryLekerdez.locate("ID", qint64(5)));
