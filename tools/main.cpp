@@ -1,6 +1,7 @@
 // tamorin-admin: the command line for the bookkeeper and the administrator.
 //   create-db PATH [--demo]   a new, empty database (refuses an existing file)
 //   upgrade PATH              the start-up upgrade, its messages printed
+//   ledger-export, cash-report, close   the bookkeeper's batch jobs (reports/AdminCommands.h)
 
 #include "common/AppConfig.h"
 #include "common/Messages.h"
@@ -9,6 +10,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Schema.h"
+#include "reports/AdminCommands.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -52,6 +54,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The batch jobs lay reports out, so they run under a GUI application of their own.
+    if (argc > 1 && reports::isReportCommand(argv[1])) return reports::runReportCommand(argc, argv);
     QCoreApplication app(argc, argv);
     db::Attachment::prepareEnvironment();
     QStringList args = app.arguments().mid(1);

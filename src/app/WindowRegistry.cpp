@@ -15,6 +15,11 @@
 #include "masterdata/Orszag.h"
 #include "masterdata/Partner.h"
 #include "masterdata/Varos.h"
+#include "reports/BizonylatKeres.h"
+#include "reports/FokonyviFeladas.h"
+#include "reports/AfaLista.h"
+#include "reports/PenztarJelentes.h"
+#include "reports/Zaras.h"
 
 namespace {
 template <class T>
@@ -43,4 +48,9 @@ void registerWindows(TFrmMain& main)
     window<TFrmVaros>(main, "ActVaros");
     window<TFrmDeviza>(main, "ActDeviza");
     window<TFrmBankSzla>(main, "ActBankszamla");
+    window<TFrmBizonylatKeres>(main, "ActBizonylatKeres");
+    window<TFrmFokonyviFeladas>(main, "AckFokonyviFeladas");
+    window<TFrmPenztarJelentes>(main, "ActPenztarJelentes");
+    window<TFrmAfaLista>(main, "ActAfaLista");  // stays disabled: see registerWindow
+    window<TFrmZaras>(main, "ActZaras");
 }

@@ -396,7 +396,10 @@ BEGIN
        WHERE T.BIZONYLAT_ID = :BID
          AND T.ELO = 1
          AND T.JOGCIM_NEV IS NOT NULL
-       ORDER BY T.ID
+       /* "+ 0" keeps the optimizer from walking the whole primary key in ID
+          order (and, below, from scanning it for the range): with a million
+          lines that cost tens of milliseconds per voucher in every list. */
+       ORDER BY T.ID + 0
       INTO :TETEL_ID, :NEV
   DO
   BEGIN
@@ -408,7 +411,7 @@ BEGIN
             FROM BIZONYLAT_TETEL E
            WHERE E.BIZONYLAT_ID = :BID
              AND E.ELO = 1
-             AND E.ID < :TETEL_ID
+             AND E.ID + 0 < :TETEL_ID
              AND E.JOGCIM_NEV = :NEV)) THEN
     BEGIN
       IF (JOGCIMEK = '') THEN

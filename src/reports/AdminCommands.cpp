@@ -1,0 +1,325 @@
+#include "reports/AdminCommands.h"
+
+#include "common/AppConfig.h"
+#include "common/HuFormat.h"
+#include "common/Messages.h"
+#include "db/Attachment.h"
+#include "db/DataSet.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "reports/CashReportData.h"
+#include "reports/LedgerExport.h"
+#include "reports/PenztarJelentesNyomtat.h"
+#include "reports/ReportError.h"
+#include "reports/ZarasData.h"
+#include "reports/ZarasNyomtat.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace reports {
+
+namespace {
+
+void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
+void err(const QString& s) { std::fprintf(stderr, "Hiba: %s\n", s.toLocal8Bit().constData()); }
+
+int usage() {
+    std::fprintf(
+        stderr,
+        "Használat:\n"
+        "  tamorin-admin ledger-export ADATBÁZIS KIMENET --company ID --user FELHASZNÁLÓ "
+        "[feltételek]\n"
+        "  tamorin-admin cash-report ADATBÁZIS KIMENET.pdf --company ID --desk ID --from "
+        "ÉÉÉÉ-HH-NN "
+        "--to ÉÉÉÉ-HH-NN [feltételek]\n"
+        "  tamorin-admin close ADATBÁZIS --company ID --user FELHASZNÁLÓ --date ÉÉÉÉ-HH-NN "
+        "[--log KIMENET.pdf]\n"
+        "Feltételek: --desk ID --pad ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN --cashier ID\n"
+        "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG\n");
+    return 2;
+}
+
+// The command line split into positional arguments and "--name value" options.
+struct Args {
+    QStringList positional;
+    QMap<QString, QString> options;
+};
+
+const QStringList kValueOptions = {
+    "company",     "user",      "desk",        "pad",       "from", "to", "cashier",
+    "number-from", "number-to", "amount-from", "amount-to", "date", "log"};
+
+Args parse(const QStringList& list) {
+    Args a;
+    for (int i = 0; i < list.size(); ++i) {
+        const QString& s = list[i];
+        if (!s.startsWith(QStringLiteral("--"))) {
+            a.positional << s;
+            continue;
+        }
+        const QString name = s.mid(2);
+        if (!kValueOptions.contains(name))
+            throw ReportError(QStringLiteral("Ismeretlen kapcsoló: %1").arg(s));
+        if (i + 1 >= list.size())
+            throw ReportError(QStringLiteral("Hiányzik a(z) %1 értéke.").arg(s));
+        if (a.options.contains(name))
+            throw ReportError(QStringLiteral("A(z) %1 kétszer szerepel.").arg(s));
+        a.options.insert(name, list[++i]);
+    }
+    return a;
+}
+
+QString required(const Args& a, const QString& name) {
+    if (!a.options.contains(name))
+        throw ReportError(QStringLiteral("Hiányzik a --%1 kapcsoló.").arg(name));
+    return a.options.value(name);
+}
+
+qint64 integer(const QString& name, const QString& text) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok) throw ReportError(QStringLiteral("A --%1 értéke nem egész szám: %2").arg(name, text));
+    return v;
+}
+
+QDate isoDate(const QString& name, const QString& text) {
+    const QDate d = QDate::fromString(text, Qt::ISODate);
+    if (!d.isValid() || text.size() != 10)
+        throw ReportError(
+            QStringLiteral("A --%1 értéke nem dátum (ÉÉÉÉ-HH-NN): %2").arg(name, text));
+    return d;
+}
+
+common::Money amount(const QString& name, const QString& text) {
+    const auto m = common::Money::parse(text);
+    if (!m) throw ReportError(QStringLiteral("A --%1 értéke nem összeg: %2").arg(name, text));
+    return *m;
+}
+
+// One row of a lookup by key, or an error naming what was not found.
+db::Value lookupOne(db::Attachment& att, const QString& sql, const QMap<QString, db::Value>& params,
+                    const QString& column, const QString& missing) {
+    db::Transaction t(att);
+    db::Query q(att, t, {sql});
+    for (auto it = params.begin(); it != params.end(); ++it) q.setParam(it.key(), it.value());
+    q.open();
+    if (q.eof()) {
+        q.close();
+        throw ReportError(missing);
+    }
+    db::Value v = q.value(column);
+    q.close();
+    return v;
+}
+
+void checkCompany(db::Attachment& att, qint64 ceg) {
+    lookupOne(att, "select ID from CEG where ID = :ID and ELO = 1", {{"ID", ceg}}, "ID",
+              QStringLiteral("Nincs ilyen cég: %1").arg(ceg));
+}
+
+// The selection the window's controls would give for these bounds: the desk, pad and
+// cashier by their names, as the condition text shows them.
+Selection selectionFrom(db::Attachment& att, qint64 ceg, const Args& a) {
+    Selection s;
+    auto choice = [&](const QString& option, const QString& sql, bool company,
+                      const QString& missing) {
+        const qint64 id = integer(option, a.options.value(option));
+        QMap<QString, db::Value> params{{"ID", id}};
+        if (company) params.insert("CID", ceg);
+        const db::Value name = lookupOne(att, sql, params, "NEV", missing.arg(id));
+        return LookupChoice{id, db::displayText(name)};
+    };
+    if (a.options.contains("desk"))
+        s.penztar =
+            choice("desk", "select NEV from PENZTAR where ID = :ID and CEG_ID = :CID and ELO = 1",
+                   true, QStringLiteral("Nincs ilyen pénztár: %1"));
+    if (a.options.contains("pad"))
+        s.tomb = choice(
+            "pad", "select NEV from BIZONYLAT_TOMB where ID = :ID and CEG_ID = :CID and ELO = 1",
+            true, QStringLiteral("Nincs ilyen pénztártömb: %1"));
+    if (a.options.contains("cashier"))
+        s.juzer = choice("cashier", "select NEV from PENZTAROS where ID = :ID and ELO = 1", false,
+                         QStringLiteral("Nincs ilyen pénztáros: %1"));
+    if (a.options.contains("from")) s.datumTol = isoDate("from", a.options.value("from"));
+    if (a.options.contains("to")) s.datumIg = isoDate("to", a.options.value("to"));
+    if (a.options.contains("number-from"))
+        s.bizSzamTol = integer("number-from", a.options.value("number-from"));
+    if (a.options.contains("number-to"))
+        s.bizSzamIg = integer("number-to", a.options.value("number-to"));
+    if (a.options.contains("amount-from"))
+        s.osszegTol = amount("amount-from", a.options.value("amount-from"));
+    if (a.options.contains("amount-to"))
+        s.osszegIg = amount("amount-to", a.options.value("amount-to"));
+    return s;
+}
+
+struct User {
+    qint64 id;
+    QString feladoKod;
+};
+
+User userByLogin(db::Attachment& att, const QString& login) {
+    db::Transaction t(att);
+    db::Query q(att, t, {"select ID, FELADOKOD from PENZTAROS where JUZER = :L and ELO = 1"});
+    q.setParam("L", login);
+    q.open();
+    if (q.eof()) {
+        q.close();
+        throw ReportError(QStringLiteral("Nincs ilyen felhasználó: %1").arg(login));
+    }
+    User u{q.asInt("ID").value_or(0), q.asString("FELADOKOD").value_or(QString())};
+    q.close();
+    return u;
+}
+
+// Fails before anything is done when the PDF cannot be written there.
+void probeWritable(const QString& path) {
+    QFile probe(path + QStringLiteral(".part"));
+    if (!probe.open(QIODevice::WriteOnly))
+        throw ReportError(
+            QStringLiteral("A fájl nem hozható létre: %1\n%2").arg(path, probe.errorString()));
+    probe.close();
+    probe.remove();
+}
+
+void savePdf(const printing::Document& doc, const QString& path) {
+    if (!printing::writePdf(doc, path))
+        throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
+}
+
+int ledgerExport(db::Attachment& att, const Args& a) {
+    if (a.positional.size() != 2) return usage();
+    const qint64 ceg = integer("company", required(a, "company"));
+    const User user = userByLogin(att, required(a, "user"));
+    checkCompany(att, ceg);
+    const Selection s = selectionFrom(att, ceg, a);
+    const qint64 n = exportLedger(att, ceg, s, user.feladoKod, a.positional[1]);
+    if (n == 0) {
+        err(QStringLiteral("A leválogatás nem tartalmaz adatokat"));
+        return 1;
+    }
+    out(QStringLiteral("A feladás befejeződött: %1 tétel, %2").arg(n).arg(a.positional[1]));
+    return 0;
+}
+
+int cashReport(db::Attachment& att, const Args& a) {
+    if (a.positional.size() != 2) return usage();
+    const qint64 ceg = integer("company", required(a, "company"));
+    required(a, "desk");
+    required(a, "from");
+    required(a, "to");
+    checkCompany(att, ceg);
+    const Selection s = selectionFrom(att, ceg, a);
+    const QString path = a.positional[1];
+    probeWritable(path);
+
+    db::Transaction t1(att), t2(att), t3(att);
+    db::DataSet lekerdez(att, t1), lekSeged(att, t2), nyito(att, t3);
+    prepareNyito(nyito.query(), s.penztar->id, s.datumTol);
+    nyito.open();
+    prepareLekerdez(lekerdez.query(), ceg, s, kCashReportOrder);
+    lekerdez.open();
+    const QString feltetel = prepareLekSeged(lekSeged.query(), ceg, s);
+    lekSeged.open();
+    const db::Value deviza =
+        lookupOne(att, "select ID_DEVIZA from PENZTAR where ID = :ID", {{"ID", s.penztar->id}},
+                  "ID_DEVIZA", QStringLiteral("Nincs ilyen pénztár: %1").arg(s.penztar->id));
+
+    TFrmPenztarJelentesNyomtat form(att, lekerdez, &lekSeged, deviza);
+    form.setKereses(feltetel);
+    form.setNyito(nyito.asMoney("NYITO").value_or(common::Money()));
+    const printing::Document doc = form.layout();
+    savePdf(doc, path);
+    out(QStringLiteral("A pénztárjelentés elkészült: %1 bizonylat, záró egyenleg %2, %3 oldal, %4")
+            .arg(lekerdez.recordCount())
+            .arg(form.Egyenleg().toString())
+            .arg(doc.pageCount())
+            .arg(path));
+    return 0;
+}
+
+int closing(db::Attachment& att, const Args& a) {
+    if (a.positional.size() != 1) return usage();
+    const qint64 ceg = integer("company", required(a, "company"));
+    const User user = userByLogin(att, required(a, "user"));
+    const QDate datum = isoDate("date", required(a, "date"));
+    checkCompany(att, ceg);
+    const QString log = a.options.value("log");
+    if (!log.isEmpty()) probeWritable(log);
+
+    db::Transaction trn(att, db::Transaction::Profile::ReadCommitted, false);
+    db::DataSet zaras(att, trn);
+    runZaras(zaras, ceg, user.id, datum);
+    for (const ZarasRow& r : zarasRows(zaras))
+        out(QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                .arg(r.bizonylatnev, fajtaText(r.bizirany))
+                .arg(r.tetelszam)
+                .arg(r.ertek.toString(), r.dkod));
+    if (!log.isEmpty()) {
+        TFrmZarasNyomtat form(zaras, companyName(att, ceg));
+        form.setZarasDatum(datum);
+        savePdf(form.layout(), log);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool isReportCommand(const char* command) {
+    return command &&
+           (std::strcmp(command, "ledger-export") == 0 ||
+            std::strcmp(command, "cash-report") == 0 || std::strcmp(command, "close") == 0);
+}
+
+int runReportCommand(int argc, char** argv) {
+    // Laying a report out needs a GUI application; a batch job has no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a session there is no runtime folder; a private one keeps Qt from warning
+    // on standard error, which belongs to the job's own messages.
+    std::unique_ptr<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime = std::make_unique<QTemporaryDir>();
+        if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
+    QGuiApplication app(argc, argv);
+    db::Attachment::prepareEnvironment();
+    QStringList list = app.arguments().mid(1);
+    const QString command = list.takeFirst();
+    common::ConsoleMessageSink console;
+    common::setMessageSink(&console);
+    int rc = 1;
+    try {
+        const Args a = parse(list);
+        if (a.positional.isEmpty()) return usage();
+        db::Attachment::Options options;
+        options.database = a.positional[0];
+        options.password =
+            common::AppConfig::load(QCoreApplication::applicationDirPath()).databasePassword;
+        db::Attachment att(options);
+        if (command == u"ledger-export")
+            rc = ledgerExport(att, a);
+        else if (command == u"cash-report")
+            rc = cashReport(att, a);
+        else
+            rc = closing(att, a);
+    } catch (const ReportError& e) {
+        err(e.message());
+        rc = 1;
+    } catch (const db::Error& e) {
+        err(e.message());
+        rc = 1;
+    }
+    common::setMessageSink(nullptr);
+    return rc;
+}
+
+}  // namespace reports

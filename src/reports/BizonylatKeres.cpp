@@ -1,0 +1,216 @@
+#include "reports/BizonylatKeres.h"
+
+#include "app/DataModule.h"
+#include "app/Main.h"
+#include "common/Messages.h"
+#include "db/Error.h"
+#include "reports/FileDialog.h"
+#include "reports/LedgerExport.h"
+#include "reports/ReportError.h"
+#include "vouchers/Beveteli.h"
+#include "vouchers/Kiadasi.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kSearchSql[] = {
+    "select b.id, (select jogcimek from proc_getjogcimek(b.id)) as jogcimek,",
+    "(select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb "
+    "bt where bt.id = "
+    "b.id_bizonylat_tomb))) as bevetel,",
+    "(select kiadas from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb bt "
+    "where bt.id = "
+    "b.id_bizonylat_tomb))) as kiadas,",
+    "b.datum, b.bizonylatszam, (select nev from partner p where p.id = b.id_partner) as partner, "
+    "b.BIZONYLAT_IRANYA",
+    "from bizonylat b",
+    "where b.ceg_id = :CID and b.elo = 1 "};
+}  // namespace
+
+TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
+    : QWidget(parent), TrnLekerdez(DM->IBDatabase()), QryLekerdez(DM->IBDatabase(), TrnLekerdez) {
+    setWindowTitle(QStringLiteral("Bizonylat kereső"));
+    Sel = new reports::SelectionPanel(DM->IBDatabase(), this);
+
+    auto button = [this](const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setAutoDefault(true);
+        return b;
+    };
+    BtnKeres = button(QStringLiteral("Szűkítés"));
+    BtnMegnyit = button(QStringLiteral("Megnyitás"));
+    BtnMegnyit->setEnabled(false);
+    BtnFelad = button(QStringLiteral("Feladás"));
+    BtnFelad->setToolTip(QStringLiteral("Leválogatott adatok feladása főkönyv felé"));
+    BtnFelad->hide();
+    BtnKilep = button(QStringLiteral("Kilépés"));
+
+    DtsLekerdez = new dbaware::DataSource(&QryLekerdez, false, this);
+    GrdLista = new dbaware::DbGrid(&QryLekerdez,
+                                   {{"BIZONYLATSZAM", "Bizonylatszám", 50},
+                                    {"DATUM", "Dátum", 18},
+                                    {"BEVETEL", "Bevétel", 19},
+                                    {"KIADAS", "Kiadás", 19},
+                                    {"PARTNER", "Partner", 60},
+                                    {"JOGCIMEK", "Jogcím", 100}},
+                                   this);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {BtnKeres, BtnMegnyit, BtnFelad}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(BtnKilep);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->addWidget(Sel);
+    root->addLayout(buttons);
+    root->addWidget(GrdLista, 1);
+
+    connect(BtnKeres, &QPushButton::clicked, this, [this] { BtnKeresClick(); });
+    connect(BtnMegnyit, &QPushButton::clicked, this, [this] { BtnMegnyitClick(); });
+    connect(BtnFelad, &QPushButton::clicked, this, [this] { BtnFeladClick(); });
+    connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
+    connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this,
+            [this] { DtsLekerdezStateChange(); });
+    connect(GrdLista, &QAbstractItemView::doubleClicked, this, [this] { GrdListaDblClick(); });
+    connect(GrdLista, &dbaware::DbGrid::titleButtonClick, this,
+            [this](const QString& f) { GrdListaTitleButtonClick(f); });
+
+    resize(980, 560);
+    FormCreate();
+}
+
+TFrmBizonylatKeres::~TFrmBizonylatKeres() = default;
+
+void TFrmBizonylatKeres::FormCreate() {
+    try {
+        Sel->open(DM->CurrentCegId);
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+}
+
+void TFrmBizonylatKeres::DtsLekerdezStateChange() {
+    BtnMegnyit->setEnabled(QryLekerdez.isActive() && !QryLekerdez.isEmpty());
+}
+
+void TFrmBizonylatKeres::BtnKeresClick() {
+    const std::optional<reports::Selection> selection = Sel->read();
+    if (!selection) return;
+    try {
+        QryLekerdez.close();
+        QStringList sql;
+        for (const char* line : kSearchSql) sql << QString::fromUtf8(line);
+        QryLekerdez.setSql(sql);
+        QryLekerdez.query().clearParams();
+        QryLekerdez.setParam("CID", qint64(DM->CurrentCegId));
+        Feltetel = reports::WhereOsszerak(QryLekerdez.query(), *selection);
+        sql = QryLekerdez.query().sql();
+        sql << QStringLiteral("order by b.datum, b.BIZSZAM");
+        QryLekerdez.setSql(sql);
+        QryLekerdez.open();
+        SortField.clear();
+        SortDesc = false;
+        GrdLista->gridModel()->setSortMarker(QString(), false);
+    } catch (const db::Error& e) {
+        QryLekerdez.close();
+        ShowError(e.message());
+    }
+    DtsLekerdezStateChange();
+}
+
+void TFrmBizonylatKeres::GrdListaTitleButtonClick(const QString& field) {
+    try {
+        if (auto desc = dbaware::sortByColumnTitle(*GrdLista, field)) {
+            SortField = field;
+            SortDesc = *desc;
+        }
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+    DtsLekerdezStateChange();
+}
+
+void TFrmBizonylatKeres::GrdListaDblClick() {
+    if (BtnMegnyit->isEnabled()) BtnMegnyitClick();
+}
+
+void TFrmBizonylatKeres::BtnMegnyitClick() {
+    if (!QryLekerdez.isActive() || QryLekerdez.isEmpty() || !FrmMain) return;
+    const qint64 id = QryLekerdez.asInt("ID").value_or(0);
+    const int irany = QryLekerdez.asInt("BIZONYLAT_IRANYA").value_or(0) == 1 ? 1 : -1;
+
+    // The voucher window may be open with a voucher half typed: showing another one
+    // there would throw the typing away, so the user finishes it first.
+    auto busy = [](TFrmBeKiParent* w) {
+        return w->QryBizonylat.isEditing() || w->QryBizonylatTetel.isEditing();
+    };
+    TFrmBeKiParent* window = nullptr;
+    for (QMdiSubWindow* sw : FrmMain->mdiArea()->subWindowList()) {
+        auto* w = qobject_cast<TFrmBeKiParent*>(sw->widget());
+        if (w && w->Irany == irany && busy(w)) {
+            ShowMessage(QStringLiteral(
+                "A bizonylat ablakban módosítás van folyamatban, előbb fejezze be!"));
+            FrmMain->mdiArea()->setActiveSubWindow(sw);
+            return;
+        }
+    }
+    if (irany == 1) {
+        TFrmBeveteli* w = nullptr;
+        window = FrmMain->MDI_Create_form(w);
+    } else {
+        TFrmKiadasi* w = nullptr;
+        window = FrmMain->MDI_Create_form(w);
+    }
+    window->BizonylatId = static_cast<int>(id);
+    window->Irany = irany;
+    window->SetBizonylat();
+}
+
+void TFrmBizonylatKeres::BtnFeladClick() {
+    const std::optional<reports::Selection> selection = Sel->read();
+    if (!selection) return;
+    try {
+        reports::LedgerExport exporter(DM->IBDatabase(), DM->CurrentCegId);
+        const bool found = exporter.open(*selection);
+        Feltetel = exporter.conditionText();
+        if (!found) {
+            exporter.QryFeladas().close();
+            ShowWarning(QStringLiteral("A leválogatás nem tartalmaz adatokat"));
+            return;
+        }
+        QString file = reports::askSaveFileName(this, QStringLiteral("Főkönyvi állományok|*.ndf"));
+        if (file.isEmpty()) {
+            exporter.QryFeladas().close();
+            return;
+        }
+        file = reports::withDefaultSuffix(file, QStringLiteral("ndf"));
+        exporter.write(file, DM->UserFeladoKod);
+        ShowInfo(QStringLiteral("A feladás befejeződött."));
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    } catch (const reports::ReportError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TFrmBizonylatKeres::BtnKilepClick() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TFrmBizonylatKeres::closeEvent(QCloseEvent* e) {
+    Sel->commitAll();
+    try {
+        QryLekerdez.close();
+        if (TrnLekerdez.isActive()) TrnLekerdez.commit();
+    } catch (const db::Error&) {
+    }
+    e->accept();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "reports/BizonylatKeres.h"
+
+// The general-ledger export ("Főkönyvi feladás"): the voucher search with "Feladás"
+// instead of "Megnyitás"; a double click on the list opens nothing here.
+class TFrmFokonyviFeladas final : public TFrmBizonylatKeres {
+    Q_OBJECT
+  public:
+    explicit TFrmFokonyviFeladas(QWidget* parent = nullptr);
+    void GrdListaDblClick() override {}
+};

@@ -1,0 +1,135 @@
+#include "reports/ListaBeAllitParent.h"
+
+#include "app/DataModule.h"
+#include "common/Messages.h"
+#include "db/Error.h"
+#include "reports/CashReportData.h"
+#include "reports/PenztarJelentesNyomtat.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TFrmListaBeAllitParent::TFrmListaBeAllitParent(QWidget* parent)
+    : QWidget(parent),
+      TrnLekerdez(DM->IBDatabase()),
+      TrnLekSeged(DM->IBDatabase()),
+      TrnNyito(DM->IBDatabase()),
+      QryLekerdez(DM->IBDatabase(), TrnLekerdez),
+      QryLekSeged(DM->IBDatabase(), TrnLekSeged),
+      QryNyito(DM->IBDatabase(), TrnNyito) {
+    Sel = new reports::SelectionPanel(DM->IBDatabase(), this);
+    auto button = [this](const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setAutoDefault(true);
+        return b;
+    };
+    BtnKeres = button(QStringLiteral("Szűkítés"));
+    BtnNyomtat = button(QStringLiteral("Nyomtatás"));
+    BtnNyomtat->setEnabled(false);
+    BtnKilep = button(QStringLiteral("Kilépés"));
+
+    DtsLekerdez = new dbaware::DataSource(&QryLekerdez, false, this);
+    wwDBGrid1 = new dbaware::DbGrid(&QryLekerdez, reports::cashReportColumns(), this);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->showMessage(QStringLiteral("Tamorin pénztár progam Pénztárjelentés "));
+    bottomPanel_ = new QWidget(this);
+    bottomPanel_->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BtnKeres);
+    buttons->addWidget(BtnNyomtat);
+    buttons->addStretch();
+    buttons->addWidget(BtnKilep);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 0);
+    root->addWidget(Sel);
+    root->addLayout(buttons);
+    root->addWidget(wwDBGrid1, 1);
+    root->addWidget(bottomPanel_);
+    root->addWidget(StatusBar1);
+
+    connect(BtnKeres, &QPushButton::clicked, this, [this] { BtnKeresClick(); });
+    connect(BtnNyomtat, &QPushButton::clicked, this, [this] { BtnNyomtatClick(); });
+    connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
+    connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this,
+            [this] { DtsLekerdezStateChange(); });
+
+    resize(980, 560);
+    try {
+        Sel->open(DM->CurrentCegId);
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+}
+
+TFrmListaBeAllitParent::~TFrmListaBeAllitParent() = default;
+
+QString TFrmListaBeAllitParent::orderLine() const { return reports::kCashReportOrder; }
+
+void TFrmListaBeAllitParent::DtsLekerdezStateChange() {
+    BtnNyomtat->setEnabled(QryLekerdez.state() == db::DataSet::State::Browse);
+}
+
+void TFrmListaBeAllitParent::BtnKeresClick() {
+    if (deskRequired() && !Sel->CmbPenztar->isSet()) {
+        ShowMessage(QStringLiteral("Nem adott meg pénztárat!"));
+        Sel->CmbPenztar->setFocus();
+        return;
+    }
+    const std::optional<reports::Selection> selection = Sel->read();
+    if (!selection) return;
+    try {
+        // Only the first date decides the balance brought forward, always of the whole
+        // desk (the current row of the desk list).
+        reports::prepareNyito(QryNyito.query(), Sel->QryPenztar.value("ID"), selection->datumTol);
+        QryNyito.open();
+        DevizaId = Sel->QryPenztar.value("ID_DEVIZA");
+        Feltetel = reports::prepareLekerdez(QryLekerdez.query(), DM->CurrentCegId, *selection,
+                                            orderLine());
+        QryLekerdez.open();
+        Feltetel = reports::prepareLekSeged(QryLekSeged.query(), DM->CurrentCegId, *selection);
+        QryLekSeged.open();
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+    DtsLekerdezStateChange();
+}
+
+void TFrmListaBeAllitParent::BtnNyomtatClick() {
+    if (!QryLekerdez.isActive() || !QryNyito.isActive()) {
+        ShowError(QStringLiteral("Nincs leválogatott lista: előbb nyomja meg a Szűkítés gombot!"));
+        return;
+    }
+    try {
+        TFrmPenztarJelentesNyomtat form(DM->IBDatabase(), QryLekerdez, &QryLekSeged, DevizaId);
+        form.setKereses(Feltetel);
+        form.setNyito(QryNyito.asMoney("NYITO").value_or(common::Money()));
+        form.preview();
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+}
+
+void TFrmListaBeAllitParent::BtnKilepClick() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TFrmListaBeAllitParent::closeEvent(QCloseEvent* e) {
+    Sel->commitAll();
+    for (db::DataSet* q : {&QryLekerdez, &QryLekSeged, &QryNyito}) q->close();
+    for (db::Transaction* t : {&TrnLekerdez, &TrnLekSeged, &TrnNyito}) {
+        try {
+            if (t->isActive()) t->commit();
+        } catch (const db::Error&) {
+        }
+    }
+    e->accept();
+}

@@ -1,0 +1,5 @@
+#include "reports/PenztarJelentes.h"
+
+TFrmPenztarJelentes::TFrmPenztarJelentes(QWidget* parent) : TFrmListaBeAllitParent(parent) {
+    setWindowTitle(QStringLiteral("Pénztár Jelentés"));
+}

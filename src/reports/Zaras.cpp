@@ -1,0 +1,162 @@
+#include "reports/Zaras.h"
+
+#include "app/DataModule.h"
+#include "common/Messages.h"
+#include "db/Error.h"
+#include "reports/DatePicker.h"
+#include "reports/ZarasData.h"
+#include "reports/ZarasNyomtat.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmZaras::TFrmZaras(QWidget* parent)
+    : QWidget(parent),
+      TrnUtolso(DM->IBDatabase()),
+      TrnZaras(DM->IBDatabase(), db::Transaction::Profile::ReadCommitted, false),
+      QryUtolso(DM->IBDatabase(), TrnUtolso),
+      QryZaras(DM->IBDatabase(), TrnZaras) {
+    setWindowTitle(QStringLiteral("Pénztár zárás"));
+    Label1 = new QLabel(
+        QStringLiteral("Figyelem!!!!\n\nA zárás után a lezárt időszak bizonylatait nem lehet "
+                       "modósítani! Abban az esetben, ha ezt szeretné kérem adja meg a zárás "
+                       "dátumát és nyomja meg a tovább gombot"),
+        this);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(12);
+    Label1->setFont(f);
+    Label2 = new QLabel(QStringLiteral("Zárás dátuma:"), this);
+    EdtZarasDatum = new reports::DatePicker(this);
+    LblUtolsoZaras = new QLabel(QStringLiteral("Utolsó zárás: "), this);
+    auto button = [this](const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setAutoDefault(true);
+        return b;
+    };
+    BtnZaras = button(QStringLiteral("Tovább >>"));
+    BtnNyomtat = button(QStringLiteral("Zárási napló nyomtatása"));
+    BtnNyomtat->setEnabled(false);
+    BtnExit = button(QStringLiteral("Kilépés"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label2, 0, 0);
+    grid->addWidget(EdtZarasDatum, 0, 1);
+    grid->addWidget(LblUtolsoZaras, 1, 0, 1, 2);
+    grid->setColumnStretch(2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BtnZaras);
+    buttons->addWidget(BtnNyomtat);
+    buttons->addStretch();
+    buttons->addWidget(BtnExit);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(Label1, 1);
+    root->addLayout(grid);
+    root->addLayout(buttons);
+
+    connect(BtnZaras, &QPushButton::clicked, this, [this] { BtnZarasClick(); });
+    connect(BtnNyomtat, &QPushButton::clicked, this, [this] { BtnNyomtatClick(); });
+    connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
+    resize(520, 300);
+}
+
+TFrmZaras::~TFrmZaras() = default;
+
+void TFrmZaras::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (activationConnected_) return;
+    activationConnected_ = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (QMdiArea* area = sub->mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+                if (w == sub) FormActivate();
+            });
+    FormActivate();
+}
+
+void TFrmZaras::FormActivate() {
+    BtnExit->setFocus();
+    UtolsoZaras();
+}
+
+void TFrmZaras::UtolsoZaras() {
+    try {
+        QryUtolso.close();
+        reports::prepareUtolso(QryUtolso.query(), DM->CurrentCegId);
+        QryUtolso.open();
+        LblUtolsoZaras->setText(reports::lastClosingText(
+            QryUtolso.isEmpty() ? std::nullopt : QryUtolso.asDateTime("DATUM")));
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+}
+
+void TFrmZaras::BtnZarasClick() {
+    if (EdtZarasDatum->isEmpty()) {
+        ShowMessage(QStringLiteral("Nem adott meg zárás dátumot!"));
+        EdtZarasDatum->setFocus();
+        return;
+    }
+    const std::optional<QDate> datum = EdtZarasDatum->date();
+    if (!datum) {
+        ShowMessage(QStringLiteral("Hibás dátum: %1").arg(EdtZarasDatum->text().trimmed()));
+        EdtZarasDatum->setFocus();
+        return;
+    }
+    EdtZarasDatum->setDate(*datum);
+    if (!AskYesNo(QStringLiteral("A lezárt tételek többé nem javíthatóak"), QString(),
+                  QStringLiteral("Biztos, hogy lezárjam?"), false))
+        return;
+    try {
+        reports::runZaras(QryZaras, DM->CurrentCegId, DM->CurrentUserId, *datum);
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+        return;
+    }
+    zarasDatum_ = *datum;
+    UtolsoZaras();
+    BtnNyomtat->setEnabled(true);
+    BtnZaras->setEnabled(false);
+}
+
+void TFrmZaras::BtnNyomtatClick() {
+    try {
+        // The logged-in company's name, as the data module's company list holds it.
+        QString cegNev;
+        if (DM->QryCeg.isActive() && DM->QryCeg.asInt("ID") == DM->CurrentCegId)
+            cegNev = DM->QryCeg.text("NEV");
+        else
+            cegNev = reports::companyName(DM->IBDatabase(), DM->CurrentCegId);
+        TFrmZarasNyomtat form(QryZaras, cegNev);
+        form.setZarasDatum(zarasDatum_);
+        form.preview();
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+    BtnZaras->setEnabled(true);
+}
+
+void TFrmZaras::BtnExitClick() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TFrmZaras::closeEvent(QCloseEvent* e) {
+    QryUtolso.close();
+    QryZaras.close();
+    try {
+        if (TrnUtolso.isActive()) TrnUtolso.commit();
+    } catch (const db::Error&) {
+    }
+    e->accept();
+}

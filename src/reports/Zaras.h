@@ -1,0 +1,51 @@
+#pragma once
+
+#include "db/DataSet.h"
+#include "db/Transaction.h"
+
+#include <QDate>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace reports {
+class DatePicker;
+}
+
+// The cash closing ("Pénztár zárás"): asks for the closing date, confirms, closes every
+// open voucher of the company up to that date through PROC_ZARAS, shows when the last
+// closing ran, and prints the closing log from the rows the procedure returned.
+class TFrmZaras final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TFrmZaras(QWidget* parent = nullptr);
+    ~TFrmZaras() override;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    reports::DatePicker* EdtZarasDatum;
+    QLabel* LblUtolsoZaras;
+    QPushButton* BtnZaras;
+    QPushButton* BtnNyomtat;
+    QPushButton* BtnExit;
+
+    db::Transaction TrnUtolso;
+    db::Transaction TrnZaras;  // committed by the closing itself, never by closing the query
+    db::DataSet QryUtolso, QryZaras;
+
+    void FormActivate();
+    void BtnZarasClick();
+    void BtnNyomtatClick();
+    void BtnExitClick();
+    // Refreshes "Utolsó zárás:".
+    void UtolsoZaras();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    QDate zarasDatum_;  // the date of the closing whose log is held
+    bool activationConnected_ = false;
+};

@@ -1,0 +1,93 @@
+#include "reports/ZarasData.h"
+
+#include "common/HuFormat.h"
+#include "db/DataSet.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace reports {
+
+void prepareUtolso(db::Query& query, qint64 cegId) {
+    query.close();
+    query.setSql({"select max(datum) as datum from ZARAS", "where ceg_id = :CID"});
+    query.setParam("CID", cegId);
+}
+
+std::optional<QDateTime> lastClosing(db::Attachment& attachment, qint64 cegId) {
+    db::Transaction trn(attachment);
+    db::Query q(attachment, trn);
+    prepareUtolso(q, cegId);
+    q.open();
+    std::optional<QDateTime> moment = q.eof() ? std::nullopt : q.asDateTime("DATUM");
+    q.close();
+    return moment;
+}
+
+QString generalDateTime(const QDateTime& moment) {
+    const QString date = common::shortDate(moment.date());
+    if (moment.time() == QTime(0, 0)) return date;
+    return date + u' ' + moment.time().toString(QStringLiteral("H:mm:ss"));
+}
+
+QString lastClosingText(const std::optional<QDateTime>& moment) {
+    if (!moment || !moment->isValid()) return QStringLiteral("Utolsó zárás: nincs");
+    return QStringLiteral("Utolsó zárás: ") + generalDateTime(*moment);
+}
+
+void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum) {
+    qryZaras.close();
+    qryZaras.setSql({"select * from proc_zaras(:CEG, :USER, :DATUM)"});
+    qryZaras.setParam("CEG", cegId);
+    qryZaras.setParam("USER", userId);
+    qryZaras.setParam("DATUM", QDateTime(datum, QTime(0, 0)));
+    db::Transaction& trn = qryZaras.transaction();
+    try {
+        qryZaras.open();  // reads every row before anything is committed
+        trn.commit();
+    } catch (...) {
+        qryZaras.close();
+        try {
+            trn.rollback();
+        } catch (const db::Error&) {
+        }
+        throw;
+    }
+}
+
+std::vector<ZarasRow> zarasRows(const db::DataSet& q) {
+    std::vector<ZarasRow> rows;
+    if (!q.isActive()) return rows;
+    const int iTomb = q.fieldIndex("ID_BIZONYLATTOMB"), iSzam = q.fieldIndex("TETELSZAM"),
+              iErtek = q.fieldIndex("ERTEK"), iNev = q.fieldIndex("BIZONYLATNEV"),
+              iKod = q.fieldIndex("DKOD"), iIrany = q.fieldIndex("BIZIRANY");
+    for (int i = 0; i < q.recordCount(); ++i) {
+        ZarasRow r;
+        r.tombId = db::toInt(q.valueAt(i, iTomb)).value_or(0);
+        r.tetelszam = db::toInt(q.valueAt(i, iSzam)).value_or(0);
+        r.ertek = db::toMoney(q.valueAt(i, iErtek)).value_or(common::Money());
+        r.bizonylatnev = db::toText(q.valueAt(i, iNev)).value_or(QString());
+        r.dkod = db::toText(q.valueAt(i, iKod)).value_or(QString());
+        r.bizirany = db::toInt(q.valueAt(i, iIrany)).value_or(0);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+QString companyName(db::Attachment& attachment, qint64 cegId) {
+    db::Transaction trn(attachment);
+    db::Query q(attachment, trn, {"select NEV from CEG where ID = :ID"});
+    q.setParam("ID", cegId);
+    q.open();
+    const QString name = q.eof() ? QString() : q.asString("NEV").value_or(QString());
+    q.close();
+    return name;
+}
+
+QString fajtaText(qint64 bizirany) {
+    if (bizirany == 1) return QStringLiteral("Bevételi bizonylat");
+    if (bizirany == -1) return QStringLiteral("Kiadási bizonylat");
+    return QString();
+}
+
+}  // namespace reports

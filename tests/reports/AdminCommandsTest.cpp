@@ -1,0 +1,158 @@
+// tamorin-admin's batch jobs, run as the bookkeeper runs them: a separate process on a
+// database file, exit codes, Hungarian errors on standard error, no partial output.
+
+#include "ReportData.h"
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "reports/LedgerExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using reportdata::Item;
+using reportdata::Voucher;
+using testsupport::TempDatabase;
+
+namespace {
+
+struct AdminRun {
+    int code = -1;
+    QString out, err;
+};
+
+AdminRun admin(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");  // the tool must manage without a display on its own
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAMORIN_ADMIN), args);
+    p.waitForFinished(120000);
+    return AdminRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                    QString::fromLocal8Bit(p.readAllStandardOutput()),
+                    QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 scalar(const TempDatabase& db, const QString& sql) {
+    db::Attachment a(db.options());
+    db::Transaction t(a);
+    db::Query q(a, t, {sql});
+    q.open();
+    const qint64 v = db::toInt(q.valueAt(0)).value_or(-999);
+    q.close();
+    return v;
+}
+
+class AdminCommandsTest : public ::testing::Test {
+  protected:
+    TempDatabase db{TempDatabase::Content::Demo};
+    QTemporaryDir dir;
+    void SetUp() override {
+        QStringList s;
+        s << reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 123450});
+        s << reportdata::itemSql({1, 1, 123450, "Árbevétel", "9111", "SZ-1", "K1"});
+        s << reportdata::voucherSql({2, 2, 1, QDate(2008, 3, 6), 30000});
+        s << reportdata::itemSql({2, 2, 30000, "Irodaszer", "5121"});
+        s << reportdata::voucherSql({3, 2, 2, QDate(2008, 4, 6), 5000});
+        s << reportdata::itemSql({3, 3, 5000, "Posta költség", "5291"});
+        testsupport::exec(db.path(), s);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace
+
+// The command line writes exactly what the window's export writes for the same bounds.
+TEST_F(AdminCommandsTest, LedgerExportMatchesTheWindowsExport) {
+    const AdminRun r =
+        admin({"ledger-export", db.path(), path("cli.ndf"), "--company", "1", "--user", "demo",
+               "--from", "2008-03-01", "--to", "2008-03-31", "--desk", "1"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    {
+        db::Attachment att(db.options());
+        reports::Selection s;
+        s.penztar = reports::LookupChoice{1, "Központi pénztár"};
+        s.datumTol = QDate(2008, 3, 1);
+        s.datumIg = QDate(2008, 3, 31);
+        ASSERT_EQ(reports::exportLedger(att, 1, s, "01", path("window.ndf")), 2);
+    }
+    EXPECT_EQ(readAll(path("cli.ndf")), readAll(path("window.ndf")));
+    EXPECT_EQ(readAll(path("cli.ndf")).size(), 39 + 2 * 514);
+}
+
+TEST_F(AdminCommandsTest, LedgerExportFailuresLeaveNoFile) {
+    struct C {
+        QStringList args;
+        QString error;
+    };
+    const std::vector<C> table = {
+        {{"--company", "1", "--user", "senki"}, "Nincs ilyen felhasználó: senki"},
+        {{"--company", "7", "--user", "demo"}, "Nincs ilyen cég: 7"},
+        {{"--company", "1", "--user", "demo", "--pad", "42"}, "Nincs ilyen pénztártömb: 42"},
+        {{"--company", "1", "--user", "demo", "--from", "2008-02-30"}, "A --from értéke nem dátum"},
+        {{"--company", "1", "--user", "demo", "--amount-to", "sok"},
+         "A --amount-to értéke nem összeg: sok"},
+        {{"--company", "1", "--user", "demo", "--from", "2010-01-01"},
+         "A leválogatás nem tartalmaz adatokat"},
+        {{"--user", "demo"}, "Hiányzik a --company kapcsoló."},
+        {{"--company", "1", "--user", "demo", "--colour", "red"}, "Ismeretlen kapcsoló: --colour"},
+    };
+    for (const C& c : table) {
+        SCOPED_TRACE(c.error.toStdString());
+        const AdminRun r = admin(QStringList{"ledger-export", db.path(), path("x.ndf")} << c.args);
+        EXPECT_NE(r.code, 0);
+        EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("x.ndf")));
+    }
+    const AdminRun r = admin(
+        {"ledger-export", db.path(), path("nincs/x.ndf"), "--company", "1", "--user", "demo"});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains("A fájl nem hozható létre")) << r.err.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(AdminCommandsTest, CashReportWritesAPdf) {
+    AdminRun r = admin({"cash-report", db.path(), path("jelentes.pdf"), "--company", "1", "--desk",
+                        "1", "--from", "2008-03-01", "--to", "2008-03-31", "--pad", "1"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("1 bizonylat")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("záró egyenleg 101 234,50")) << r.out.toStdString();
+    EXPECT_TRUE(readAll(path("jelentes.pdf")).startsWith("%PDF"));
+    EXPECT_FALSE(QFile::exists(path("jelentes.pdf.part")));
+
+    r = admin({"cash-report", db.path(), path("b.pdf"), "--company", "1", "--from", "2008-03-01",
+               "--to", "2008-03-31"});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains("Hiányzik a --desk kapcsoló.")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("b.pdf")));
+}
+
+TEST_F(AdminCommandsTest, CloseRunsTheClosingAndPrintsTheLog) {
+    // A log that cannot be written stops the job before anything is closed.
+    AdminRun r = admin({"close", db.path(), "--company", "1", "--user", "demo", "--date",
+                        "2008-03-31", "--log", path("nincs/naplo.pdf")});
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(scalar(db, "select count(*) from ZARAS"), 0);
+    EXPECT_EQ(scalar(db, "select sum(LEZART) from BIZONYLAT"), 0);
+
+    r = admin({"close", db.path(), "--company", "1", "--user", "demo", "--date", "2008-03-31",
+               "--log", path("naplo.pdf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);  // one line per pad
+    EXPECT_EQ(lines[0], "Bevételi tömb\tBevételi bizonylat\t1\t1 234,50\tHUF");
+    EXPECT_EQ(lines[1], "Kiadási tömb\tKiadási bizonylat\t1\t300,00\tHUF");
+    EXPECT_TRUE(readAll(path("naplo.pdf")).startsWith("%PDF"));
+    EXPECT_EQ(scalar(db, "select count(*) from ZARAS"), 2);
+    EXPECT_EQ(scalar(db, "select sum(LEZART) from BIZONYLAT"), 2);
+}

@@ -1,0 +1,493 @@
+// The search, ledger export, cash report, VAT list and closing windows, driven as a user
+// drives them, on real databases; printed output is caught from the preview.
+
+#include "AppFixture.h"
+#include "ReportData.h"
+
+#include "app/Main.h"
+#include "app/WindowRegistry.h"
+#include "common/HuFormat.h"
+#include "printing/Preview.h"
+#include "reports/AfaLista.h"
+#include "reports/BizonylatKeres.h"
+#include "reports/DatePicker.h"
+#include "reports/FileDialog.h"
+#include "reports/FokonyviFeladas.h"
+#include "reports/PenztarJelentes.h"
+#include "reports/Zaras.h"
+#include "vouchers/Beveteli.h"
+#include "vouchers/Kiadasi.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using reportdata::Item;
+using reportdata::Voucher;
+using testsupport::dbValue;
+using testsupport::LoggedIn;
+
+namespace {
+
+qint64 dbInt(const LoggedIn& env, const QString& sql) {
+    return db::toInt(dbValue(env.db, sql)).value_or(-999);
+}
+
+// Twelve income vouchers of pad 1, numbered 1–12, dated 1–12 March 2008; expense vouchers
+// of pad 2 on 5 and 31 March; a deleted voucher; a voucher of desk 2.
+void searchData(const LoggedIn& env) {
+    QStringList s = reportdata::moreDesksSql();
+    for (int n = 1; n <= 12; ++n) {
+        s << reportdata::voucherSql({n, 1, n, QDate(2008, 3, n), 10000LL * n});
+        s << reportdata::itemSql({100 + n, n, 10000LL * n, "Árbevétel", "9111"});
+    }
+    s << reportdata::voucherSql({20, 2, 1, QDate(2008, 3, 5), 30000});
+    s << reportdata::itemSql({120, 20, 30000, "Irodaszer", "5121", "SZ-1"});
+    s << reportdata::voucherSql({21, 2, 2, QDate(2008, 3, 31), 4000});
+    s << reportdata::itemSql({121, 21, 4000, "Posta költség", "5291"});
+    s << reportdata::voucherSql({22, 2, 3, QDate(2008, 3, 6), 999, 1, 1, 0});
+    s << reportdata::voucherSql({23, 3, 1, QDate(2008, 3, 7), 77700});
+    s << reportdata::itemSql({123, 23, 77700});
+    testsupport::exec(env.db.path(), s);
+}
+
+QStringList listed(db::DataSet& q) {
+    QStringList r;
+    for (int i = 0; i < q.recordCount(); ++i)
+        r << db::displayText(q.valueAt(i, q.fieldIndex("BIZONYLATSZAM")));
+    return r;
+}
+
+QString num(int serial, bool income = true) {
+    return QString("%1/%2/2008").arg(income ? "B" : "K").arg(serial, 9, 10, QChar(u'0'));
+}
+
+// Catches the document of every preview instead of showing it.
+struct PreviewCatcher {
+    std::vector<printing::Document> documents;
+    PreviewCatcher() {
+        printing::setPreviewRunner(
+            [this](printing::TFrmPreview& p) { documents.push_back(p.document()); });
+    }
+    ~PreviewCatcher() { printing::setPreviewRunner({}); }
+};
+
+// Chooses the lookup entry with this text.
+void choose(reports::LookupBox* box, const QString& text) {
+    const int i = box->findText(text);
+    QVERIFY2(i > 0, qPrintable(text));
+    box->setCurrentIndex(i);
+}
+
+}  // namespace
+
+class ReportWindowsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { qputenv("TZ", "UTC"); }
+
+    // ---- Search ----
+
+    void padListFollowsTheDeskAndKeepsAChosenPad() {
+        LoggedIn env;
+        searchData(env);
+        TFrmBizonylatKeres w;
+        // No desk chosen: every live pad of the company.
+        QCOMPARE(w.Sel->QryBizTomb.recordCount(), 5);
+        choose(w.Sel->CmbPenztar, "Fiók pénztár");
+        QCOMPARE(w.Sel->QryBizTomb.recordCount(), 2);
+        choose(w.Sel->CmbBizonylatTomb, "Fiók kiadási");
+        // Refreshing the list (the focus leaving the desk box) keeps the pad shown and current.
+        w.Sel->PenztarTombNyit();
+        QCOMPARE(w.Sel->CmbBizonylatTomb->currentText(), QString("Fiók kiadási"));
+        QCOMPARE(w.Sel->QryBizTomb.text("NEV"), QString("Fiók kiadási"));
+        // Another desk: the pad is not its own, the box empties.
+        choose(w.Sel->CmbPenztar, "Központi pénztár");
+        QCOMPARE(w.Sel->CmbBizonylatTomb->currentText(), QString());
+        QVERIFY(!w.Sel->read()->tomb.has_value());
+        // Emptying the desk offers every pad again.
+        w.Sel->CmbPenztar->setCurrentIndex(0);
+        QCOMPARE(w.Sel->QryBizTomb.recordCount(), 5);
+    }
+
+    void searchListsByTheSelection() {
+        LoggedIn env;
+        searchData(env);
+        TFrmBizonylatKeres w;
+        QVERIFY(!w.BtnMegnyit->isEnabled());
+        QVERIFY(w.BtnFelad->isHidden());
+        QCOMPARE(w.BtnFelad->toolTip(), QString("Leválogatott adatok feladása főkönyv felé"));
+
+        // Nothing set: every live voucher of the company, by date and serial.
+        w.BtnKeres->click();
+        QCOMPARE(w.QryLekerdez.recordCount(), 15);
+        QCOMPARE(w.Feltetel, QString());
+        QVERIFY(w.BtnMegnyit->isEnabled());
+        QCOMPARE(w.QryLekerdez.query().sql().last(), QString("order by b.datum, b.BIZSZAM"));
+
+        // Serial numbers 5 to 10 of the income pad.
+        choose(w.Sel->CmbBizonylatTomb, "Bevételi tömb");
+        w.Sel->EdtBizSzamTol->setValue(5);
+        w.Sel->EdtBizSzamIg->setValue(10);
+        w.BtnKeres->click();
+        QCOMPARE(listed(w.QryLekerdez),
+                 (QStringList{num(5), num(6), num(7), num(8), num(9), num(10)}));
+        QCOMPARE(
+            w.Feltetel,
+            QString(
+                "Bizonylat tömb: Bevételi tömb, Bizonylat szám >= 5,00, Bizonylat szám <= 10,00"));
+        QCOMPARE(w.QryLekerdez.asMoney("BEVETEL"), common::Money::fromUnits(500));
+        QCOMPARE(w.QryLekerdez.asMoney("KIADAS"), common::Money());
+        QCOMPARE(w.QryLekerdez.text("JOGCIMEK"), QString("Árbevétel"));
+
+        // The lower bound above the upper: an empty list, no error.
+        w.Sel->EdtBizSzamTol->setValue(10);
+        w.Sel->EdtBizSzamIg->setValue(5);
+        w.BtnKeres->click();
+        QVERIFY(w.QryLekerdez.isActive());
+        QCOMPARE(w.QryLekerdez.recordCount(), 0);
+        QVERIFY(!w.BtnMegnyit->isEnabled());
+        QVERIFY(env.sink.entries.empty());
+
+        // A voucher dated on the last day is listed; the typed two-digit year is 2008.
+        w.Sel->CmbBizonylatTomb->setCurrentIndex(0);
+        w.Sel->EdtBizSzamTol->setValue(0);
+        w.Sel->EdtBizSzamIg->setValue(-4);  // not a bound
+        QTest::keyClicks(w.Sel->DtpDatumTol->edit(), "08.03.12");
+        QTest::keyClicks(w.Sel->DtpDatumIg->edit(), "2008.3.31");
+        w.BtnKeres->click();
+        QCOMPARE(listed(w.QryLekerdez), (QStringList{num(12), num(2, false)}));
+        QCOMPARE(w.Feltetel,
+                 QString("Bizonylat dátum >= 2008. 03. 12., Bizonylat dátum <= 2008. 03. 31."));
+        QCOMPARE(w.QryLekerdez.query().sql().mid(6, 2),
+                 (QStringList{"and (b.datum >= :DTOL", "and b.datum <= :DIG)"}));
+
+        // A date that cannot be read is named and the list stays as it was.
+        w.Sel->DtpDatumIg->edit()->setText("2008.02.30");
+        w.BtnKeres->click();
+        QCOMPARE(env.sink.texts("message"), QStringList{"Hibás dátum: 2008.02.30"});
+        QCOMPARE(w.QryLekerdez.recordCount(), 2);
+
+        // A click on a column title sorts by it.
+        w.Sel->DtpDatumIg->clear();
+        w.BtnKeres->click();
+        w.GrdListaTitleButtonClick("BIZONYLATSZAM");
+        QVERIFY(w.SortDesc);  // the order-by line did not say "desc"
+        QCOMPARE(w.QryLekerdez.text("BIZONYLATSZAM"), num(2, false));
+    }
+
+    void openingAVoucherUsesTheWindowOfItsDirection() {
+        LoggedIn env;
+        searchData(env);
+        TFrmMain main;
+        registerWindows(main);
+        TFrmBizonylatKeres* w = nullptr;
+        main.MDI_Create_form(w);
+        // An empty list opens nothing.
+        w->GrdListaDblClick();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+
+        w->BtnKeres->click();
+        QVERIFY(w->QryLekerdez.locate("ID", qint64(20)));
+        w->BtnMegnyit->click();
+        auto* kiadasi = qobject_cast<TFrmKiadasi*>(main.mdiArea()->activeSubWindow()->widget());
+        QVERIFY(kiadasi);
+        QCOMPARE(kiadasi->QryBizonylat.asInt("ID"), 20);
+        QCOMPARE(kiadasi->Irany, -1);
+        QCOMPARE(kiadasi->BizonylatId, 20);
+
+        // An income voucher by double click; the search window stays open with its list.
+        QVERIFY(w->QryLekerdez.locate("ID", qint64(7)));
+        w->GrdListaDblClick();
+        auto* beveteli = qobject_cast<TFrmBeveteli*>(main.mdiArea()->activeSubWindow()->widget());
+        QVERIFY(beveteli);
+        QCOMPARE(beveteli->QryBizonylat.asInt("ID"), 7);
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 3);
+        QCOMPARE(w->QryLekerdez.recordCount(), 15);
+
+        // A second voucher goes to the open window of its direction.
+        QVERIFY(w->QryLekerdez.locate("ID", qint64(21)));
+        w->BtnMegnyitClick();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 3);
+        QCOMPARE(kiadasi->QryBizonylat.asInt("ID"), 21);
+    }
+
+    // ---- Ledger export ----
+
+    void ledgerExportWindow() {
+        LoggedIn env;
+        searchData(env);
+        env.dm->UserFeladoKod = "07";
+        QTemporaryDir dir;
+        int asked = 0;
+        QString answer;
+        reports::setSaveFileDialog([&](QWidget*, const QString& filter) {
+            ++asked;
+            [&] { QCOMPARE(filter, QString("Főkönyvi állományok|*.ndf")); }();
+            return answer;
+        });
+        TFrmFokonyviFeladas w;
+        QCOMPARE(w.windowTitle(), QString("Főkönyvi feladás"));
+        QVERIFY(w.BtnMegnyit->isHidden());
+        QVERIFY(!w.BtnFelad->isHidden());
+
+        // An empty selection: the warning, and no dialog.
+        QTest::keyClicks(w.Sel->DtpDatumTol->edit(), "2009.01.01");
+        w.BtnFelad->click();
+        QCOMPARE(env.sink.texts(), QStringList{"A leválogatás nem tartalmaz adatokat"});
+        QCOMPARE(env.sink.texts("warning").size(), 1);
+        QCOMPARE(asked, 0);
+
+        // Cancelling the dialog ends without a message; no prior "Szűkítés" is needed.
+        env.sink.clear();
+        w.Sel->DtpDatumTol->clear();
+        choose(w.Sel->CmbBizonylatTomb, "Kiadási tömb");
+        w.BtnFelad->click();
+        QCOMPARE(asked, 1);
+        QVERIFY(env.sink.entries.empty());
+
+        // A name without an extension gets ".ndf".
+        answer = dir.filePath("marcius");
+        w.BtnFelad->click();
+        QCOMPARE(env.sink.texts("info"), QStringList{"A feladás befejeződött."});
+        QFile f(dir.filePath("marcius.ndf"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(bytes.size(), 39 + 2 * 514);
+        QCOMPARE(bytes.mid(39 + 72, 5), QByteArray("07   "));
+        QCOMPARE(bytes.mid(39 + 65, 2), QByteArray("D "));
+        // A name with its own extension is kept.
+        answer = dir.filePath("marcius.txt");
+        w.BtnFelad->click();
+        QVERIFY(QFile::exists(answer));
+        QCOMPARE(reports::withDefaultSuffix("a.", "ndf"), QString("a.ndf"));
+
+        // A double click never opens anything here.
+        TFrmMain main;
+        w.BtnKeres->click();
+        QVERIFY(w.QryLekerdez.recordCount() > 0);
+        w.GrdListaDblClick();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
+        reports::setSaveFileDialog({});
+    }
+
+    // ---- Cash report ----
+
+    void cashReportNeedsADeskAndPrintsEmptySelections() {
+        LoggedIn env;
+        searchData(env);
+        PreviewCatcher previews;
+        TFrmPenztarJelentes w;
+        QCOMPARE(w.windowTitle(), QString("Pénztár Jelentés"));
+        QVERIFY(!w.BtnNyomtat->isEnabled());
+        w.BtnKeres->click();
+        QCOMPARE(env.sink.texts(), QStringList{"Nem adott meg pénztárat!"});
+        QVERIFY(!w.QryLekerdez.isActive());
+
+        // An empty selection still prints the header, the summary and the breakdown of
+        // the balance brought forward.
+        env.sink.clear();
+        choose(w.Sel->CmbPenztar, "Központi pénztár");
+        QTest::keyClicks(w.Sel->DtpDatumTol->edit(), "2008.04.01");
+        w.BtnKeres->click();
+        QCOMPARE(w.QryLekerdez.recordCount(), 0);
+        QVERIFY(w.BtnNyomtat->isEnabled());
+        w.BtnNyomtat->click();
+        QCOMPARE(previews.documents.size(), size_t(1));
+        const printing::Document& doc = previews.documents[0];
+        QCOMPARE(doc.pageCount(), 2);
+        const printing::Page& p1 = doc.pages[0];
+        QVERIFY(p1.find("Időszaki Pénztárjelentés"));
+        QVERIFY(p1.find(
+            "Keresési feltétel: Pénztár: Központi pénztár, Bizonylat dátum >= 2008. 04. 01."));
+        // 100 000 opening, +7 800 income, −340 expense of desk 1 before April.
+        QVERIFY(p1.find("Nyitó egyenleg:"));
+        QVERIFY(p1.find("107 460,00"));
+        QVERIFY(p1.find("Összessen:"));
+        const printing::Page& p2 = doc.pages[1];
+        QVERIFY(p2.find("Címletezés időszaki pénztárjelentéshez"));
+        QVERIFY(p2.find("Összesen:"));
+        QVERIFY(p2.find("107 460,00"));
+        QVERIFY(p2.find("20000"));  // 5 notes of 20 000, …, one coin of 10
+        QVERIFY(p2.find("100 000,00"));
+        QVERIFY(p2.find("10,00"));
+        QVERIFY(env.sink.entries.empty());
+    }
+
+    void cashReportRunningBalanceAndHeaderOnEveryPage() {
+        LoggedIn env;
+        QStringList s;
+        // 30 incomes and 30 expenses on 30 days: the report runs over several pages.
+        for (int d = 1; d <= 30; ++d) {
+            s << reportdata::voucherSql({d, 2, d, QDate(2008, 4, d), 100});         // expense 1,00
+            s << reportdata::voucherSql({100 + d, 1, d, QDate(2008, 4, d), 1000});  // income 10,00
+        }
+        testsupport::exec(env.db.path(), s);
+        PreviewCatcher previews;
+        TFrmPenztarJelentes w;
+        choose(w.Sel->CmbPenztar, "Központi pénztár");
+        choose(w.Sel->CmbBizonylatTomb, "Bevételi tömb");
+        w.BtnKeres->click();
+        // No first date: the balance is asked for the zero date.
+        QCOMPARE(db::toDate(w.QryNyito.query().param("DATUM")), QDate(1899, 12, 30));
+        QCOMPARE(w.QryLekerdez.recordCount(), 30);
+        w.BtnNyomtat->click();
+        const printing::Document& doc = previews.documents.at(0);
+        QVERIFY(doc.pageCount() >= 3);
+        for (int i = 0; i + 1 < doc.pageCount(); ++i) {
+            const printing::Page& p = doc.pages[static_cast<size_t>(i)];
+            QVERIFY2(p.find("Időszaki Pénztárjelentés"), qPrintable(QString::number(i)));
+            QVERIFY(p.find(
+                "Keresési feltétel: Pénztár: Központi pénztár, Bizonylat tömb: Bevételi tömb"));
+            QVERIFY(p.find("100 000,00"));  // the balance brought forward on every page
+            QVERIFY(p.find("Készült: Tamorin pénztár prorammal"));
+        }
+        // The pad narrows the list, not the balance: 100 000 + 30 × 10.
+        const printing::Page& last = doc.pages[static_cast<size_t>(doc.pageCount() - 2)];
+        QVERIFY(last.find("100 300,00"));
+        QVERIFY(last.find("300,00"));
+        QVERIFY(doc.pages.back().find("Címletezés időszaki pénztárjelentéshez"));
+        QVERIFY(doc.pages.back().find("100 300,00"));
+    }
+
+    // ---- VAT list ----
+
+    void vatListStaysDisabledAndDiffersWhereItShould() {
+        LoggedIn env;
+        searchData(env);
+        TFrmMain main;
+        registerWindows(main);
+        QVERIFY(!main.action("ActAfaLista")->isEnabled());
+        for (const char* a :
+             {"ActBizonylatKeres", "ActPenztarJelentes", "ActZaras", "AckFokonyviFeladas"})
+            QVERIFY2(main.action(a)->isEnabled(), a);
+
+        PreviewCatcher previews;
+        TFrmAfaLista w;
+        QCOMPARE(w.windowTitle(), QString("Áfa litsa"));
+        QVERIFY(w.BtnNyomtat->isEnabled());
+        const QString sum =
+            "Bevétel: 0.- Kiadás: 0.- Befolyt áfa: 0.- Kiadott áfa: 0.- Fizetendő áfa: 0.-";
+        QCOMPARE(w.LblSzum->text(), sum);
+        // Printing before the first run finds no list.
+        w.BtnNyomtat->click();
+        QCOMPARE(env.sink.texts("error").size(), 1);
+        QVERIFY(previews.documents.empty());
+        // No desk needed: every desk's vouchers, by date and number text only.
+        w.BtnKeres->click();
+        QCOMPARE(w.QryLekerdez.recordCount(), 15);
+        QCOMPARE(w.QryLekerdez.query().sql().last(), QString("order by b.datum, b.bizonylatszam"));
+        // The balance brought forward is still one desk's: the first by name.
+        QCOMPARE(db::toInt(w.QryNyito.query().param("PT")), 2);
+        QVERIFY(w.QryLekerdez.locate("ID", qint64(20)));
+        const int expense = w.QryLekerdez.recNo();
+        QVERIFY(w.QryLekerdez.locate("ID", qint64(5)));
+        QVERIFY(w.QryLekerdez.recNo() < expense);  // "B/…" before "K/…" on 5 March
+        QCOMPARE(w.LblSzum->text(), sum);
+        w.BtnNyomtat->click();
+        QCOMPARE(previews.documents.size(), size_t(1));
+    }
+
+    // ---- Closing ----
+
+    void closingButtonsQuestionAndLog() {
+        LoggedIn env;
+        QStringList s = reportdata::moreDesksSql();
+        s << reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 100000});
+        s << reportdata::voucherSql({2, 2, 1, QDate(2008, 3, 6), 20000});
+        testsupport::exec(env.db.path(), s);
+        PreviewCatcher previews;
+        TFrmZaras w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.LblUtolsoZaras->text(), QString("Utolsó zárás: nincs"));
+        auto state = [&] { return std::pair{w.BtnZaras->isEnabled(), w.BtnNyomtat->isEnabled()}; };
+        QCOMPARE(state(), std::pair(true, false));  // ready
+
+        w.BtnZaras->click();
+        QCOMPARE(env.sink.texts("message"), QStringList{"Nem adott meg zárás dátumot!"});
+        QVERIFY(w.EdtZarasDatum->edit()->hasFocus());
+
+        // "Nem" changes nothing.
+        env.sink.clear();
+        QTest::keyClicks(w.EdtZarasDatum->edit(), "08.03.05");
+        env.sink.answers = {false};
+        w.BtnZaras->click();
+        QCOMPARE(env.sink.texts("question"),
+                 QStringList{"A lezárt tételek többé nem javíthatóak||Biztos, hogy lezárjam?"});
+        QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 0);
+        QCOMPARE(dbInt(env, "select sum(LEZART) from BIZONYLAT"), 0);
+        QCOMPARE(state(), std::pair(true, false));
+        QCOMPARE(w.LblUtolsoZaras->text(), QString("Utolsó zárás: nincs"));
+
+        // "Igen" closes up to 5 March 2008: closed, log available.
+        env.sink.answers = {true};
+        w.BtnZaras->click();
+        QCOMPARE(state(), std::pair(false, true));
+        QCOMPARE(dbInt(env, "select LEZART from BIZONYLAT where ID = 1"), 1);
+        QCOMPARE(dbInt(env, "select LEZART from BIZONYLAT where ID = 2"), 0);
+        QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 5);
+        QCOMPARE(w.QryZaras.recordCount(), 5);
+        QVERIFY(w.LblUtolsoZaras->text().startsWith("Utolsó zárás: " +
+                                                    common::shortDate(QDate::currentDate())));
+        QVERIFY(!w.TrnZaras.isActive());
+
+        // The log: one line per pad; then the log is printed and both buttons are enabled.
+        w.BtnNyomtat->click();
+        QCOMPARE(state(), std::pair(true, true));
+        const printing::Document& doc = previews.documents.at(0);
+        QCOMPARE(doc.jobTitle, QString("Pénztár zárás összesítő"));
+        const printing::Page& p = doc.pages.at(0);
+        QVERIFY(p.find("Zárás dátum: 2008. 03. 05."));
+        QVERIFY(p.find("Cég név: Minta Kft."));
+        for (const char* pad :
+             {"Bevételi tömb", "Kiadási tömb", "Fiók bevételi", "Fiók kiadási", "Euró bevételi"})
+            QVERIFY2(p.find(pad), pad);
+        QVERIFY(p.find("Bevételi bizonylat"));
+        QVERIFY(p.find("Kiadási bizonylat"));
+        QVERIFY(p.find("1 000,00"));
+        QVERIFY(p.find("EUR"));
+
+        // A second closing with the same date closes nothing more and writes a row per pad.
+        env.sink.answers = {true};
+        w.BtnZaras->click();
+        QCOMPARE(state(), std::pair(false, true));
+        QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 10);
+        for (int i = 0; i < w.QryZaras.recordCount(); ++i)
+            QCOMPARE(db::toInt(w.QryZaras.valueAt(i, w.QryZaras.fieldIndex("TETELSZAM"))), 0);
+    }
+
+    // A database error during the closing: shown, nothing closed, buttons as they were.
+    void closingFailureKeepsTheState() {
+        LoggedIn env;
+        testsupport::exec(
+            env.db.path(),
+            {reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 100000}), "SET TERM ^ ;",
+             "CREATE TRIGGER ZARAS_HIBA FOR ZARAS BEFORE INSERT AS BEGIN "
+             "IF (NEW.BIZONYLAT_TOMB_ID = 2) THEN EXCEPTION E_TAMORIN 'Teszt hiba'; END^",
+             "SET TERM ; ^"});
+        TFrmZaras w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClicks(w.EdtZarasDatum->edit(), "2008.03.31");
+        env.sink.answers = {true};
+        w.BtnZaras->click();
+        QCOMPARE(env.sink.texts("error").size(), 1);
+        QVERIFY(env.sink.texts("error").first().contains("Teszt hiba"));
+        QVERIFY(w.BtnZaras->isEnabled());
+        QVERIFY(!w.BtnNyomtat->isEnabled());
+        QCOMPARE(w.LblUtolsoZaras->text(), QString("Utolsó zárás: nincs"));
+        QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 0);
+        QCOMPARE(dbInt(env, "select LEZART from BIZONYLAT where ID = 1"), 0);
+    }
+};
+
+QTEST_MAIN(ReportWindowsTest)
+#include "ReportWindowsTest.moc"
