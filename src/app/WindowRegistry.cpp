@@ -15,6 +15,7 @@
 #include "masterdata/Orszag.h"
 #include "masterdata/Partner.h"
 #include "masterdata/Varos.h"
+#include "maintenance/MaintenanceActions.h"
 
 namespace {
 template <class T>
@@ -43,4 +44,6 @@ void registerWindows(TFrmMain& main)
     window<TFrmVaros>(main, "ActVaros");
     window<TFrmDeviza>(main, "ActDeviza");
     window<TFrmBankSzla>(main, "ActBankszamla");
+    // Backup, restore, about box, update; starts the background update check.
+    registerMaintenance(main);
 }

@@ -1,0 +1,168 @@
+#include "db/ServiceManager.h"
+
+#include "db/Attachment.h"
+#include "db/FbClient.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QRegularExpression>
+
+using namespace Firebird;
+
+namespace db {
+
+ServiceManager ServiceManager::forDatabase(const QString& databaseName, const QString& password,
+                                           QString* pathOnService)
+{
+    Options o;
+    o.password = password;
+    QString path = databaseName;
+    if (Attachment::isRemote(databaseName)) {
+        // "host:/path" or "host/port:/path": the part before the first colon names the
+        // server, the rest is the file as the server sees it.
+        const qsizetype colon = databaseName.indexOf(u':');
+        o.service = databaseName.left(colon) + QStringLiteral(":service_mgr");
+        path = databaseName.mid(colon + 1);
+    }
+    if (pathOnService) *pathOnService = path;
+    return ServiceManager(std::move(o));
+}
+
+void ServiceManager::backup(const QString& databasePath, const QString& backupFile,
+                            const LineCallback& onLine)
+{
+    fb::Status st;
+    IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
+    QByteArray buffer;
+    try {
+        spb->insertTag(st.get(), isc_action_svc_backup);
+        // The database's name is handed over exactly as the connection hands it over, so
+        // both reach the same file.
+        spb->insertString(st.get(), isc_spb_dbname, Attachment::encode(databasePath).constData());
+        spb->insertString(st.get(), isc_spb_bkp_file, QFile::encodeName(backupFile).constData());
+        spb->insertTag(st.get(), isc_spb_verbose);
+        buffer = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
+                            static_cast<qsizetype>(spb->getBufferLength(st.get())));
+        spb->dispose();
+    } catch (const FbException& e) {
+        spb->dispose();
+        throw fb::toError(e);
+    }
+    run(buffer, onLine, QStringLiteral("committing, and finishing"));
+}
+
+void ServiceManager::restore(const QString& backupFile, const QString& databasePath,
+                             const LineCallback& onLine)
+{
+    fb::Status st;
+    IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
+    QByteArray buffer;
+    try {
+        spb->insertTag(st.get(), isc_action_svc_restore);
+        spb->insertString(st.get(), isc_spb_bkp_file, QFile::encodeName(backupFile).constData());
+        spb->insertString(st.get(), isc_spb_dbname, Attachment::encode(databasePath).constData());
+        // Create only: a restore never overwrites a database file. Callers restore into
+        // a new file and swap it in once it has proved sound.
+        spb->insertInt(st.get(), isc_spb_options, isc_spb_res_create);
+        spb->insertTag(st.get(), isc_spb_verbose);
+        buffer = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
+                            static_cast<qsizetype>(spb->getBufferLength(st.get())));
+        spb->dispose();
+    } catch (const FbException& e) {
+        spb->dispose();
+        throw fb::toError(e);
+    }
+    run(buffer, onLine, QStringLiteral("finishing, closing, and going home"));
+}
+
+namespace {
+void detachQuietly(IService* service)
+{
+    if (!service) return;
+    try {
+        fb::Status st;
+        service->detach(st.get());
+    } catch (...) {
+        service->release();
+    }
+}
+}  // namespace
+
+void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion)
+{
+    // Not every failure comes back as an error status: a truncated backup makes the
+    // restore ask for the next volume and stop with "ERROR: Backup incomplete" while the
+    // service itself ends normally, leaving a database without the rest of its data. So
+    // the output is read too: an error line fails the run, and so does a run that never
+    // reported its last step.
+    QStringList errors;
+    bool completed = false;
+    fb::Status st;
+    IService* service = nullptr;
+    try {
+        IXpbBuilder* att = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        try {
+            att->insertString(st.get(), isc_spb_user_name, options_.user.toUtf8().constData());
+            if (!options_.password.isEmpty())
+                att->insertString(st.get(), isc_spb_password, options_.password.toUtf8().constData());
+            const QByteArray name = options_.service.toUtf8();
+            service = fb::provider()->attachServiceManager(st.get(), name.constData(),
+                                                           att->getBufferLength(st.get()),
+                                                           att->getBuffer(st.get()));
+            att->dispose();
+        } catch (...) {
+            att->dispose();
+            throw;
+        }
+
+        service->start(st.get(), static_cast<unsigned>(startSpb.size()),
+                       reinterpret_cast<const unsigned char*>(startSpb.constData()));
+
+        const unsigned char items[] = {isc_info_svc_line};
+        std::vector<unsigned char> out(16384);
+        for (bool done = false; !done;) {
+            service->query(st.get(), 0, nullptr, sizeof items, items, static_cast<unsigned>(out.size()),
+                           out.data());
+            const unsigned char* p = out.data();
+            const unsigned char* end = p + out.size();
+            while (p < end && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_truncated || tag == isc_info_data_not_ready) continue;
+                if (tag != isc_info_svc_line || end - p < 2) {
+                    done = true;
+                    break;
+                }
+                const unsigned len = static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+                p += 2;
+                // An empty line is the service's end of output.
+                if (len == 0 || static_cast<qsizetype>(len) > end - p) {
+                    done = true;
+                    break;
+                }
+                const QString line = QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+                p += len;
+                const QString trimmed = line.trimmed();
+                if (trimmed.contains(QLatin1String("ERROR:")) || trimmed.startsWith(QLatin1String("Done with volume")))
+                    errors << trimmed;
+                if (trimmed.contains(completion)) completed = true;
+                if (onLine) onLine(line);
+            }
+        }
+        service->detach(st.get());
+        service = nullptr;
+    } catch (const FbException& e) {
+        Error error = fb::toError(e);
+        detachQuietly(service);
+        throw error;
+    } catch (...) {
+        // The callback's own exception (a cancelled window, say): the service still goes.
+        detachQuietly(service);
+        throw;
+    }
+    if (!errors.isEmpty())
+        throw Error(QStringLiteral("A művelet hibával ért véget:\n") + errors.join(u'\n'));
+    if (!completed)
+        throw Error(QStringLiteral("A művelet nem fejeződött be (hiányzik a záró sor: \"%1\").").arg(completion));
+}
+
+}  // namespace db
