@@ -117,6 +117,18 @@ int otherAttachments(const QString& databaseName, const QString& password, db::A
     return count;
 }
 
+namespace {
+void refuseIfOthersConnected(const QString& name, const QString& password, db::Attachment* own)
+{
+    const int others = otherAttachments(name, password, own);
+    if (others > 0)
+        throw RestoreRefused(
+            QStringLiteral("Az adatbázist még %1 másik kapcsolat használja. Visszatöltés előtt "
+                           "minden munkaállomáson lépjenek ki a programból, majd próbálja újra.")
+                .arg(others));
+}
+}  // namespace
+
 RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback& onLine)
 {
     const QString& name = request.databaseName;
@@ -133,12 +145,11 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
 
     // No live file yet (a new machine): nothing to check, nothing to keep.
     const bool liveExists = QFileInfo::exists(name);
-    const int others = liveExists ? otherAttachments(name, request.password, request.ownConnection) : 0;
-    if (others > 0)
-        throw RestoreRefused(
-            QStringLiteral("Az adatbázist még %1 másik kapcsolat használja. Visszatöltés előtt "
-                           "minden munkaállomáson lépjenek ki a programból, majd próbálja újra.")
-                .arg(others));
+    // The program, connected anyway, learns at once that others are in; a run without a
+    // connection (the command line) leaves the live file alone until the new one has proved
+    // sound, so a bad backup never changes a byte of it.
+    if (liveExists && request.ownConnection && request.ownConnection->isOpen())
+        refuseIfOthersConnected(name, request.password, request.ownConnection);
 
     const QFileInfo live(name);
     const QString dir = live.absolutePath();
@@ -182,6 +193,15 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
             e.gdsCodes());
     }
 
+    // Right before the swap, so that nobody who came in meanwhile is cut off.
+    if (liveExists) {
+        try {
+            refuseIfOthersConnected(name, request.password, request.ownConnection);
+        } catch (...) {
+            QFile::remove(fresh);
+            throw;
+        }
+    }
     if (request.closeOwnConnection) request.closeOwnConnection();
     RestoreResult result;
     if (!liveExists) {

@@ -62,7 +62,8 @@ QString xorChecksum(const QByteArray& bytes)
 
 bool isVersionText(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    // Anchored on the whole text: "$" alone would let a final line break through.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(\\.[0-9]+)*")));
     return re.match(text).hasMatch();
 }
 
