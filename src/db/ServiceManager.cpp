@@ -3,8 +3,13 @@
 #include "db/Attachment.h"
 #include "db/FbClient.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
+#include <QThread>
+
+#include <optional>
 #include <QRegularExpression>
 
 using namespace Firebird;
@@ -76,6 +81,28 @@ void ServiceManager::restore(const QString& backupFile, const QString& databaseP
 }
 
 namespace {
+
+// The threads of this process (Linux), by id.
+QSet<QString> processThreads()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+// The embedded engine runs a service on a thread of its own that still closes the
+// database after the service has reported its end. A process that exits meanwhile has
+// the engine unloaded under that thread and crashes on the way out (a nightly backup
+// would report failure after a good backup). So the threads the run started are waited
+// for, within a bound: threads started by anything else at the same moment only delay.
+void waitForThreadsStartedSince(const QSet<QString>& before)
+{
+    for (int i = 0; i < 500; ++i) {
+        const QSet<QString> now = processThreads();
+        if (now.isEmpty() || QSet<QString>(now).subtract(before).isEmpty()) return;
+        QThread::msleep(10);
+    }
+}
+
 void detachQuietly(IService* service)
 {
     if (!service) return;
@@ -97,6 +124,15 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
     // reported its last step.
     QStringList errors;
     bool completed = false;
+    // Taken once the engine is loaded (its own lasting threads exist by then), just before
+    // the service starts.
+    struct ThreadsWait {
+        std::optional<QSet<QString>> before;
+        ~ThreadsWait()
+        {
+            if (before) waitForThreadsStartedSince(*before);
+        }
+    } threadsWait;
     fb::Status st;
     IService* service = nullptr;
     try {
@@ -115,6 +151,7 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
             throw;
         }
 
+        threadsWait.before = processThreads();
         service->start(st.get(), static_cast<unsigned>(startSpb.size()),
                        reinterpret_cast<const unsigned char*>(startSpb.constData()));
 
@@ -147,6 +184,16 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
                 if (trimmed.contains(completion)) completed = true;
                 if (onLine) onLine(line);
             }
+        }
+        // The end of the output is not yet the end of the service.
+        const unsigned char running[] = {isc_info_svc_running};
+        for (int i = 0; i < 3000; ++i) {
+            service->query(st.get(), 0, nullptr, sizeof running, running, static_cast<unsigned>(out.size()),
+                           out.data());
+            if (out[0] != isc_info_svc_running) break;
+            const int value = static_cast<int>(out[1] | (out[2] << 8) | (out[3] << 16) | (out[4] << 24));
+            if (value == 0) break;
+            QThread::msleep(10);
         }
         service->detach(st.get());
         service = nullptr;
