@@ -23,11 +23,15 @@ UpgDownload* UpgDownload::start(QObject* owner, QAction* menuItem, QString* upda
     connect(t, &QThread::finished, t, &QObject::deleteLater);
     // A program that ends while the check still runs stops the transfer and waits, so
     // the thread never outlives the objects it reports to.
+    // (aboutToQuit after the message loop; destroyed when the program ends without one, as
+    // after a cancelled login.)
     if (QCoreApplication* app = QCoreApplication::instance()) {
-        connect(app, &QCoreApplication::aboutToQuit, t, [t] {
+        const auto stop = [t] {
             t->requestInterruption();
             t->wait();
-        });
+        };
+        connect(app, &QCoreApplication::aboutToQuit, t, stop);
+        connect(app, &QObject::destroyed, t, stop);
     }
     t->QThread::start(QThread::LowPriority);
     return t;

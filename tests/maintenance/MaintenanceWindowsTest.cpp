@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -148,6 +149,30 @@ private slots:
         QVERIFY(DM->IBDatabase().isOpen());
         QVERIFY(connectionWorks());
         QVERIFY(!DM->terminated());
+    }
+
+    // The save dialog proposes "mentes" with the extension "gbk" in the folder it opens in.
+    void backupDialogProposesMentesGbk()
+    {
+        LoggedIn env;
+        TFrmMain main;
+        registerMaintenance(main);
+        DM->IBDatabase().open();
+        QTemporaryDir where;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(where.path());
+        QString suffix;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            suffix = d->defaultSuffix();
+            static_cast<QDialog*>(d)->accept();  // QFileDialog::accept, as OK does
+        });
+        main.action("Adatbzismentse1")->trigger();
+        QDir::setCurrent(previous);
+        QCOMPARE(suffix, QStringLiteral("gbk"));
+        QCOMPARE(QDir(where.path()).entryList(QDir::Files), QStringList{"mentes.gbk"});
+        QVERIFY(env.sink.entries.empty());
     }
 
     // ---- restore -------------------------------------------------------------------
