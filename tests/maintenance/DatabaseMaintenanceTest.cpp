@@ -6,12 +6,15 @@
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/Schema.h"
 #include "db/ServiceManager.h"
 #include "db/Transaction.h"
 #include "maintenance/DatabaseMaintenance.h"
 
 #include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -273,4 +276,53 @@ TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName)
     EXPECT_THROW(maintenance::backupDatabase(db.folder() + "/nincs.gdb", {}, file, {}), db::Error);
     EXPECT_EQ(fileHash(file), before);
     EXPECT_EQ(filesIn(db.folder()), QStringList({"mentes.gbk", "test.gdb"}));
+}
+
+// On a server: the backup runs in the server and writes on its disk; the restore on the
+// server's own machine (the command line, the file's local path) is refused while a
+// workstation is connected, and afterwards leaves a file the server can open.
+TEST(ServerMaintenanceTest, BackupThroughTheServerAndRestoreOnItsMachine)
+{
+    const QString host = qEnvironmentVariable("TAMORIN_TEST_SERVER");
+    const QString dir = qEnvironmentVariable("TAMORIN_TEST_SERVER_DIR");
+    if (host.isEmpty() || dir.isEmpty()) GTEST_SKIP() << "no Firebird server configured";
+    const QString stem = dir + QStringLiteral("/m-%1").arg(QCoreApplication::applicationPid());
+    const QString local = stem + ".gdb";
+    db::Attachment::Options remote;
+    remote.database = host + u':' + local;
+    db::createDatabase(remote, true);
+    struct Cleanup {
+        QString stem;
+        ~Cleanup()
+        {
+            for (const QString& f : QDir(QFileInfo(stem).absolutePath()).entryList({QFileInfo(stem).fileName() + "*"}))
+                QFile::remove(QFileInfo(stem).absolutePath() + '/' + f);
+        }
+    } cleanup{stem};
+
+    const QString file = stem + ".gbk";
+    maintenance::backupDatabase(remote.database, {}, file, {});
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
+    if (!QFileInfo(local).isReadable()) GTEST_SKIP() << "the server's files are not reachable here";
+
+    setCompanyName(local, QStringLiteral("Élő cég"));
+    {
+        db::Attachment workstation(remote);
+        workstation.open();
+        maintenance::RestoreRequest req;
+        req.databaseName = local;
+        req.backupFile = file;
+        EXPECT_THROW(maintenance::restoreDatabase(req, {}), maintenance::RestoreRefused);
+    }
+    const uint owner = QFileInfo(local).ownerId();
+    maintenance::RestoreRequest req;
+    req.databaseName = local;
+    req.backupFile = file;
+    maintenance::restoreDatabase(req, {});
+    EXPECT_EQ(QFileInfo(local).ownerId(), owner);
+    db::Attachment workstation(remote);
+    db::Transaction tr(workstation);
+    db::Query q(workstation, tr, {"select NEV from CEG where ID = 1"});
+    q.open();
+    EXPECT_EQ(q.asString("NEV"), QStringLiteral("Minta Kft."));
 }
