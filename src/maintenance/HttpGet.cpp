@@ -8,9 +8,14 @@ namespace maintenance {
 
 namespace {
 
+// Far above any program file: a server that never stops sending must not fill the memory.
+constexpr qsizetype kMaxBody = 512 * 1024 * 1024;
+
 size_t append(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    auto* body = static_cast<QByteArray*>(target);
+    if (body->size() + static_cast<qsizetype>(size * count) > kMaxBody) return 0;  // aborts
+    body->append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
 
@@ -36,6 +41,9 @@ std::optional<QByteArray> httpGet(const QString& url, const std::function<bool()
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
     // A stalled server must not keep the thread (and the program's exit) waiting forever.
