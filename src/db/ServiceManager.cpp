@@ -9,16 +9,15 @@
 #include <QStringList>
 #include <QThread>
 
-#include <optional>
 #include <QRegularExpression>
+#include <optional>
 
 using namespace Firebird;
 
 namespace db {
 
 ServiceManager ServiceManager::forDatabase(const QString& databaseName, const QString& password,
-                                           QString* pathOnService)
-{
+                                           QString* pathOnService) {
     Options o;
     o.password = password;
     QString path = databaseName;
@@ -34,8 +33,7 @@ ServiceManager ServiceManager::forDatabase(const QString& databaseName, const QS
 }
 
 void ServiceManager::backup(const QString& databasePath, const QString& backupFile,
-                            const LineCallback& onLine)
-{
+                            const LineCallback& onLine) {
     fb::Status st;
     IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
     QByteArray buffer;
@@ -57,8 +55,7 @@ void ServiceManager::backup(const QString& databasePath, const QString& backupFi
 }
 
 void ServiceManager::restore(const QString& backupFile, const QString& databasePath,
-                             const LineCallback& onLine)
-{
+                             const LineCallback& onLine) {
     fb::Status st;
     IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
     QByteArray buffer;
@@ -83,9 +80,9 @@ void ServiceManager::restore(const QString& backupFile, const QString& databaseP
 namespace {
 
 // The threads of this process (Linux), by id.
-QSet<QString> processThreads()
-{
-    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+QSet<QString> processThreads() {
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     return QSet<QString>(ids.begin(), ids.end());
 }
 
@@ -94,8 +91,7 @@ QSet<QString> processThreads()
 // the engine unloaded under that thread and crashes on the way out (a nightly backup
 // would report failure after a good backup). So the threads the run started are waited
 // for, within a bound: threads started by anything else at the same moment only delay.
-void waitForThreadsStartedSince(const QSet<QString>& before)
-{
+void waitForThreadsStartedSince(const QSet<QString>& before) {
     for (int i = 0; i < 500; ++i) {
         const QSet<QString> now = processThreads();
         if (now.isEmpty() || QSet<QString>(now).subtract(before).isEmpty()) return;
@@ -103,8 +99,7 @@ void waitForThreadsStartedSince(const QSet<QString>& before)
     }
 }
 
-void detachQuietly(IService* service)
-{
+void detachQuietly(IService* service) {
     if (!service) return;
     try {
         fb::Status st;
@@ -115,8 +110,8 @@ void detachQuietly(IService* service)
 }
 }  // namespace
 
-void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion)
-{
+void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
+                         const QString& completion) {
     // Not every failure comes back as an error status: a truncated backup makes the
     // restore ask for the next volume and stop with "ERROR: Backup incomplete" while the
     // service itself ends normally, leaving a database without the rest of its data. So
@@ -128,8 +123,7 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
     // the service starts.
     struct ThreadsWait {
         std::optional<QSet<QString>> before;
-        ~ThreadsWait()
-        {
+        ~ThreadsWait() {
             if (before) waitForThreadsStartedSince(*before);
         }
     } threadsWait;
@@ -140,7 +134,8 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
         try {
             att->insertString(st.get(), isc_spb_user_name, options_.user.toUtf8().constData());
             if (!options_.password.isEmpty())
-                att->insertString(st.get(), isc_spb_password, options_.password.toUtf8().constData());
+                att->insertString(st.get(), isc_spb_password,
+                                  options_.password.toUtf8().constData());
             const QByteArray name = options_.service.toUtf8();
             service = fb::provider()->attachServiceManager(st.get(), name.constData(),
                                                            att->getBufferLength(st.get()),
@@ -158,8 +153,8 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
         const unsigned char items[] = {isc_info_svc_line};
         std::vector<unsigned char> out(16384);
         for (bool done = false; !done;) {
-            service->query(st.get(), 0, nullptr, sizeof items, items, static_cast<unsigned>(out.size()),
-                           out.data());
+            service->query(st.get(), 0, nullptr, sizeof items, items,
+                           static_cast<unsigned>(out.size()), out.data());
             const unsigned char* p = out.data();
             const unsigned char* end = p + out.size();
             while (p < end && *p != isc_info_end) {
@@ -169,7 +164,8 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
                     done = true;
                     break;
                 }
-                const unsigned len = static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+                const unsigned len =
+                    static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
                 p += 2;
                 // An empty line is the service's end of output.
                 if (len == 0 || static_cast<qsizetype>(len) > end - p) {
@@ -179,7 +175,8 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
                 const QString line = QString::fromUtf8(reinterpret_cast<const char*>(p), len);
                 p += len;
                 const QString trimmed = line.trimmed();
-                if (trimmed.contains(QLatin1String("ERROR:")) || trimmed.startsWith(QLatin1String("Done with volume")))
+                if (trimmed.contains(QLatin1String("ERROR:")) ||
+                    trimmed.startsWith(QLatin1String("Done with volume")))
                     errors << trimmed;
                 if (trimmed.contains(completion)) completed = true;
                 if (onLine) onLine(line);
@@ -188,10 +185,11 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
         // The end of the output is not yet the end of the service.
         const unsigned char running[] = {isc_info_svc_running};
         for (int i = 0; i < 3000; ++i) {
-            service->query(st.get(), 0, nullptr, sizeof running, running, static_cast<unsigned>(out.size()),
-                           out.data());
+            service->query(st.get(), 0, nullptr, sizeof running, running,
+                           static_cast<unsigned>(out.size()), out.data());
             if (out[0] != isc_info_svc_running) break;
-            const int value = static_cast<int>(out[1] | (out[2] << 8) | (out[3] << 16) | (out[4] << 24));
+            const int value =
+                static_cast<int>(out[1] | (out[2] << 8) | (out[3] << 16) | (out[4] << 24));
             if (value == 0) break;
             QThread::msleep(10);
         }
@@ -209,7 +207,8 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
     if (!errors.isEmpty())
         throw Error(QStringLiteral("A művelet hibával ért véget:\n") + errors.join(u'\n'));
     if (!completed)
-        throw Error(QStringLiteral("A művelet nem fejeződött be (hiányzik a záró sor: \"%1\").").arg(completion));
+        throw Error(QStringLiteral("A művelet nem fejeződött be (hiányzik a záró sor: \"%1\").")
+                        .arg(completion));
 }
 
 }  // namespace db

@@ -15,7 +15,7 @@ namespace db {
 // db::Error with the service's own message. One run touches only the files it is given:
 // nothing is remembered between runs.
 class ServiceManager {
-public:
+  public:
     using LineCallback = std::function<void(const QString& line)>;
 
     struct Options {
@@ -37,9 +37,10 @@ public:
     // Writes a backup of the database into backupFile (overwritten when present).
     void backup(const QString& databasePath, const QString& backupFile, const LineCallback& onLine);
     // Restores backupFile into a new database file; fails when databasePath exists.
-    void restore(const QString& backupFile, const QString& databasePath, const LineCallback& onLine);
+    void restore(const QString& backupFile, const QString& databasePath,
+                 const LineCallback& onLine);
 
-private:
+  private:
     void run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion);
     Options options_;
 };

@@ -9,19 +9,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace maintenance {
 
 namespace {
 
-bool renameReplacing(const QString& from, const QString& to)
-{
+bool renameReplacing(const QString& from, const QString& to) {
     // POSIX rename replaces the target in one step: there is never a moment without a
     // file of the target's name.
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -30,16 +29,14 @@ bool renameReplacing(const QString& from, const QString& to)
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // A name beside `path` that does not exist yet: base + suffix, then base-2 + suffix, ...
-QString freeName(const QString& dir, const QString& base, const QString& suffix)
-{
+QString freeName(const QString& dir, const QString& base, const QString& suffix) {
     QString candidate = QDir(dir).filePath(base + suffix);
     for (int i = 2; QFileInfo::exists(candidate); ++i)
         candidate = QDir(dir).filePath(QStringLiteral("%1-%2%3").arg(base).arg(i).arg(suffix));
     return candidate;
 }
 
-void copyOwnership(const QString& from, const QString& to)
-{
+void copyOwnership(const QString& from, const QString& to) {
     QFile::setPermissions(to, QFile::permissions(from));
     struct stat st {};
     if (::stat(QFile::encodeName(from).constData(), &st) == 0) {
@@ -50,22 +47,26 @@ void copyOwnership(const QString& from, const QString& to)
 
 }  // namespace
 
-const QStringList& requiredTables()
-{
+const QStringList& requiredTables() {
     // Tables every database of the program has had from the first version on; the
     // start-up upgrade adds what newer versions need.
     static const QStringList tables = {
-        QStringLiteral("CEG"),        QStringLiteral("PENZTAROS"),       QStringLiteral("PRG_SET"),
-        QStringLiteral("PENZTAR"),    QStringLiteral("BIZONYLAT_TOMB"),  QStringLiteral("BIZONYLAT"),
-        QStringLiteral("BIZONYLAT_TETEL"), QStringLiteral("JOGCIM"),     QStringLiteral("AFA"),
+        QStringLiteral("CEG"),
+        QStringLiteral("PENZTAROS"),
+        QStringLiteral("PRG_SET"),
+        QStringLiteral("PENZTAR"),
+        QStringLiteral("BIZONYLAT_TOMB"),
+        QStringLiteral("BIZONYLAT"),
+        QStringLiteral("BIZONYLAT_TETEL"),
+        QStringLiteral("JOGCIM"),
+        QStringLiteral("AFA"),
         QStringLiteral("PARTNER"),
     };
     return tables;
 }
 
 void backupDatabase(const QString& databaseName, const QString& password, const QString& backupFile,
-                    const LineCallback& onLine)
-{
+                    const LineCallback& onLine) {
     QString path;
     db::ServiceManager sm = db::ServiceManager::forDatabase(databaseName, password, &path);
     if (db::Attachment::isRemote(databaseName)) {
@@ -89,8 +90,7 @@ void backupDatabase(const QString& databaseName, const QString& password, const 
     }
 }
 
-int otherAttachments(const QString& databaseName, const QString& password, db::Attachment* own)
-{
+int otherAttachments(const QString& databaseName, const QString& password, db::Attachment* own) {
     std::unique_ptr<db::Attachment> temporary;
     db::Attachment* att = own;
     if (!att || !att->isOpen()) {
@@ -118,8 +118,7 @@ int otherAttachments(const QString& databaseName, const QString& password, db::A
 }
 
 namespace {
-void refuseIfOthersConnected(const QString& name, const QString& password, db::Attachment* own)
-{
+void refuseIfOthersConnected(const QString& name, const QString& password, db::Attachment* own) {
     const int others = otherAttachments(name, password, own);
     if (others > 0)
         throw RestoreRefused(
@@ -129,8 +128,7 @@ void refuseIfOthersConnected(const QString& name, const QString& password, db::A
 }
 }  // namespace
 
-RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback& onLine)
-{
+RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback& onLine) {
     const QString& name = request.databaseName;
     if (db::Attachment::isRemote(name)) {
         const QString onServer = name.mid(name.indexOf(u':') + 1);
@@ -156,7 +154,8 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     const QString fresh = live.absoluteFilePath() + QStringLiteral(".visszatoltes");
     // A leftover of an interrupted earlier attempt is ours to discard.
     if (QFileInfo::exists(fresh) && !QFile::remove(fresh))
-        throw db::Error(QStringLiteral("Az előző visszatöltés maradéka nem törölhető: %1").arg(fresh));
+        throw db::Error(
+            QStringLiteral("Az előző visszatöltés maradéka nem törölhető: %1").arg(fresh));
 
     try {
         db::ServiceManager sm = db::ServiceManager::forDatabase(fresh, request.password);
@@ -169,7 +168,8 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
         db::Attachment check(o);
         {
             db::Transaction tr(check, db::Transaction::Profile::ReadCommitted, false);
-            db::Query q(check, tr, {"select 1 as X from RDB$RELATIONS where RDB$RELATION_NAME = :N"});
+            db::Query q(check, tr,
+                        {"select 1 as X from RDB$RELATIONS where RDB$RELATION_NAME = :N"});
             for (const QString& table : requiredTables()) {
                 q.setParam(QStringLiteral("N"), table);
                 q.open();
@@ -177,7 +177,8 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
                 q.close();
                 if (!found)
                     throw db::Error(
-                        QStringLiteral("A mentés nem a program adatbázisa: hiányzik belőle a(z) %1 tábla.")
+                        QStringLiteral(
+                            "A mentés nem a program adatbázisa: hiányzik belőle a(z) %1 tábla.")
                             .arg(table));
             }
             db::Query c(check, tr, {"select count(*) as N from CEG"});
@@ -189,7 +190,8 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     } catch (const db::Error& e) {
         QFile::remove(fresh);
         throw db::Error(
-            QStringLiteral("A visszatöltés nem sikerült, az adatbázis változatlan maradt.\n%1").arg(e.message()),
+            QStringLiteral("A visszatöltés nem sikerült, az adatbázis változatlan maradt.\n%1")
+                .arg(e.message()),
             e.gdsCodes());
     }
 
@@ -207,7 +209,8 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     if (!liveExists) {
         if (!QFile::rename(fresh, live.absoluteFilePath())) {
             QFile::remove(fresh);
-            throw db::Error(QStringLiteral("A visszatöltött adatbázis nem tehető a helyére: %1").arg(name));
+            throw db::Error(
+                QStringLiteral("A visszatöltött adatbázis nem tehető a helyére: %1").arg(name));
         }
         return result;
     }

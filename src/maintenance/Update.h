@@ -31,13 +31,13 @@ struct UpdateSource {
 };
 
 enum class DownloadOutcome {
-    Failed,             // network or file error: the item stays hidden
-    InvalidVersion,     // the server's version text is not digits and dots
-    SameVersion,        // nothing to do
-    AlreadyPresent,     // downloaded at an earlier start
-    Stored,             // downloaded, checksum and signature right, stored
-    ChecksumMismatch,   // nothing stored, tried again at the next start
-    SignatureInvalid,   // nothing stored, tried again at the next start
+    Failed,            // network or file error: the item stays hidden
+    InvalidVersion,    // the server's version text is not digits and dots
+    SameVersion,       // nothing to do
+    AlreadyPresent,    // downloaded at an earlier start
+    Stored,            // downloaded, checksum and signature right, stored
+    ChecksumMismatch,  // nothing stored, tried again at the next start
+    SignatureInvalid,  // nothing stored, tried again at the next start
 };
 
 struct DownloadResult {
@@ -65,7 +65,7 @@ bool updateFileVerified(const QString& updateFile, const QByteArray& publicKey);
 
 // The file steps of the installation; a test replaces them to make one fail.
 class FileSteps {
-public:
+  public:
     virtual ~FileSteps() = default;
     virtual bool mkpath(const QString& dir);
     virtual bool copy(const QString& from, const QString& to);  // fails on an existing target

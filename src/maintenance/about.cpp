@@ -11,8 +11,7 @@
 
 TAboutBox::TAboutBox(QWidget* parent, const QString& programFile)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
-{
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Névjegy"));
     setModal(true);
@@ -66,13 +65,11 @@ TAboutBox::TAboutBox(QWidget* parent, const QString& programFile)
     FormCreate(programFile);
 }
 
-void TAboutBox::FormCreate(const QString& programFile)
-{
+void TAboutBox::FormCreate(const QString& programFile) {
     info_ = programFile.isEmpty() ? TVerzioInfo::GetFinfo() : TVerzioInfo::GetFinfo(programFile);
 }
 
-void TAboutBox::FormShow()
-{
+void TAboutBox::FormShow() {
     ProductName->setText(info_.ProductName);
     Version->setText(info_.FileVersion);
     Company->setText(info_.CompanyName);
@@ -81,8 +78,7 @@ void TAboutBox::FormShow()
     OKButton->setFocus();
 }
 
-void TAboutBox::showEvent(QShowEvent* e)
-{
+void TAboutBox::showEvent(QShowEvent* e) {
     FormShow();
     QDialog::showEvent(e);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());

@@ -11,11 +11,11 @@
 #include "db/Transaction.h"
 #include "maintenance/DatabaseMaintenance.h"
 
-#include <QCryptographicHash>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,15 +24,13 @@ using testsupport::TempDatabase;
 
 namespace {
 
-QByteArray fileHash(const QString& path)
-{
+QByteArray fileHash(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-QString companyName(const QString& path)
-{
+QString companyName(const QString& path) {
     db::Attachment::Options o;
     o.database = path;
     db::Attachment att(o);
@@ -42,18 +40,13 @@ QString companyName(const QString& path)
     return q.asString("NEV").value_or(QString());
 }
 
-void setCompanyName(const QString& path, const QString& name)
-{
+void setCompanyName(const QString& path, const QString& name) {
     testsupport::exec(path, {QStringLiteral("update CEG set NEV = '%1' where ID = 1").arg(name)});
 }
 
-QStringList filesIn(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::Files, QDir::Name);
-}
+QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
 
-QString backupOf(const TempDatabase& db, const QString& name = QStringLiteral("mentes.gbk"))
-{
+QString backupOf(const TempDatabase& db, const QString& name = QStringLiteral("mentes.gbk")) {
     const QString file = QDir(db.folder()).filePath(name);
     maintenance::backupDatabase(db.path(), {}, file, {});
     return file;
@@ -61,8 +54,7 @@ QString backupOf(const TempDatabase& db, const QString& name = QStringLiteral("m
 
 }  // namespace
 
-TEST(ServiceManagerTest, ServiceAndPathFollowTheDatabaseName)
-{
+TEST(ServiceManagerTest, ServiceAndPathFollowTheDatabaseName) {
     struct Case {
         const char* name;
         const char* service;
@@ -75,7 +67,8 @@ TEST(ServiceManagerTest, ServiceAndPathFollowTheDatabaseName)
     };
     for (const Case& c : cases) {
         QString path;
-        db::ServiceManager sm = db::ServiceManager::forDatabase(QString::fromLatin1(c.name), "pw", &path);
+        db::ServiceManager sm =
+            db::ServiceManager::forDatabase(QString::fromLatin1(c.name), "pw", &path);
         EXPECT_EQ(sm.options().service, QString::fromLatin1(c.service)) << c.name;
         EXPECT_EQ(path, QString::fromLatin1(c.path)) << c.name;
         EXPECT_EQ(sm.options().password, QStringLiteral("pw"));
@@ -84,8 +77,7 @@ TEST(ServiceManagerTest, ServiceAndPathFollowTheDatabaseName)
 
 // The whole cycle: what was saved comes back, the replaced file is kept, the program's
 // verbose lines arrive, and the restored database works.
-TEST(RestoreTest, BackupThenRestoreBringsBackTheSavedState)
-{
+TEST(RestoreTest, BackupThenRestoreBringsBackTheSavedState) {
     TempDatabase db(TempDatabase::Content::Demo);
     QStringList lines;
     const QString file = QDir(db.folder()).filePath("mentes.gbk");
@@ -100,7 +92,8 @@ TEST(RestoreTest, BackupThenRestoreBringsBackTheSavedState)
     req.backupFile = file;
     bool closed = false;
     req.closeOwnConnection = [&] { closed = true; };
-    const maintenance::RestoreResult r = maintenance::restoreDatabase(req, [&](const QString& l) { lines << l; });
+    const maintenance::RestoreResult r =
+        maintenance::restoreDatabase(req, [&](const QString& l) { lines << l; });
     EXPECT_TRUE(closed);
     EXPECT_FALSE(lines.isEmpty());
 
@@ -121,8 +114,7 @@ TEST(RestoreTest, BackupThenRestoreBringsBackTheSavedState)
 
 // A corrupt or cut-off backup would otherwise leave the company with an empty or half
 // database: the restore must fail and the live file must not change by a byte.
-TEST(RestoreTest, CorruptBackupFailsAndLeavesTheLiveDatabaseUntouched)
-{
+TEST(RestoreTest, CorruptBackupFailsAndLeavesTheLiveDatabaseUntouched) {
     TempDatabase db(TempDatabase::Content::Demo);
     const QString good = backupOf(db);
     QFile g(good);
@@ -162,8 +154,7 @@ TEST(RestoreTest, CorruptBackupFailsAndLeavesTheLiveDatabaseUntouched)
 }
 
 // Swapping the file under another workstation would lose its work or corrupt the file.
-TEST(RestoreTest, AnotherConnectionRefusesTheRestoreAndChangesNothing)
-{
+TEST(RestoreTest, AnotherConnectionRefusesTheRestoreAndChangesNothing) {
     TempDatabase db(TempDatabase::Content::Demo);
     const QString file = backupOf(db);
     setCompanyName(db.path(), QStringLiteral("Élő cég"));
@@ -200,8 +191,7 @@ TEST(RestoreTest, AnotherConnectionRefusesTheRestoreAndChangesNothing)
     EXPECT_EQ(companyName(db.path()), QStringLiteral("Minta Kft."));
 }
 
-TEST(RestoreTest, ServerDatabaseIsRefusedWithTheCommandToUse)
-{
+TEST(RestoreTest, ServerDatabaseIsRefusedWithTheCommandToUse) {
     TempDatabase db(TempDatabase::Content::Demo);
     const QString file = backupOf(db);
     maintenance::RestoreRequest req;
@@ -211,12 +201,12 @@ TEST(RestoreTest, ServerDatabaseIsRefusedWithTheCommandToUse)
         maintenance::restoreDatabase(req, {});
         FAIL() << "a server database was restored";
     } catch (const maintenance::RestoreRefused& e) {
-        EXPECT_TRUE(e.message().contains("tamorin-admin restore MENTÉS " + db.path())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("tamorin-admin restore MENTÉS " + db.path()))
+            << e.message().toStdString();
     }
 }
 
-TEST(RestoreTest, BackupOfAnotherKindOfDatabaseIsNotSwappedIn)
-{
+TEST(RestoreTest, BackupOfAnotherKindOfDatabaseIsNotSwappedIn) {
     TempDatabase db(TempDatabase::Content::Demo);
     QTemporaryDir other;
     db::Attachment::Options o;
@@ -244,8 +234,7 @@ TEST(RestoreTest, BackupOfAnotherKindOfDatabaseIsNotSwappedIn)
 }
 
 // Each run writes its own target only; an earlier backup stays as it was.
-TEST(BackupTest, TwoBackupsInARowWriteOnlyTheirOwnFiles)
-{
+TEST(BackupTest, TwoBackupsInARowWriteOnlyTheirOwnFiles) {
     TempDatabase db(TempDatabase::Content::Demo);
     const QString first = backupOf(db, "elso.gbk");
     const QByteArray firstHash = fileHash(first);
@@ -257,7 +246,8 @@ TEST(BackupTest, TwoBackupsInARowWriteOnlyTheirOwnFiles)
 
     // And each holds its own moment.
     QTemporaryDir out;
-    for (auto [file, name] : {std::pair{first, QStringLiteral("Minta Kft.")}, std::pair{second, QStringLiteral("Második")}}) {
+    for (auto [file, name] : {std::pair{first, QStringLiteral("Minta Kft.")},
+                              std::pair{second, QStringLiteral("Második")}}) {
         maintenance::RestoreRequest req;
         req.databaseName = out.filePath("uj.gdb");
         req.backupFile = file;
@@ -268,8 +258,7 @@ TEST(BackupTest, TwoBackupsInARowWriteOnlyTheirOwnFiles)
 }
 
 // A backup that fails must not destroy yesterday's file of the same name.
-TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName)
-{
+TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName) {
     TempDatabase db(TempDatabase::Content::Demo);
     const QString file = backupOf(db);
     const QByteArray before = fileHash(file);
@@ -281,8 +270,7 @@ TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName)
 // On a server: the backup runs in the server and writes on its disk; the restore on the
 // server's own machine (the command line, the file's local path) is refused while a
 // workstation is connected, and afterwards leaves a file the server can open.
-TEST(ServerMaintenanceTest, BackupThroughTheServerAndRestoreOnItsMachine)
-{
+TEST(ServerMaintenanceTest, BackupThroughTheServerAndRestoreOnItsMachine) {
     const QString host = qEnvironmentVariable("TAMORIN_TEST_SERVER");
     const QString dir = qEnvironmentVariable("TAMORIN_TEST_SERVER_DIR");
     if (host.isEmpty() || dir.isEmpty()) GTEST_SKIP() << "no Firebird server configured";
@@ -293,9 +281,9 @@ TEST(ServerMaintenanceTest, BackupThroughTheServerAndRestoreOnItsMachine)
     db::createDatabase(remote, true);
     struct Cleanup {
         QString stem;
-        ~Cleanup()
-        {
-            for (const QString& f : QDir(QFileInfo(stem).absolutePath()).entryList({QFileInfo(stem).fileName() + "*"}))
+        ~Cleanup() {
+            for (const QString& f :
+                 QDir(QFileInfo(stem).absolutePath()).entryList({QFileInfo(stem).fileName() + "*"}))
                 QFile::remove(QFileInfo(stem).absolutePath() + '/' + f);
         }
     } cleanup{stem};

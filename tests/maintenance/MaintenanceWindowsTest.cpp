@@ -29,18 +29,18 @@ using testsupport::LoggedIn;
 
 namespace {
 
-QString dbText(const LoggedIn& env, const QString& sql) { return db::displayText(testsupport::dbValue(env.db, sql)); }
+QString dbText(const LoggedIn& env, const QString& sql) {
+    return db::displayText(testsupport::dbValue(env.db, sql));
+}
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
-QByteArray block(const QString& version)
-{
+QByteArray block(const QString& version) {
     const QString t = QStringLiteral("\\StringFileInfo\\040E04E2\\");
     return TVerzioInfo::formatBlock({{"\\VarFileInfo\\Translation", "040E04E2"},
                                      {t + "ProductName", "Tamorin"},
@@ -52,8 +52,7 @@ QByteArray block(const QString& version)
 }
 
 // The program's own connection can still read: the program goes on.
-bool connectionWorks()
-{
+bool connectionWorks() {
     try {
         db::Transaction t(DM->IBDatabase());
         db::Query q(DM->IBDatabase(), t, {"select count(*) as N from CEG"});
@@ -64,8 +63,7 @@ bool connectionWorks()
     }
 }
 
-void setCompanyName(const QString& name)
-{
+void setCompanyName(const QString& name) {
     db::Transaction t(DM->IBDatabase(), db::Transaction::Profile::ClientDefault, false);
     db::Query q(DM->IBDatabase(), t, {"update CEG set NEV = :N where ID = 1"});
     q.setParam("N", name);
@@ -77,9 +75,8 @@ void setCompanyName(const QString& name)
 
 class MaintenanceWindowsTest : public QObject {
     Q_OBJECT
-private slots:
-    void cleanup()
-    {
+  private slots:
+    void cleanup() {
         maintenance::setBackupDialog({});
         maintenance::setRestoreDialog({});
         maintenance::setProgramFile({});
@@ -87,8 +84,7 @@ private slots:
 
     // ---- about box ---------------------------------------------------------------
 
-    void aboutBoxShowsTheBlocksTexts()
-    {
+    void aboutBoxShowsTheBlocksTexts() {
         QTemporaryDir dir;
         const QString file = dir.filePath("tamorin");
         writeFile(file, QByteArray(64, 'x') + block("1.0.0.399") + QByteArray(64, 'y'));
@@ -108,8 +104,7 @@ private slots:
     }
 
     // This test program carries no block: the menu item's box shows five empty labels.
-    void aboutBoxFromTheMenuWithoutABlockShowsEmptyLabels()
-    {
+    void aboutBoxFromTheMenuWithoutABlockShowsEmptyLabels() {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -120,7 +115,8 @@ private slots:
             auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
             if (!box) return;
             seen = true;
-            for (QLabel* l : {box->ProductName, box->Version, box->Copyright, box->Comments, box->Company})
+            for (QLabel* l :
+                 {box->ProductName, box->Version, box->Copyright, box->Comments, box->Company})
                 texts << l->text();
             box->OKButton->click();
         });
@@ -131,8 +127,7 @@ private slots:
 
     // ---- backup --------------------------------------------------------------------
 
-    void backupWritesTheChosenFileAndKeepsTheConnection()
-    {
+    void backupWritesTheChosenFileAndKeepsTheConnection() {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -152,8 +147,7 @@ private slots:
     }
 
     // The save dialog proposes "mentes" with the extension "gbk" in the folder it opens in.
-    void backupDialogProposesMentesGbk()
-    {
+    void backupDialogProposesMentesGbk() {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -177,8 +171,7 @@ private slots:
 
     // ---- restore -------------------------------------------------------------------
 
-    void restoreQuestionAndDialogCanBeDeclined()
-    {
+    void restoreQuestionAndDialogCanBeDeclined() {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -191,7 +184,8 @@ private slots:
         env.sink.answers = {false};
         main.action("Adatbzisvisszatlts1")->trigger();
         QCOMPARE(env.sink.texts("question"),
-                 QStringList{"Figyelem!!! Ha kéri az adatbázis visszaállítást|a mentéskori állapot lesz aktív. A "
+                 QStringList{"Figyelem!!! Ha kéri az adatbázis visszaállítást|a mentéskori állapot "
+                             "lesz aktív. A "
                              "|visszaállítás után a program újraindul. Folytassuk?"});
         QCOMPARE(asked, 0);
         env.sink.answers = {true};
@@ -205,8 +199,7 @@ private slots:
 
     // The restore replaces the database, keeps the old one, says so and ends the program;
     // an open child window with its own queries goes down with it without harm.
-    void restoreReplacesTheDatabaseAndEndsTheProgram()
-    {
+    void restoreReplacesTheDatabaseAndEndsTheProgram() {
         LoggedIn env;
         auto* main = new TFrmMain;
         registerWindows(*main);
@@ -221,7 +214,8 @@ private slots:
         maintenance::setRestoreDialog([&](QWidget*) { return file; });
         env.sink.answers = {true};
         main->action("Adatbzisvisszatlts1")->trigger();
-        QCOMPARE(env.sink.texts("message"), QStringList{"Visszaállítás kész a programot újra kell indítani!"});
+        QCOMPARE(env.sink.texts("message"),
+                 QStringList{"Visszaállítás kész a programot újra kell indítani!"});
         QVERIFY(env.sink.texts("error").isEmpty());
         QVERIFY(DM->terminated());
         QVERIFY(!DM->IBDatabase().isOpen());
@@ -231,8 +225,7 @@ private slots:
         QCOMPARE(kept.size(), 1);
     }
 
-    void failedRestoreSaysWhyAndTheProgramGoesOn()
-    {
+    void failedRestoreSaysWhyAndTheProgramGoesOn() {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -243,15 +236,16 @@ private slots:
         env.sink.answers = {true};
         main.action("Adatbzisvisszatlts1")->trigger();
         QCOMPARE(env.sink.texts("error").size(), 1);
-        QVERIFY(env.sink.texts("error").first().startsWith("A visszatöltés nem sikerült, az adatbázis változatlan maradt."));
+        QVERIFY(env.sink.texts("error").first().startsWith(
+            "A visszatöltés nem sikerült, az adatbázis változatlan maradt."));
         QVERIFY(env.sink.texts("message").isEmpty());
         QVERIFY(!DM->terminated());
         QVERIFY(connectionWorks());
-        QCOMPARE(QDir(env.db.folder()).entryList(QDir::Files), QStringList({"rossz.gbk", "test.gdb"}));
+        QCOMPARE(QDir(env.db.folder()).entryList(QDir::Files),
+                 QStringList({"rossz.gbk", "test.gdb"}));
     }
 
-    void restoreWhileAnotherConnectionIsOpenIsRefused()
-    {
+    void restoreWhileAnotherConnectionIsOpenIsRefused() {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -270,21 +264,20 @@ private slots:
         QVERIFY(connectionWorks());
         other.close();
         QCOMPARE(dbText(env, "select NEV from CEG where ID = 1"), QStringLiteral("Élő név"));
-        QCOMPARE(QDir(env.db.folder()).entryList(QDir::Files), QStringList({"mentes.gbk", "test.gdb"}));
+        QCOMPARE(QDir(env.db.folder()).entryList(QDir::Files),
+                 QStringList({"mentes.gbk", "test.gdb"}));
     }
 
     // ---- update ----------------------------------------------------------------------
 
-    void updateCheckShowsTheItemOnlyForAnotherVersion_data()
-    {
+    void updateCheckShowsTheItemOnlyForAnotherVersion_data() {
         QTest::addColumn<QByteArray>("serverVersion");
         QTest::addColumn<bool>("shown");
         QTest::newRow("same") << QByteArray("1.0.0.5") << false;
         QTest::newRow("newer") << QByteArray("1.0.0.7") << true;
         QTest::newRow("climbing out") << QByteArray("../1.0.0.7") << false;
     }
-    void updateCheckShowsTheItemOnlyForAnotherVersion()
-    {
+    void updateCheckShowsTheItemOnlyForAnotherVersion() {
         QFETCH(QByteArray, serverVersion);
         QFETCH(bool, shown);
         QTemporaryDir install;
@@ -308,7 +301,8 @@ private slots:
         src.runningVersion = TVerzioInfo::GetFileVersion();
         src.programName = TVerzioInfo::GetOriginalFileName();
         src.publicKey = pub;
-        QPointer<UpgDownload> thread = UpgDownload::start(&main, main.Frissit, &main.UpdateFile, src);
+        QPointer<UpgDownload> thread =
+            UpgDownload::start(&main, main.Frissit, &main.UpdateFile, src);
         QVERIFY(thread);
         thread->wait();
         QCoreApplication::processEvents();
@@ -319,16 +313,14 @@ private slots:
         QCOMPARE(QFile::exists(install.filePath("upd/e_1.0.0.7.exe.upd")), shown);
     }
 
-    void noUpdateAddressNoCheck()
-    {
+    void noUpdateAddressNoCheck() {
         TFrmMain main;
         QVERIFY(!maintenance::startUpdateCheck(main, QString()));
         QVERIFY(!main.Frissit->isVisible());
     }
 
     // Picking the item while nothing verified is there: said so, nothing asked or moved.
-    void installingWithoutAVerifiedUpdateFileStopsAtOnce()
-    {
+    void installingWithoutAVerifiedUpdateFileStopsAtOnce() {
         LoggedIn env;
         QTemporaryDir install;
         const QString program = install.filePath("tamorin");
