@@ -75,6 +75,10 @@ void backupDatabase(const QString& databaseName, const QString& password, const 
         return;
     }
     const QFileInfo target(backupFile);
+    // Renamed over the target at the end: a target that is the database itself (or any
+    // file the restore keeps beside it) would be replaced by the backup.
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+        throw db::Error(QStringLiteral("A mentés nem írhatja felül magát az adatbázist: %1").arg(backupFile));
     const QString partial = target.absoluteFilePath() + QStringLiteral(".part");
     QFile::remove(partial);
     try {
@@ -204,7 +208,14 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
             throw;
         }
     }
-    if (request.closeOwnConnection) request.closeOwnConnection();
+    if (request.closeOwnConnection) {
+        try {
+            request.closeOwnConnection();
+        } catch (...) {
+            QFile::remove(fresh);
+            throw;
+        }
+    }
     RestoreResult result;
     if (!liveExists) {
         if (!QFile::rename(fresh, live.absoluteFilePath())) {

@@ -21,6 +21,9 @@ namespace maintenance {
 namespace {
 
 FileChooser g_backupDialog;
+QByteArray g_publicKey;
+
+QByteArray updatePublicKey() { return g_publicKey.isEmpty() ? builtInPublicKey() : g_publicKey; }
 FileChooser g_restoreDialog;
 
 QString BackupDialog(QWidget* parent) {
@@ -84,6 +87,7 @@ void runBackup(const QString& file) {
 }  // namespace
 
 void setBackupDialog(FileChooser chooser) { g_backupDialog = std::move(chooser); }
+void setUpdatePublicKey(const QByteArray& key) { g_publicKey = key; }
 void setRestoreDialog(FileChooser chooser) { g_restoreDialog = std::move(chooser); }
 
 UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl) {
@@ -93,7 +97,7 @@ UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl) {
     const Finfo f = TVerzioInfo::GetFinfo(src.programFile);
     src.runningVersion = f.FileVersion;
     src.programName = f.OriginalFileName;
-    src.publicKey = builtInPublicKey();
+    src.publicKey = updatePublicKey();
     // Without an address, a name to ask for or a key to check with, there is nothing an
     // update could safely deliver.
     if (src.baseUrl.isEmpty() || src.programName.isEmpty() || src.publicKey.isEmpty())
@@ -168,7 +172,7 @@ void Nvjegy1Click(TFrmMain& main) {
 }
 
 void FrissitClick(TFrmMain& main) {
-    const QByteArray key = maintenance::builtInPublicKey();
+    const QByteArray key = maintenance::updatePublicKey();
     if (!maintenance::updateFileVerified(main.UpdateFile, key)) {
         ShowWarning(
             QStringLiteral("A frissítés még nem töltődött le, vagy a letöltött fájl nem "

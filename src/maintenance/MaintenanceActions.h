@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -29,6 +30,9 @@ UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl);
 // BackupDialog and RestoreDialog: the chosen file, empty when cancelled. Tests replace
 // them (an empty function restores the file dialog).
 using FileChooser = std::function<QString(QWidget* parent)>;
+// The key release signatures are checked with: the built-in one unless a test sets its own
+// (an empty key restores the built-in one).
+void setUpdatePublicKey(const QByteArray& key);
 void setBackupDialog(FileChooser chooser);
 void setRestoreDialog(FileChooser chooser);
 

@@ -264,6 +264,13 @@ TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName) {
     const QByteArray before = fileHash(file);
     EXPECT_THROW(maintenance::backupDatabase(db.folder() + "/nincs.gdb", {}, file, {}), db::Error);
     EXPECT_EQ(fileHash(file), before);
+
+    // Choosing the database file itself as the target must not replace the database.
+    const QByteArray live = fileHash(db.path());
+    EXPECT_THROW(maintenance::backupDatabase(db.path(), {}, db.path(), {}), db::Error);
+    EXPECT_THROW(maintenance::backupDatabase(db.path(), {}, db.folder() + "/./test.gdb", {}),
+                 db::Error);
+    EXPECT_EQ(fileHash(db.path()), live);
     EXPECT_EQ(filesIn(db.folder()), QStringList({"mentes.gbk", "test.gdb"}));
 }
 

@@ -80,6 +80,7 @@ class MaintenanceWindowsTest : public QObject {
         maintenance::setBackupDialog({});
         maintenance::setRestoreDialog({});
         maintenance::setProgramFile({});
+        maintenance::setUpdatePublicKey({});
     }
 
     // ---- about box ---------------------------------------------------------------
@@ -335,6 +336,56 @@ class MaintenanceWindowsTest : public QObject {
         QVERIFY(env.sink.texts("question").isEmpty());
         QVERIFY(!DM->terminated());
         QCOMPARE(QDir(install.path()).entryList(QDir::Files), QStringList{"tamorin"});
+    }
+
+    // "Frissítés" after a verified download: the question, the safety backup of the real
+    // database into the version folder, the files swapped, the program told to end.
+    void installingFromTheMenuSwapsTheProgramAndEnds() {
+        LoggedIn env;
+        DM->IBDatabase().open();
+        QTemporaryDir install;
+        const QString program = install.filePath("tamorin");
+        const QByteArray oldProgram = block("1.0.0.5");
+        writeFile(program, oldProgram);
+        maintenance::setProgramFile(program);
+        QByteArray secret, pub;
+        maintenance::generateReleaseKey(secret, pub);
+        maintenance::setUpdatePublicKey(pub);
+        const QByteArray exe = "new program " + block("1.0.0.7");
+        LoopbackHttp server;
+        server.put("/tamorin/tamorin.ver", "1.0.0.7");
+        server.put("/tamorin/tamorin.crc", maintenance::xorChecksum(exe).toUtf8());
+        server.put("/tamorin/tamorin.exe", exe);
+        server.put("/tamorin/tamorin.exe.sig", maintenance::signRelease(exe, secret));
+
+        TFrmMain main;
+        registerMaintenance(main);
+        QPointer<UpgDownload> thread = maintenance::startUpdateCheck(main, server.baseUrl());
+        QVERIFY(thread);
+        thread->wait();
+        QCoreApplication::processEvents();
+        QVERIFY(main.Frissit->isVisible());
+
+        env.sink.answers = {false};
+        main.Frissit->trigger();
+        QCOMPARE(env.sink.texts("question"),
+                 QStringList{"Frissítsem a programot az új verzióra?|A folyamat végén a prgramot "
+                             "újra kell indítani!|"});
+        QCOMPARE(QDir(install.path()).entryList(QDir::Files), QStringList{"tamorin"});
+
+        env.sink.answers = {true};
+        main.Frissit->trigger();
+        QVERIFY2(env.sink.texts("error").isEmpty(), qPrintable(env.sink.texts("error").join('\n')));
+        QVERIFY(DM->terminated());
+        QFile now(program);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll(), exe);
+        QVERIFY(QFileInfo(program).isExecutable());
+        QCOMPARE(TVerzioInfo::GetFileVersion(), QStringLiteral("1.0.0.7"));
+        QVERIFY(QFileInfo(install.filePath("1.0.0.5/adatok1.0.0.5.gbk")).size() > 0);
+        QVERIFY(QFile::exists(install.filePath("1.0.0.5/tamorin")));
+        QVERIFY(QFile::exists(install.filePath("tamorin.old.ex_")));
+        QVERIFY(connectionWorks());
     }
 };
 
