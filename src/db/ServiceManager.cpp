@@ -188,8 +188,8 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
             service->query(st.get(), 0, nullptr, sizeof running, running,
                            static_cast<unsigned>(out.size()), out.data());
             if (out[0] != isc_info_svc_running) break;
-            const int value =
-                static_cast<int>(out[1] | (out[2] << 8) | (out[3] << 16) | (out[4] << 24));
+            const quint32 value = quint32(out[1]) | (quint32(out[2]) << 8) |
+                                  (quint32(out[3]) << 16) | (quint32(out[4]) << 24);
             if (value == 0) break;
             QThread::msleep(10);
         }
