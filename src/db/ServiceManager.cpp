@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QThread>
 
-#include <QRegularExpression>
 #include <optional>
 
 using namespace Firebird;
@@ -110,6 +109,118 @@ void detachQuietly(IService* service) {
 }
 }  // namespace
 
+IService* ServiceManager::attach() {
+    fb::Status st;
+    IXpbBuilder* att = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_ATTACH, nullptr, 0);
+    try {
+        att->insertString(st.get(), isc_spb_user_name, options_.user.toUtf8().constData());
+        if (!options_.password.isEmpty())
+            att->insertString(st.get(), isc_spb_password, options_.password.toUtf8().constData());
+        const QByteArray name = options_.service.toUtf8();
+        IService* service = fb::provider()->attachServiceManager(
+            st.get(), name.constData(), att->getBufferLength(st.get()), att->getBuffer(st.get()));
+        att->dispose();
+        return service;
+    } catch (...) {
+        att->dispose();
+        throw;
+    }
+}
+
+namespace {
+bool isRunning(IService* service) {
+    fb::Status st;
+    const unsigned char running[] = {isc_info_svc_running};
+    unsigned char out[16] = {};
+    service->query(st.get(), 0, nullptr, sizeof running, running, sizeof out, out);
+    if (out[0] != isc_info_svc_running) return false;
+    return (quint32(out[1]) | (quint32(out[2]) << 8) | (quint32(out[3]) << 16) |
+            (quint32(out[4]) << 24)) != 0;
+}
+}  // namespace
+
+void ServiceManager::backupToLocalFile(const QString& databasePath, const QString& localFile,
+                                       const LineCallback& onLine) {
+    QFile out(localFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(
+            QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(localFile, out.errorString()));
+    fb::Status st;
+    QByteArray startSpb;
+    {
+        IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
+        try {
+            spb->insertTag(st.get(), isc_action_svc_backup);
+            spb->insertString(st.get(), isc_spb_dbname,
+                              Attachment::encode(databasePath).constData());
+            // "stdout": the server sends the backup through the service connection instead
+            // of writing it on its own disk. No verbose lines then: they would share the stream.
+            spb->insertString(st.get(), isc_spb_bkp_file, "stdout");
+            startSpb = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
+                                  static_cast<qsizetype>(spb->getBufferLength(st.get())));
+            spb->dispose();
+        } catch (const FbException& e) {
+            spb->dispose();
+            throw fb::toError(e);
+        }
+    }
+    IService* service = nullptr;
+    qint64 total = 0;
+    try {
+        service = attach();
+        service->start(st.get(), static_cast<unsigned>(startSpb.size()),
+                       reinterpret_cast<const unsigned char*>(startSpb.constData()));
+        const unsigned char items[] = {isc_info_svc_to_eof};
+        std::vector<unsigned char> buf(65535);
+        qint64 reported = -1;
+        for (bool done = false; !done;) {
+            service->query(st.get(), 0, nullptr, sizeof items, items,
+                           static_cast<unsigned>(buf.size()), buf.data());
+            const unsigned char* p = buf.data();
+            const unsigned char* end = p + buf.size();
+            bool more = false;
+            qint64 got = 0;
+            while (p < end && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_truncated || tag == isc_info_data_not_ready) {
+                    more = true;
+                    continue;
+                }
+                if (tag != isc_info_svc_to_eof || end - p < 2) break;
+                const unsigned len =
+                    static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+                p += 2;
+                if (static_cast<qsizetype>(len) > end - p) break;
+                if (len > 0 && out.write(reinterpret_cast<const char*>(p), len) != qint64(len))
+                    throw Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)")
+                                    .arg(localFile, out.errorString()));
+                got += len;
+                p += len;
+            }
+            total += got;
+            // Nothing more and nothing pending: the service has ended, once it says so too.
+            done = got == 0 && !more && !isRunning(service);
+            if (!done && got == 0) QThread::msleep(10);
+            if (onLine && total / (1024 * 1024) != reported) {
+                reported = total / (1024 * 1024);
+                onLine(QStringLiteral("%1 MB átvéve").arg(reported));
+            }
+        }
+        service->detach(st.get());
+        service = nullptr;
+    } catch (const FbException& e) {
+        Error error = fb::toError(e);
+        detachQuietly(service);
+        throw error;
+    } catch (...) {
+        detachQuietly(service);
+        throw;
+    }
+    if (!out.flush() || total == 0)
+        throw Error(QStringLiteral("A mentés üres maradt: %1").arg(localFile));
+    out.close();
+}
+
 void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
                          const QString& completion) {
     // Not every failure comes back as an error status: a truncated backup makes the
@@ -130,21 +241,7 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
     fb::Status st;
     IService* service = nullptr;
     try {
-        IXpbBuilder* att = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_ATTACH, nullptr, 0);
-        try {
-            att->insertString(st.get(), isc_spb_user_name, options_.user.toUtf8().constData());
-            if (!options_.password.isEmpty())
-                att->insertString(st.get(), isc_spb_password,
-                                  options_.password.toUtf8().constData());
-            const QByteArray name = options_.service.toUtf8();
-            service = fb::provider()->attachServiceManager(st.get(), name.constData(),
-                                                           att->getBufferLength(st.get()),
-                                                           att->getBuffer(st.get()));
-            att->dispose();
-        } catch (...) {
-            att->dispose();
-            throw;
-        }
+        service = attach();
 
         threadsWait.before = processThreads();
         service->start(st.get(), static_cast<unsigned>(startSpb.size()),
@@ -183,16 +280,7 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
             }
         }
         // The end of the output is not yet the end of the service.
-        const unsigned char running[] = {isc_info_svc_running};
-        for (int i = 0; i < 3000; ++i) {
-            service->query(st.get(), 0, nullptr, sizeof running, running,
-                           static_cast<unsigned>(out.size()), out.data());
-            if (out[0] != isc_info_svc_running) break;
-            const quint32 value = quint32(out[1]) | (quint32(out[2]) << 8) |
-                                  (quint32(out[3]) << 16) | (quint32(out[4]) << 24);
-            if (value == 0) break;
-            QThread::msleep(10);
-        }
+        for (int i = 0; i < 3000 && isRunning(service); ++i) QThread::msleep(10);
         service->detach(st.get());
         service = nullptr;
     } catch (const FbException& e) {

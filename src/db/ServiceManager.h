@@ -4,6 +4,10 @@
 
 #include <functional>
 
+namespace Firebird {
+class IService;
+}
+
 namespace db {
 
 // Backup and restore through Firebird's service manager: the embedded engine's
@@ -36,11 +40,16 @@ class ServiceManager {
 
     // Writes a backup of the database into backupFile (overwritten when present).
     void backup(const QString& databasePath, const QString& backupFile, const LineCallback& onLine);
+    // Writes a backup into a file of this machine, whichever machine the service runs on:
+    // the server streams it through the service connection (progress in MB, no verbose lines).
+    void backupToLocalFile(const QString& databasePath, const QString& localFile,
+                           const LineCallback& onLine);
     // Restores backupFile into a new database file; fails when databasePath exists.
     void restore(const QString& backupFile, const QString& databasePath,
                  const LineCallback& onLine);
 
   private:
+    Firebird::IService* attach();
     void run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion);
     Options options_;
 };

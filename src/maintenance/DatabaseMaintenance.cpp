@@ -69,20 +69,21 @@ void backupDatabase(const QString& databaseName, const QString& password, const 
                     const LineCallback& onLine) {
     QString path;
     db::ServiceManager sm = db::ServiceManager::forDatabase(databaseName, password, &path);
-    if (db::Attachment::isRemote(databaseName)) {
-        // The server writes the file on its own disk: it cannot be renamed from here.
-        sm.backup(path, backupFile, onLine);
-        return;
-    }
     const QFileInfo target(backupFile);
     // Renamed over the target at the end: a target that is the database itself (or any
     // file the restore keeps beside it) would be replaced by the backup.
     if (target.exists() && target.canonicalFilePath() == QFileInfo(path).canonicalFilePath())
-        throw db::Error(QStringLiteral("A mentés nem írhatja felül magát az adatbázist: %1").arg(backupFile));
+        throw db::Error(
+            QStringLiteral("A mentés nem írhatja felül magát az adatbázist: %1").arg(backupFile));
     const QString partial = target.absoluteFilePath() + QStringLiteral(".part");
     QFile::remove(partial);
     try {
-        sm.backup(path, partial, onLine);
+        // A server's database comes through the connection, so the file is written here,
+        // where the user chose it, and not on the server's disk.
+        if (db::Attachment::isRemote(databaseName))
+            sm.backupToLocalFile(path, partial, onLine);
+        else
+            sm.backup(path, partial, onLine);
     } catch (...) {
         QFile::remove(partial);
         throw;

@@ -23,9 +23,9 @@ class RestoreRefused : public db::Error {
 };
 
 // Writes a backup of the database (the connection's name: a plain path or "host:/path")
-// into backupFile. For a local database the backup is written beside the target under a
-// temporary name and renamed over it only when complete, so a failed run leaves an
-// earlier file of that name as it was. Throws db::Error with the reason.
+// into backupFile on this machine (a server streams it over). The backup is written beside
+// the target under a temporary name and renamed over it only when complete, so a failed
+// run leaves an earlier file of that name as it was. Throws db::Error with the reason.
 void backupDatabase(const QString& databaseName, const QString& password, const QString& backupFile,
                     const LineCallback& onLine);
 

@@ -295,9 +295,22 @@ TEST(ServerMaintenanceTest, BackupThroughTheServerAndRestoreOnItsMachine) {
         }
     } cleanup{stem};
 
+    // The backup of a server's database is written here, where it was asked for.
+    QTemporaryDir here;
+    const QString localCopy = here.filePath("szerver.gbk");
+    maintenance::backupDatabase(remote.database, {}, localCopy, {});
+    EXPECT_TRUE(QFileInfo(localCopy).size() > 0);
+    EXPECT_EQ(QDir(here.path()).entryList(QDir::Files), QStringList{"szerver.gbk"});
+    {
+        maintenance::RestoreRequest req;
+        req.databaseName = here.filePath("szerver.gdb");
+        req.backupFile = localCopy;
+        maintenance::restoreDatabase(req, {});
+        EXPECT_EQ(companyName(req.databaseName), QStringLiteral("Minta Kft."));
+    }
+
     const QString file = stem + ".gbk";
-    maintenance::backupDatabase(remote.database, {}, file, {});
-    EXPECT_TRUE(QFileInfo(file).size() > 0);
+    QFile::copy(localCopy, file);
     if (!QFileInfo(local).isReadable()) GTEST_SKIP() << "the server's files are not reachable here";
 
     setCompanyName(local, QStringLiteral("Élő cég"));
