@@ -62,7 +62,7 @@ void commitIfActive(db::Transaction& t) {
     if (t.isActive()) t.commit();
 }
 
-// Backup steps 3 to 7: the service with its progress lines in the info window; the
+// The backup service with its progress lines in the info window; the
 // connection reopened if it went away. Throws db::Error.
 void runBackup(const QString& file) {
     {
