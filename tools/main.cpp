@@ -2,6 +2,10 @@
 //   create-db PATH [--demo]   a new, empty database (refuses an existing file)
 //   upgrade PATH              the start-up upgrade, its messages printed
 //   ledger-export, cash-report, close   the bookkeeper's batch jobs (reports/AdminCommands.h)
+//   backup PATH FILE          a backup of the database into FILE
+//   restore FILE PATH         the safe restore: a new file checked, then swapped in
+//   release-key SECRETFILE    a new release signing key; prints the public key
+//   sign-release SECRETFILE FILE   writes FILE.sig for the update server
 
 #include "common/AppConfig.h"
 #include "common/Messages.h"
@@ -11,8 +15,11 @@
 #include "db/Error.h"
 #include "db/Schema.h"
 #include "reports/AdminCommands.h"
+#include "maintenance/DatabaseMaintenance.h"
+#include "maintenance/ReleaseSignature.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -29,7 +36,14 @@ int usage()
     std::fprintf(stderr,
                  "Használat:\n"
                  "  tamorin-admin create-db ADATBÁZIS [--demo]\n"
-                 "  tamorin-admin upgrade ADATBÁZIS\n");
+                 "  tamorin-admin upgrade ADATBÁZIS\n"
+                 "  tamorin-admin backup ADATBÁZIS MENTÉS\n"
+                 "  tamorin-admin restore MENTÉS ADATBÁZIS\n"
+                 "  tamorin-admin release-key TITKOS_KULCS_FÁJL\n"
+                 "  tamorin-admin sign-release TITKOS_KULCS_FÁJL PROGRAM_FÁJL\n"
+                 "  tamorin-admin ledger-export ADATBÁZIS KIMENET --company ID --user LOGIN [szűkítések]\n"
+                 "  tamorin-admin cash-report ADATBÁZIS KIMENET.pdf --company ID --desk ID --from DÁTUM --to DÁTUM\n"
+                 "  tamorin-admin close ADATBÁZIS --company ID --user LOGIN --date DÁTUM [--log KIMENET.pdf]\n");
     return 2;
 }
 
@@ -49,6 +63,63 @@ public:
 private:
     common::ConsoleMessageSink console;
 };
+
+// Backup, restore and release signing; -1 when the command is not one of these.
+int maintenanceCommand(const QString& command, const QStringList& args, db::Attachment::Options options)
+{
+    const auto progress = [](const QString& line) { out(line); };
+    if (command == u"backup") {
+        if (args.size() != 2) return usage();
+        maintenance::backupDatabase(args[0], options.password, args[1], progress);
+        out(QStringLiteral("A mentés elkészült: %1").arg(args[1]));
+        return 0;
+    }
+    if (command == u"restore") {
+        if (args.size() != 2) return usage();
+        maintenance::RestoreRequest req;
+        req.backupFile = args[0];
+        req.databaseName = args[1];
+        req.password = options.password;
+        const maintenance::RestoreResult r = maintenance::restoreDatabase(req, progress);
+        out(QStringLiteral("Az adatbázis visszatöltve: %1").arg(args[1]));
+        if (!r.savedCopy.isEmpty()) out(QStringLiteral("A korábbi adatbázis: %1").arg(r.savedCopy));
+        return 0;
+    }
+    if (command == u"release-key") {
+        if (args.size() != 1) return usage();
+        if (QFile::exists(args[0])) {
+            std::fprintf(stderr, "Hiba: a fájl már létezik: %s\n", args[0].toLocal8Bit().constData());
+            return 1;
+        }
+        QByteArray secret, pub;
+        maintenance::generateReleaseKey(secret, pub);
+        QFile f(args[0]);
+        if (secret.isEmpty() || !f.open(QIODevice::WriteOnly) ||
+            !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || f.write(secret) != secret.size()) {
+            std::fprintf(stderr, "Hiba: a kulcs nem írható: %s\n", args[0].toLocal8Bit().constData());
+            return 1;
+        }
+        out(QStringLiteral("-DTAMORIN_UPDATE_PUBLIC_KEY=%1").arg(QString::fromLatin1(pub.toHex())));
+        return 0;
+    }
+    if (command == u"sign-release") {
+        if (args.size() != 2) return usage();
+        QFile key(args[0]), program(args[1]);
+        if (!key.open(QIODevice::ReadOnly) || !program.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "Hiba: a kulcs vagy a program fájl nem olvasható.\n");
+            return 1;
+        }
+        const QByteArray sig = maintenance::signRelease(program.readAll(), key.readAll());
+        QFile out(args[1] + QStringLiteral(".sig"));
+        if (sig.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(sig) != sig.size()) {
+            std::fprintf(stderr, "Hiba: az aláírás nem készült el (hibás kulcs fájl?).\n");
+            return 1;
+        }
+        std::fprintf(stdout, "%s.sig\n", args[1].toLocal8Bit().constData());
+        return 0;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -91,6 +162,7 @@ int main(int argc, char** argv)
             out(QStringLiteral("Az adatbázis naprakész: %1").arg(options.database));
             return 0;
         }
+        if (int rc = maintenanceCommand(command, args, options); rc >= 0) return rc;
     } catch (const db::Error& e) {
         std::fprintf(stderr, "Hiba: %s\n", e.message().toLocal8Bit().constData());
         return 1;

@@ -146,7 +146,9 @@ TFrmMain::~TFrmMain()
 void TFrmMain::FormCreate()
 {
     dbaware::EnterAsTab::install();
-    // The background update check starts here once the program can update itself.
+    // The background update check is started by registerWindows() (maintenance/), which
+    // the entry sequence calls right after creating this window: the update code sits
+    // above this library.
 }
 
 QAction* TFrmMain::makeAction(const QString& name, const QString& caption, const QString& icon)

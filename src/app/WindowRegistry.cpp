@@ -20,6 +20,7 @@
 #include "reports/AfaLista.h"
 #include "reports/PenztarJelentes.h"
 #include "reports/Zaras.h"
+#include "maintenance/MaintenanceActions.h"
 
 namespace {
 template <class T>
@@ -53,4 +54,6 @@ void registerWindows(TFrmMain& main)
     window<TFrmPenztarJelentes>(main, "ActPenztarJelentes");
     window<TFrmAfaLista>(main, "ActAfaLista");  // stays disabled: see registerWindow
     window<TFrmZaras>(main, "ActZaras");
+    // Backup, restore, about box, update; starts the background update check.
+    registerMaintenance(main);
 }

@@ -31,14 +31,11 @@
 
 using reportdata::Item;
 using reportdata::Voucher;
+using testsupport::dbInt;
 using testsupport::dbValue;
 using testsupport::LoggedIn;
 
 namespace {
-
-qint64 dbInt(const LoggedIn& env, const QString& sql) {
-    return db::toInt(dbValue(env.db, sql)).value_or(-999);
-}
 
 // Twelve income vouchers of pad 1, numbered 1–12, dated 1–12 March 2008; expense vouchers
 // of pad 2 on 5 and 31 March; a deleted voucher; a voucher of desk 2.

@@ -1,0 +1,302 @@
+#include "db/ServiceManager.h"
+
+#include "db/Attachment.h"
+#include "db/FbClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStringList>
+#include <QThread>
+
+#include <optional>
+
+using namespace Firebird;
+
+namespace db {
+
+ServiceManager ServiceManager::forDatabase(const QString& databaseName, const QString& password,
+                                           QString* pathOnService) {
+    Options o;
+    o.password = password;
+    QString path = databaseName;
+    if (Attachment::isRemote(databaseName)) {
+        // "host:/path" or "host/port:/path": the part before the first colon names the
+        // server, the rest is the file as the server sees it.
+        const qsizetype colon = databaseName.indexOf(u':');
+        o.service = databaseName.left(colon) + QStringLiteral(":service_mgr");
+        path = databaseName.mid(colon + 1);
+    }
+    if (pathOnService) *pathOnService = path;
+    return ServiceManager(std::move(o));
+}
+
+void ServiceManager::backup(const QString& databasePath, const QString& backupFile,
+                            const LineCallback& onLine) {
+    fb::Status st;
+    IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
+    QByteArray buffer;
+    try {
+        spb->insertTag(st.get(), isc_action_svc_backup);
+        // The database's name is handed over exactly as the connection hands it over, so
+        // both reach the same file.
+        spb->insertString(st.get(), isc_spb_dbname, Attachment::encode(databasePath).constData());
+        spb->insertString(st.get(), isc_spb_bkp_file, QFile::encodeName(backupFile).constData());
+        spb->insertTag(st.get(), isc_spb_verbose);
+        buffer = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
+                            static_cast<qsizetype>(spb->getBufferLength(st.get())));
+        spb->dispose();
+    } catch (const FbException& e) {
+        spb->dispose();
+        throw fb::toError(e);
+    }
+    run(buffer, onLine, QStringLiteral("committing, and finishing"));
+}
+
+void ServiceManager::restore(const QString& backupFile, const QString& databasePath,
+                             const LineCallback& onLine) {
+    fb::Status st;
+    IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
+    QByteArray buffer;
+    try {
+        spb->insertTag(st.get(), isc_action_svc_restore);
+        spb->insertString(st.get(), isc_spb_bkp_file, QFile::encodeName(backupFile).constData());
+        spb->insertString(st.get(), isc_spb_dbname, Attachment::encode(databasePath).constData());
+        // Create only: a restore never overwrites a database file. Callers restore into
+        // a new file and swap it in once it has proved sound.
+        spb->insertInt(st.get(), isc_spb_options, isc_spb_res_create);
+        spb->insertTag(st.get(), isc_spb_verbose);
+        buffer = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
+                            static_cast<qsizetype>(spb->getBufferLength(st.get())));
+        spb->dispose();
+    } catch (const FbException& e) {
+        spb->dispose();
+        throw fb::toError(e);
+    }
+    run(buffer, onLine, QStringLiteral("finishing, closing, and going home"));
+}
+
+namespace {
+
+// The threads of this process (Linux), by id.
+QSet<QString> processThreads() {
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+// The embedded engine runs a service on a thread of its own that still closes the
+// database after the service has reported its end. A process that exits meanwhile has
+// the engine unloaded under that thread and crashes on the way out (a nightly backup
+// would report failure after a good backup). So the threads the run started are waited
+// for, within a bound: threads started by anything else at the same moment only delay.
+void waitForThreadsStartedSince(const QSet<QString>& before) {
+    for (int i = 0; i < 500; ++i) {
+        const QSet<QString> now = processThreads();
+        if (now.isEmpty() || QSet<QString>(now).subtract(before).isEmpty()) return;
+        QThread::msleep(10);
+    }
+}
+
+void detachQuietly(IService* service) {
+    if (!service) return;
+    try {
+        fb::Status st;
+        service->detach(st.get());
+    } catch (...) {
+        service->release();
+    }
+}
+}  // namespace
+
+IService* ServiceManager::attach() {
+    fb::Status st;
+    IXpbBuilder* att = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_ATTACH, nullptr, 0);
+    try {
+        att->insertString(st.get(), isc_spb_user_name, options_.user.toUtf8().constData());
+        if (!options_.password.isEmpty())
+            att->insertString(st.get(), isc_spb_password, options_.password.toUtf8().constData());
+        const QByteArray name = options_.service.toUtf8();
+        IService* service = fb::provider()->attachServiceManager(
+            st.get(), name.constData(), att->getBufferLength(st.get()), att->getBuffer(st.get()));
+        att->dispose();
+        return service;
+    } catch (...) {
+        att->dispose();
+        throw;
+    }
+}
+
+namespace {
+bool isRunning(IService* service) {
+    fb::Status st;
+    const unsigned char running[] = {isc_info_svc_running};
+    unsigned char out[16] = {};
+    service->query(st.get(), 0, nullptr, sizeof running, running, sizeof out, out);
+    if (out[0] != isc_info_svc_running) return false;
+    return (quint32(out[1]) | (quint32(out[2]) << 8) | (quint32(out[3]) << 16) |
+            (quint32(out[4]) << 24)) != 0;
+}
+}  // namespace
+
+void ServiceManager::backupToLocalFile(const QString& databasePath, const QString& localFile,
+                                       const LineCallback& onLine) {
+    QFile out(localFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(
+            QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(localFile, out.errorString()));
+    fb::Status st;
+    QByteArray startSpb;
+    {
+        IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
+        try {
+            spb->insertTag(st.get(), isc_action_svc_backup);
+            spb->insertString(st.get(), isc_spb_dbname,
+                              Attachment::encode(databasePath).constData());
+            // "stdout": the server sends the backup through the service connection instead
+            // of writing it on its own disk. No verbose lines then: they would share the stream.
+            spb->insertString(st.get(), isc_spb_bkp_file, "stdout");
+            startSpb = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
+                                  static_cast<qsizetype>(spb->getBufferLength(st.get())));
+            spb->dispose();
+        } catch (const FbException& e) {
+            spb->dispose();
+            throw fb::toError(e);
+        }
+    }
+    IService* service = nullptr;
+    qint64 total = 0;
+    try {
+        service = attach();
+        service->start(st.get(), static_cast<unsigned>(startSpb.size()),
+                       reinterpret_cast<const unsigned char*>(startSpb.constData()));
+        const unsigned char items[] = {isc_info_svc_to_eof};
+        std::vector<unsigned char> buf(65535);
+        qint64 reported = -1;
+        for (bool done = false; !done;) {
+            service->query(st.get(), 0, nullptr, sizeof items, items,
+                           static_cast<unsigned>(buf.size()), buf.data());
+            const unsigned char* p = buf.data();
+            const unsigned char* end = p + buf.size();
+            bool more = false;
+            qint64 got = 0;
+            while (p < end && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_truncated || tag == isc_info_data_not_ready) {
+                    more = true;
+                    continue;
+                }
+                if (tag != isc_info_svc_to_eof || end - p < 2) break;
+                const unsigned len =
+                    static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+                p += 2;
+                if (static_cast<qsizetype>(len) > end - p) break;
+                if (len > 0 && out.write(reinterpret_cast<const char*>(p), len) != qint64(len))
+                    throw Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)")
+                                    .arg(localFile, out.errorString()));
+                got += len;
+                p += len;
+            }
+            total += got;
+            // Nothing more and nothing pending: the service has ended, once it says so too.
+            done = got == 0 && !more && !isRunning(service);
+            if (!done && got == 0) QThread::msleep(10);
+            if (onLine && total / (1024 * 1024) != reported) {
+                reported = total / (1024 * 1024);
+                onLine(QStringLiteral("%1 MB átvéve").arg(reported));
+            }
+        }
+        service->detach(st.get());
+        service = nullptr;
+    } catch (const FbException& e) {
+        Error error = fb::toError(e);
+        detachQuietly(service);
+        throw error;
+    } catch (...) {
+        detachQuietly(service);
+        throw;
+    }
+    if (!out.flush() || total == 0)
+        throw Error(QStringLiteral("A mentés üres maradt: %1").arg(localFile));
+    out.close();
+}
+
+void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
+                         const QString& completion) {
+    // Not every failure comes back as an error status: a truncated backup makes the
+    // restore ask for the next volume and stop with "ERROR: Backup incomplete" while the
+    // service itself ends normally, leaving a database without the rest of its data. So
+    // the output is read too: an error line fails the run, and so does a run that never
+    // reported its last step.
+    QStringList errors;
+    bool completed = false;
+    // Taken once the engine is loaded (its own lasting threads exist by then), just before
+    // the service starts.
+    struct ThreadsWait {
+        std::optional<QSet<QString>> before;
+        ~ThreadsWait() {
+            if (before) waitForThreadsStartedSince(*before);
+        }
+    } threadsWait;
+    fb::Status st;
+    IService* service = nullptr;
+    try {
+        service = attach();
+
+        threadsWait.before = processThreads();
+        service->start(st.get(), static_cast<unsigned>(startSpb.size()),
+                       reinterpret_cast<const unsigned char*>(startSpb.constData()));
+
+        const unsigned char items[] = {isc_info_svc_line};
+        std::vector<unsigned char> out(16384);
+        for (bool done = false; !done;) {
+            service->query(st.get(), 0, nullptr, sizeof items, items,
+                           static_cast<unsigned>(out.size()), out.data());
+            const unsigned char* p = out.data();
+            const unsigned char* end = p + out.size();
+            while (p < end && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_truncated || tag == isc_info_data_not_ready) continue;
+                if (tag != isc_info_svc_line || end - p < 2) {
+                    done = true;
+                    break;
+                }
+                const unsigned len =
+                    static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+                p += 2;
+                // An empty line is the service's end of output.
+                if (len == 0 || static_cast<qsizetype>(len) > end - p) {
+                    done = true;
+                    break;
+                }
+                const QString line = QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+                p += len;
+                const QString trimmed = line.trimmed();
+                if (trimmed.contains(QLatin1String("ERROR:")) ||
+                    trimmed.startsWith(QLatin1String("Done with volume")))
+                    errors << trimmed;
+                if (trimmed.contains(completion)) completed = true;
+                if (onLine) onLine(line);
+            }
+        }
+        // The end of the output is not yet the end of the service.
+        for (int i = 0; i < 3000 && isRunning(service); ++i) QThread::msleep(10);
+        service->detach(st.get());
+        service = nullptr;
+    } catch (const FbException& e) {
+        Error error = fb::toError(e);
+        detachQuietly(service);
+        throw error;
+    } catch (...) {
+        // The callback's own exception (a cancelled window, say): the service still goes.
+        detachQuietly(service);
+        throw;
+    }
+    if (!errors.isEmpty())
+        throw Error(QStringLiteral("A művelet hibával ért véget:\n") + errors.join(u'\n'));
+    if (!completed)
+        throw Error(QStringLiteral("A művelet nem fejeződött be (hiányzik a záró sor: \"%1\").")
+                        .arg(completion));
+}
+
+}  // namespace db

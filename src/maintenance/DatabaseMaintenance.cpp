@@ -1,0 +1,251 @@
+#include "maintenance/DatabaseMaintenance.h"
+
+#include "common/Seams.h"
+#include "db/Attachment.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace maintenance {
+
+namespace {
+
+bool renameReplacing(const QString& from, const QString& to) {
+    // POSIX rename replaces the target in one step: there is never a moment without a
+    // file of the target's name.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// A name beside `path` that does not exist yet: base + suffix, then base-2 + suffix, ...
+QString freeName(const QString& dir, const QString& base, const QString& suffix) {
+    QString candidate = QDir(dir).filePath(base + suffix);
+    for (int i = 2; QFileInfo::exists(candidate); ++i)
+        candidate = QDir(dir).filePath(QStringLiteral("%1-%2%3").arg(base).arg(i).arg(suffix));
+    return candidate;
+}
+
+void copyOwnership(const QString& from, const QString& to) {
+    QFile::setPermissions(to, QFile::permissions(from));
+    struct stat st {};
+    if (::stat(QFile::encodeName(from).constData(), &st) == 0) {
+        // Only root may give a file away; for anyone else the file is his already.
+        [[maybe_unused]] int rc = ::chown(QFile::encodeName(to).constData(), st.st_uid, st.st_gid);
+    }
+}
+
+}  // namespace
+
+const QStringList& requiredTables() {
+    // Tables every database of the program has had from the first version on; the
+    // start-up upgrade adds what newer versions need.
+    static const QStringList tables = {
+        QStringLiteral("CEG"),
+        QStringLiteral("PENZTAROS"),
+        QStringLiteral("PRG_SET"),
+        QStringLiteral("PENZTAR"),
+        QStringLiteral("BIZONYLAT_TOMB"),
+        QStringLiteral("BIZONYLAT"),
+        QStringLiteral("BIZONYLAT_TETEL"),
+        QStringLiteral("JOGCIM"),
+        QStringLiteral("AFA"),
+        QStringLiteral("PARTNER"),
+    };
+    return tables;
+}
+
+void backupDatabase(const QString& databaseName, const QString& password, const QString& backupFile,
+                    const LineCallback& onLine) {
+    QString path;
+    db::ServiceManager sm = db::ServiceManager::forDatabase(databaseName, password, &path);
+    const QFileInfo target(backupFile);
+    // Renamed over the target at the end: a target that is the database itself (or any
+    // file the restore keeps beside it) would be replaced by the backup.
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+        throw db::Error(
+            QStringLiteral("A mentés nem írhatja felül magát az adatbázist: %1").arg(backupFile));
+    const QString partial = target.absoluteFilePath() + QStringLiteral(".part");
+    QFile::remove(partial);
+    try {
+        // A server's database comes through the connection, so the file is written here,
+        // where the user chose it, and not on the server's disk.
+        if (db::Attachment::isRemote(databaseName))
+            sm.backupToLocalFile(path, partial, onLine);
+        else
+            sm.backup(path, partial, onLine);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (!renameReplacing(partial, target.absoluteFilePath())) {
+        const QString why = errnoText();
+        QFile::remove(partial);
+        throw db::Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(backupFile, why));
+    }
+}
+
+int otherAttachments(const QString& databaseName, const QString& password, db::Attachment* own) {
+    std::unique_ptr<db::Attachment> temporary;
+    db::Attachment* att = own;
+    if (!att || !att->isOpen()) {
+        db::Attachment::Options o;
+        o.database = databaseName;
+        o.password = password;
+        temporary = std::make_unique<db::Attachment>(o);
+        att = temporary.get();
+    }
+    int count = 0;
+    {
+        db::Transaction tr(*att, db::Transaction::Profile::ReadCommitted, false);
+        // System attachments (the garbage collector, the cache writer) are the engine's own.
+        db::Query q(*att, tr,
+                    {"select count(*) as N from MON$ATTACHMENTS a",
+                     "where a.MON$ATTACHMENT_ID <> CURRENT_CONNECTION",
+                     "and coalesce(a.MON$SYSTEM_FLAG, 0) = 0"});
+        q.open();
+        count = static_cast<int>(q.asInt("N").value_or(0));
+        q.close();
+        tr.commit();
+    }
+    if (temporary) temporary->close();
+    return count;
+}
+
+namespace {
+void refuseIfOthersConnected(const QString& name, const QString& password, db::Attachment* own) {
+    const int others = otherAttachments(name, password, own);
+    if (others > 0)
+        throw RestoreRefused(
+            QStringLiteral("Az adatbázist még %1 másik kapcsolat használja. Visszatöltés előtt "
+                           "minden munkaállomáson lépjenek ki a programból, majd próbálja újra.")
+                .arg(others));
+}
+}  // namespace
+
+RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback& onLine) {
+    const QString& name = request.databaseName;
+    if (db::Attachment::isRemote(name)) {
+        const QString onServer = name.mid(name.indexOf(u':') + 1);
+        throw RestoreRefused(
+            QStringLiteral("Az adatbázis egy kiszolgálón van (%1), a fájlját a program nem "
+                           "cserélheti ki. A visszatöltést a kiszolgálón kell elvégezni, miután "
+                           "mindenki kilépett a programból:\ntamorin-admin restore MENTÉS %2")
+                .arg(name, onServer));
+    }
+    if (!QFileInfo::exists(request.backupFile))
+        throw db::Error(QStringLiteral("A mentés fájl nem található: %1").arg(request.backupFile));
+
+    // No live file yet (a new machine): nothing to check, nothing to keep.
+    const bool liveExists = QFileInfo::exists(name);
+    // The program, connected anyway, learns at once that others are in; a run without a
+    // connection (the command line) leaves the live file alone until the new one has proved
+    // sound, so a bad backup never changes a byte of it.
+    if (liveExists && request.ownConnection && request.ownConnection->isOpen())
+        refuseIfOthersConnected(name, request.password, request.ownConnection);
+
+    const QFileInfo live(name);
+    const QString dir = live.absolutePath();
+    const QString fresh = live.absoluteFilePath() + QStringLiteral(".visszatoltes");
+    // A leftover of an interrupted earlier attempt is ours to discard.
+    if (QFileInfo::exists(fresh) && !QFile::remove(fresh))
+        throw db::Error(
+            QStringLiteral("Az előző visszatöltés maradéka nem törölhető: %1").arg(fresh));
+
+    try {
+        db::ServiceManager sm = db::ServiceManager::forDatabase(fresh, request.password);
+        sm.restore(request.backupFile, fresh, onLine);
+
+        // The restored file must open and be one of ours before it may replace anything.
+        db::Attachment::Options o;
+        o.database = fresh;
+        o.password = request.password;
+        db::Attachment check(o);
+        {
+            db::Transaction tr(check, db::Transaction::Profile::ReadCommitted, false);
+            db::Query q(check, tr,
+                        {"select 1 as X from RDB$RELATIONS where RDB$RELATION_NAME = :N"});
+            for (const QString& table : requiredTables()) {
+                q.setParam(QStringLiteral("N"), table);
+                q.open();
+                const bool found = !q.eof();
+                q.close();
+                if (!found)
+                    throw db::Error(
+                        QStringLiteral(
+                            "A mentés nem a program adatbázisa: hiányzik belőle a(z) %1 tábla.")
+                            .arg(table));
+            }
+            db::Query c(check, tr, {"select count(*) as N from CEG"});
+            c.open();
+            c.close();
+            tr.commit();
+        }
+        check.close();
+    } catch (const db::Error& e) {
+        QFile::remove(fresh);
+        throw db::Error(
+            QStringLiteral("A visszatöltés nem sikerült, az adatbázis változatlan maradt.\n%1")
+                .arg(e.message()),
+            e.gdsCodes());
+    }
+
+    // Right before the swap, so that nobody who came in meanwhile is cut off.
+    if (liveExists) {
+        try {
+            refuseIfOthersConnected(name, request.password, request.ownConnection);
+        } catch (...) {
+            QFile::remove(fresh);
+            throw;
+        }
+    }
+    if (request.closeOwnConnection) {
+        try {
+            request.closeOwnConnection();
+        } catch (...) {
+            QFile::remove(fresh);
+            throw;
+        }
+    }
+    RestoreResult result;
+    if (!liveExists) {
+        if (!QFile::rename(fresh, live.absoluteFilePath())) {
+            QFile::remove(fresh);
+            throw db::Error(
+                QStringLiteral("A visszatöltött adatbázis nem tehető a helyére: %1").arg(name));
+        }
+        return result;
+    }
+    copyOwnership(live.absoluteFilePath(), fresh);
+
+    const QString stamp = common::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = live.suffix().isEmpty() ? QString() : u'.' + live.suffix();
+    result.savedCopy = freeName(dir, live.completeBaseName() + u'-' + stamp, suffix);
+    if (!QFile::rename(live.absoluteFilePath(), result.savedCopy)) {
+        QFile::remove(fresh);
+        throw db::Error(QStringLiteral("Az adatbázis fájl nem nevezhető át (%1); az adatbázis "
+                                       "változatlan maradt.")
+                            .arg(live.absoluteFilePath()));
+    }
+    if (!QFile::rename(fresh, live.absoluteFilePath())) {
+        const QString why = errnoText();
+        QFile::rename(result.savedCopy, live.absoluteFilePath());
+        QFile::remove(fresh);
+        throw db::Error(QStringLiteral("A visszatöltött adatbázis nem tehető a helyére (%1); az "
+                                       "eredeti adatbázis a helyén maradt.")
+                            .arg(why));
+    }
+    return result;
+}
+
+}  // namespace maintenance

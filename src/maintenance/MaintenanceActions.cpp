@@ -1,0 +1,215 @@
+#include "maintenance/MaintenanceActions.h"
+
+#include "app/DataModule.h"
+#include "app/Info.h"
+#include "app/Main.h"
+#include "common/AppConfig.h"
+#include "common/Messages.h"
+#include "maintenance/DatabaseMaintenance.h"
+#include "maintenance/ReleaseSignature.h"
+#include "maintenance/UpgDownload.h"
+#include "maintenance/VerzioInfo.h"
+#include "maintenance/about.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
+
+namespace maintenance {
+
+namespace {
+
+FileChooser g_backupDialog;
+QByteArray g_publicKey;
+
+QByteArray updatePublicKey() { return g_publicKey.isEmpty() ? builtInPublicKey() : g_publicKey; }
+FileChooser g_restoreDialog;
+
+QString BackupDialog(QWidget* parent) {
+    if (g_backupDialog) return g_backupDialog(parent);
+    QFileDialog d(parent);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(QStringLiteral("gbk"));
+    d.setNameFilter(QStringLiteral("*.gbk"));
+    d.selectFile(QStringLiteral("mentes"));
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
+                                                                         : QString();
+}
+
+QString RestoreDialog(QWidget* parent) {
+    if (g_restoreDialog) return g_restoreDialog(parent);
+    QFileDialog d(parent);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setDefaultSuffix(QStringLiteral("gbk"));
+    d.setNameFilter(QStringLiteral("*.gbk"));
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
+                                                                         : QString();
+}
+
+// The info window's first line (its caption line stays "Mentés van folyamatban").
+void setInfoTitle(TFrmInfo& info, const QString& text) {
+    for (QLabel* l : info.findChildren<QLabel*>()) {
+        if (l != info.LblSzoveg) {
+            l->setText(text);
+            return;
+        }
+    }
+}
+
+void commitIfActive(db::Transaction& t) {
+    if (t.isActive()) t.commit();
+}
+
+// The backup service with its progress lines in the info window; the
+// connection reopened if it went away. Throws db::Error.
+void runBackup(const QString& file) {
+    {
+        TFrmInfo info;
+        info.show();
+        try {
+            backupDatabase(DM->IBDatabase().options().database, DM->config().databasePassword, file,
+                           [&info](const QString& line) { info.setText(line); });
+        } catch (...) {
+            if (!DM->IBDatabase().isOpen()) {
+                try {
+                    DM->IBDatabase().open();
+                } catch (const db::Error&) {
+                }
+            }
+            throw;
+        }
+    }
+    if (!DM->IBDatabase().isOpen()) DM->IBDatabase().open();
+}
+
+}  // namespace
+
+void setBackupDialog(FileChooser chooser) { g_backupDialog = std::move(chooser); }
+void setUpdatePublicKey(const QByteArray& key) { g_publicKey = key; }
+void setRestoreDialog(FileChooser chooser) { g_restoreDialog = std::move(chooser); }
+
+UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl) {
+    UpdateSource src;
+    src.baseUrl = baseUrl;
+    src.programFile = programFile();
+    const Finfo f = TVerzioInfo::GetFinfo(src.programFile);
+    src.runningVersion = f.FileVersion;
+    src.programName = f.OriginalFileName;
+    src.publicKey = updatePublicKey();
+    // Without an address, a name to ask for or a key to check with, there is nothing an
+    // update could safely deliver.
+    if (src.baseUrl.isEmpty() || src.programName.isEmpty() || src.publicKey.isEmpty())
+        return nullptr;
+    return UpgDownload::start(&main, main.Frissit, &main.UpdateFile, std::move(src));
+}
+
+}  // namespace maintenance
+
+void Adatbzismentse1Click(TFrmMain& main) {
+    const QString file = maintenance::BackupDialog(&main);
+    if (file.isEmpty()) return;
+    try {
+        maintenance::commitIfActive(DM->database().trnIbDatabase());
+        maintenance::runBackup(file);
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+}
+
+void Adatbzisvisszatlts1Click(TFrmMain& main) {
+    if (!AskYesNo(QStringLiteral("Figyelem!!! Ha kéri az adatbázis visszaállítást"),
+                  QStringLiteral("a mentéskori állapot lesz aktív. A "),
+                  QStringLiteral("visszaállítás után a program újraindul. Folytassuk?"), false))
+        return;
+    const QString file = maintenance::RestoreDialog(&main);
+    if (file.isEmpty()) return;
+
+    db::Attachment& connection = DM->IBDatabase();
+    maintenance::RestoreRequest req;
+    req.databaseName = connection.options().database;
+    req.password = DM->config().databasePassword;
+    req.backupFile = file;
+    req.ownConnection = &connection;
+    req.closeOwnConnection = [&connection] {
+        DM->QryCeg.close();
+        DM->QryUser.close();
+        DM->QryPrgSet.close();
+        connection.close();
+    };
+    try {
+        maintenance::commitIfActive(DM->database().trnIbDatabase());
+        {
+            TFrmInfo info;
+            maintenance::setInfoTitle(
+                info, QStringLiteral("Adatok helyreállítása folyamatban, kérem várjon!"));
+            info.show();
+            maintenance::restoreDatabase(req, [&info](const QString& line) { info.setText(line); });
+        }
+    } catch (const maintenance::RestoreRefused& e) {
+        ShowWarning(e.message());
+        return;
+    } catch (const db::Error& e) {
+        // Nothing was replaced: the program goes on with the database it had.
+        ShowError(e.message());
+        if (!connection.isOpen()) {
+            try {
+                connection.open();
+            } catch (const db::Error&) {
+            }
+        }
+        return;
+    }
+    ShowMessage(QStringLiteral("Visszaállítás kész a programot újra kell indítani!"));
+    DM->terminate();
+    main.ActKilepesExecute();
+}
+
+void Nvjegy1Click(TFrmMain& main) {
+    TAboutBox box(&main);
+    box.exec();
+}
+
+void FrissitClick(TFrmMain& main) {
+    const QByteArray key = maintenance::updatePublicKey();
+    if (!maintenance::updateFileVerified(main.UpdateFile, key)) {
+        ShowWarning(
+            QStringLiteral("A frissítés még nem töltődött le, vagy a letöltött fájl nem "
+                           "ellenőrizhető. A program a következő indításkor újra "
+                           "megpróbálja letölteni."));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Frissítsem a programot az új verzióra?"),
+                  QStringLiteral("A folyamat végén a prgramot újra kell indítani!"), QString(),
+                  false))
+        return;
+    maintenance::InstallRequest req;
+    req.programFile = maintenance::programFile();
+    req.runningVersion = TVerzioInfo::GetFileVersion();
+    req.updateFile = main.UpdateFile;
+    req.publicKey = key;
+    req.backup = [](const QString& file) {
+        maintenance::commitIfActive(DM->TrnCeg);
+        maintenance::commitIfActive(DM->database().trnIbDatabase());
+        maintenance::runBackup(file);
+    };
+    const maintenance::InstallResult r = maintenance::installUpdate(req);
+    if (!r.ok) {
+        ShowError(r.message);
+        return;
+    }
+    DM->terminate();
+    main.ActKilepesExecute();
+}
+
+void registerMaintenance(TFrmMain& main) {
+    main.registerWindow(QStringLiteral("Adatbzismentse1"), [&main] { Adatbzismentse1Click(main); });
+    main.registerWindow(QStringLiteral("Adatbzisvisszatlts1"),
+                        [&main] { Adatbzisvisszatlts1Click(main); });
+    main.registerWindow(QStringLiteral("Nvjegy1"), [&main] { Nvjegy1Click(main); });
+    main.registerWindow(QStringLiteral("Frissit"), [&main] { FrissitClick(main); });
+    const common::AppConfig config =
+        common::AppConfig::load(QCoreApplication::applicationDirPath());
+    if (!config.updateUrl.isEmpty()) maintenance::startUpdateCheck(main, config.updateUrl);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TFrmMain;
+class UpgDownload;
+
+// The main window's maintenance items: "Adatbázis mentése", "Adatbázis visszatöltés",
+// "Névjegy" and "Frissítés", and the background update check.
+
+// Hooks the four items into the main window and starts the update check when an update
+// address is configured (tamorin.conf beside the program).
+void registerMaintenance(TFrmMain& main);
+
+void Adatbzismentse1Click(TFrmMain& main);
+void Adatbzisvisszatlts1Click(TFrmMain& main);
+void Nvjegy1Click(TFrmMain& main);
+void FrissitClick(TFrmMain& main);
+
+namespace maintenance {
+
+// The update check for the running program against the given base address; nullptr when
+// there is nothing to check (no address, no version block, no built-in key).
+UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl);
+
+// BackupDialog and RestoreDialog: the chosen file, empty when cancelled. Tests replace
+// them (an empty function restores the file dialog).
+using FileChooser = std::function<QString(QWidget* parent)>;
+// The key release signatures are checked with: the built-in one unless a test sets its own
+// (an empty key restores the built-in one).
+void setUpdatePublicKey(const QByteArray& key);
+void setBackupDialog(FileChooser chooser);
+void setRestoreDialog(FileChooser chooser);
+
+}  // namespace maintenance

@@ -1,0 +1,390 @@
+// The update against a real HTTP server on loopback, the installation in a folder laid
+// out like an installation, and the version block.
+
+#include "LoopbackHttp.h"
+
+#include "db/Error.h"
+#include "maintenance/HttpGet.h"
+#include "maintenance/ReleaseSignature.h"
+#include "maintenance/Update.h"
+#include "maintenance/VerzioInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace maintenance;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList allFiles(const QString& dir) {
+    QStringList out;
+    QDir d(dir);
+    for (const QFileInfo& fi :
+         d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (fi.isDir()) {
+            for (const QString& sub : allFiles(fi.absoluteFilePath()))
+                out << fi.fileName() + '/' + sub;
+            if (QDir(fi.absoluteFilePath()).isEmpty()) out << fi.fileName() + '/';
+        } else {
+            out << fi.fileName();
+        }
+    }
+    return out;
+}
+
+// A signing key pair for the test (the program's own key has its secret half elsewhere).
+struct Keys {
+    QByteArray secret, pub;
+    Keys() { generateReleaseKey(secret, pub); }
+};
+
+// An installation folder with a program file, and an update server publishing a newer one.
+struct UpdateFixture {
+    QTemporaryDir install;
+    LoopbackHttp server;
+    Keys keys;
+    QString program;
+    QByteArray oldProgram = QByteArray("old program \x01\x02 ") + QByteArray(3000, 'o');
+    QByteArray newProgram = QByteArray("new program \xff\x10 ") + QByteArray(5000, 'n');
+
+    UpdateFixture() {
+        program = install.filePath("tamorin");
+        writeFile(program, oldProgram);
+        publish("1.0.0.7", newProgram, xorChecksum(newProgram).toUtf8(),
+                signRelease(newProgram, keys.secret));
+    }
+    void publish(const QByteArray& version, const QByteArray& exe, const QByteArray& crc,
+                 const QByteArray& sig) {
+        server.put("/tamorin/tamorin.ver", version);
+        server.put("/tamorin/tamorin.crc", crc);
+        server.put("/tamorin/tamorin.exe", exe);
+        if (!sig.isNull()) server.put("/tamorin/tamorin.exe.sig", sig);
+    }
+    UpdateSource source() const {
+        UpdateSource s;
+        s.baseUrl = server.baseUrl();
+        s.programFile = program;
+        s.runningVersion = QStringLiteral("1.0.0.5");
+        s.programName = QStringLiteral("tamorin");
+        s.publicKey = keys.pub;
+        s.get = [](const QString& url) { return httpGet(url); };
+        return s;
+    }
+    QString updateFile(const QString& v = "1.0.0.7") const {
+        return install.filePath("upd/e_" + v + ".exe.upd");
+    }
+};
+
+}  // namespace
+
+TEST(UpdateTest, ChecksumIsTheExclusiveOrOfAllBytesInDecimal) {
+    EXPECT_EQ(xorChecksum({}), "0");
+    EXPECT_EQ(xorChecksum(QByteArray("\x01\x02\x04", 3)), "7");
+    EXPECT_EQ(xorChecksum(QByteArray("\xff", 1)), "255");
+    EXPECT_EQ(xorChecksum(QByteArray("\xf0\xf0", 2)), "0");
+}
+
+TEST(UpdateTest, OnlyDigitsAndDotsAreAVersion) {
+    for (const char* ok : {"1", "1.0.0.400", "10.20"}) EXPECT_TRUE(isVersionText(ok)) << ok;
+    for (const char* bad :
+         {"", "..", "1..2", ".1", "1.", "1.0/2", "../../x", "1.0\n", "1.0 ", "1,0", "-1", "1.0\\2"})
+        EXPECT_FALSE(isVersionText(bad)) << bad;
+}
+
+// Each published state of the server and what the thread must do with it.
+TEST(UpdateTest, DownloadCases) {
+    Keys other;
+    struct Case {
+        const char* what;
+        std::function<void(UpdateFixture&)> arrange;
+        DownloadOutcome outcome;
+        bool stored;
+        bool menu;
+        bool programAsked;  // whether N.exe was requested
+    };
+    const QByteArray newer = QByteArray("new program \xff\x10 ") + QByteArray(5000, 'n');
+    const std::vector<Case> cases = {
+        {"same version", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0.0.5"); },
+         DownloadOutcome::SameVersion, false, false, false},
+        {"newer, checksum and signature right", [](UpdateFixture&) {}, DownloadOutcome::Stored,
+         true, true, true},
+        {"wrong checksum",
+         [](UpdateFixture& f) {
+             f.server.put("/tamorin/tamorin.crc",
+                          QByteArray::number((xorChecksum(f.newProgram).toInt() + 1) % 256));
+         },
+         DownloadOutcome::ChecksumMismatch, false, true, true},
+        {"checksum with a line break",
+         [](UpdateFixture& f) {
+             f.server.put("/tamorin/tamorin.crc", xorChecksum(f.newProgram).toUtf8() + "\n");
+         },
+         DownloadOutcome::ChecksumMismatch, false, true, true},
+        {"signature missing",
+         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.exe.sig", QByteArray()); },
+         DownloadOutcome::SignatureInvalid, false, true, true},
+        {"signed with another key",
+         [&other](UpdateFixture& f) {
+             f.server.put("/tamorin/tamorin.exe.sig", signRelease(f.newProgram, other.secret));
+         },
+         DownloadOutcome::SignatureInvalid, false, true, true},
+        {"program replaced on the way, checksum fixed to match",
+         [](UpdateFixture& f) {
+             QByteArray evil = f.newProgram;
+             evil[20] = evil[20] ^ 0x55;
+             evil[21] = evil[21] ^ 0x55;
+             f.server.put("/tamorin/tamorin.exe", evil);
+         },
+         DownloadOutcome::SignatureInvalid, false, true, true},
+        {"version climbing out of the folder",
+         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "../../1.0.0.7"); },
+         DownloadOutcome::InvalidVersion, false, false, false},
+        {"version with dots only",
+         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", ".."); },
+         DownloadOutcome::InvalidVersion, false, false, false},
+        {"version with a slash",
+         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0/1.0.0.7"); },
+         DownloadOutcome::InvalidVersion, false, false, false},
+        {"running version with a line break never equals",
+         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0.0.5\n"); },
+         DownloadOutcome::InvalidVersion, false, false, false},
+        {"no version on the server",
+         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", QByteArray()); },
+         DownloadOutcome::InvalidVersion, false, false, false},
+    };
+    for (const Case& c : cases) {
+        UpdateFixture f;
+        f.server.put("/tamorin/tamorin.exe.sig", signRelease(newer, f.keys.secret));
+        c.arrange(f);
+        const DownloadResult r = Download(f.source());
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_EQ(r.showMenu(), c.menu) << c.what;
+        EXPECT_EQ(f.server.requests().contains("/tamorin/tamorin.exe"), c.programAsked) << c.what;
+        if (c.stored) {
+            EXPECT_EQ(r.updateFile, f.updateFile()) << c.what;
+            EXPECT_EQ(readFile(f.updateFile()), f.newProgram) << c.what;
+            EXPECT_TRUE(updateFileVerified(f.updateFile(), f.keys.pub)) << c.what;
+        } else {
+            // Nothing but perhaps the empty download folder, nowhere.
+            QStringList files = allFiles(f.install.path());
+            files.removeAll("upd/");
+            EXPECT_EQ(files, QStringList{"tamorin"}) << c.what;
+        }
+        // Nothing outside the installation folder either.
+        EXPECT_FALSE(
+            QFileInfo::exists(QFileInfo(f.install.path()).absolutePath() + "/1.0.0.7.exe.upd"))
+            << c.what;
+    }
+}
+
+TEST(UpdateTest, ServerNotAnsweringKeepsTheItemHidden) {
+    UpdateFixture f;
+    UpdateSource s = f.source();
+    s.baseUrl = f.server.baseUrl() + "nincs/";
+    const DownloadResult r = Download(s);
+    EXPECT_EQ(r.outcome, DownloadOutcome::Failed);
+    EXPECT_FALSE(r.showMenu());
+    EXPECT_EQ(r.serverVersion, "-1");
+}
+
+TEST(UpdateTest, AnExistingUpdateFileIsNotDownloadedAgain) {
+    UpdateFixture f;
+    ASSERT_EQ(Download(f.source()).outcome, DownloadOutcome::Stored);
+    const int asked = f.server.requests().count("/tamorin/tamorin.exe");
+    const DownloadResult again = Download(f.source());
+    EXPECT_EQ(again.outcome, DownloadOutcome::AlreadyPresent);
+    EXPECT_TRUE(again.showMenu());
+    EXPECT_EQ(again.updateFile, f.updateFile());
+    EXPECT_EQ(f.server.requests().count("/tamorin/tamorin.exe"), asked);
+    EXPECT_EQ(f.server.requests().count("/tamorin/tamorin.crc"), 1);
+}
+
+namespace {
+
+// Fails the n-th call of one kind of file step.
+class FailingSteps final : public FileSteps {
+  public:
+    QString failKind;
+    int failAt = 1;
+    bool copy(const QString& a, const QString& b) override {
+        return hit("copy") && FileSteps::copy(a, b);
+    }
+    bool rename(const QString& a, const QString& b) override {
+        return hit("rename") && FileSteps::rename(a, b);
+    }
+    bool remove(const QString& a) override { return hit("remove") && FileSteps::remove(a); }
+    bool makeExecutable(const QString& a) override {
+        return hit("exec") && FileSteps::makeExecutable(a);
+    }
+    bool mkpath(const QString& a) override { return hit("mkpath") && FileSteps::mkpath(a); }
+
+  private:
+    std::map<QString, int> calls_;
+    bool hit(const QString& kind) { return !(kind == failKind && ++calls_[kind] == failAt); }
+};
+
+struct Installation : UpdateFixture {
+    QStringList backups;
+    Installation() {
+        EXPECT_EQ(Download(source()).outcome, DownloadOutcome::Stored);
+        writeFile(install.filePath("tamorin.old.ex_"), "the one before");
+    }
+    InstallRequest request() {
+        InstallRequest r;
+        r.programFile = program;
+        r.runningVersion = QStringLiteral("1.0.0.5");
+        r.updateFile = updateFile();
+        r.publicKey = keys.pub;
+        r.backup = [this](const QString& file) {
+            backups << file;
+            writeFile(file, "backup");
+        };
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST(InstallTest, InstallingSwapsTheProgramFiles) {
+    Installation f;
+    const InstallResult r = installUpdate(f.request());
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(readFile(f.program), f.newProgram);
+    EXPECT_TRUE(QFileInfo(f.program).isExecutable());
+    EXPECT_EQ(readFile(f.install.filePath("tamorin.old.ex_")), f.oldProgram);
+    EXPECT_EQ(readFile(f.install.filePath("1.0.0.5/tamorin")), f.oldProgram);
+    EXPECT_EQ(f.backups, QStringList{f.install.filePath("1.0.0.5/adatok1.0.0.5.gbk")});
+    EXPECT_EQ(
+        allFiles(f.install.path()),
+        QStringList({"1.0.0.5/adatok1.0.0.5.gbk", "1.0.0.5/tamorin", "tamorin", "tamorin.old.ex_",
+                     "upd/e_1.0.0.7.exe.upd", "upd/e_1.0.0.7.exe.upd.sig"}));
+}
+
+// Whatever step fails, the program file under its name is the old one and runs.
+TEST(InstallTest, AFailedFileStepLeavesTheOldProgramInPlace) {
+    struct Case {
+        const char* kind;
+        int at;
+    } cases[] = {
+        {"mkpath", 1},  // the version folder
+        {"copy", 1},    // the copy kept in the version folder
+        {"copy", 2},    // staging the new program
+        {"exec", 1},    // its run bit
+        {"remove", 1},  // the previous tamorin.old.ex_
+        {"rename", 1},  // setting the running program aside
+        {"rename", 2},  // putting the new one in place
+    };
+    for (const Case& c : cases) {
+        Installation f;
+        FailingSteps steps;
+        steps.failKind = c.kind;
+        steps.failAt = c.at;
+        InstallRequest req = f.request();
+        req.steps = &steps;
+        const InstallResult r = installUpdate(req);
+        const std::string what = std::string(c.kind) + " #" + std::to_string(c.at);
+        EXPECT_FALSE(r.ok) << what;
+        EXPECT_TRUE(r.message.startsWith("A frissítés nem sikerült")) << what;
+        EXPECT_EQ(readFile(f.program), f.oldProgram) << what;
+        EXPECT_FALSE(QFileInfo::exists(f.install.filePath("tamorin.new.ex_"))) << what;
+    }
+}
+
+TEST(InstallTest, MissingOrUnverifiedUpdateTouchesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(Installation&, InstallRequest&)> arrange;
+    } cases[] = {
+        {"no update file known", [](Installation&, InstallRequest& r) { r.updateFile.clear(); }},
+        {"update file gone",
+         [](Installation& f, InstallRequest&) { QFile::remove(f.updateFile()); }},
+        {"signature gone",
+         [](Installation& f, InstallRequest&) { QFile::remove(f.updateFile() + ".sig"); }},
+        {"update file changed",
+         [](Installation& f, InstallRequest&) { writeFile(f.updateFile(), "tampered"); }},
+        {"backup failed",
+         [](Installation&, InstallRequest& r) {
+             r.backup = [](const QString&) { throw db::Error("nincs hely"); };
+         }},
+    };
+    for (const Case& c : cases) {
+        Installation f;
+        InstallRequest req = f.request();
+        c.arrange(f, req);
+        const QStringList before = allFiles(f.install.path());
+        const InstallResult r = installUpdate(req);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(readFile(f.program), f.oldProgram) << c.what;
+        EXPECT_EQ(readFile(f.install.filePath("tamorin.old.ex_")), "the one before") << c.what;
+        QStringList after = allFiles(f.install.path());
+        after.removeAll("1.0.0.5/");
+        EXPECT_EQ(after, before) << c.what;
+    }
+}
+
+TEST(VerzioInfoTest, TheProgramFileCarriesItsBlock) {
+    const Finfo f = TVerzioInfo::GetFinfo(QStringLiteral(TAMORIN_PROGRAM_FILE));
+    EXPECT_EQ(f.Translation, "040E04E2");
+    EXPECT_EQ(f.FileVersion, TAMORIN_EXPECTED_VERSION);
+    EXPECT_EQ(f.ProductVersion, "1.0");
+    EXPECT_EQ(f.OriginalFileName, "tamorin");
+    EXPECT_EQ(f.ProductName, "Tamorin");
+    EXPECT_FALSE(f.CompanyName.isEmpty());
+    EXPECT_FALSE(f.LegalCopyright.isEmpty());
+    EXPECT_TRUE(f.LegalTradeMarks.isEmpty());
+}
+
+TEST(VerzioInfoTest, AFileWithoutTheBlockGivesEmptyTexts) {
+    // This test program has no block of its own.
+    for (const QString& file : {QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                                QStringLiteral("/nincs/ilyen")}) {
+        const Finfo f = TVerzioInfo::GetFinfo(file);
+        EXPECT_EQ(f.Translation, "00000000");
+        EXPECT_TRUE(f.FileVersion.isEmpty());
+        EXPECT_TRUE(f.OriginalFileName.isEmpty());
+        EXPECT_TRUE(f.ProductName.isEmpty());
+        EXPECT_TRUE(f.CompanyName.isEmpty());
+    }
+}
+
+TEST(VerzioInfoTest, KeysAreLookedUpUnderTheBlocksTranslationIgnoringCase) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("prog");
+    writeFile(file, QByteArray(100, '\0') +
+                        TVerzioInfo::formatBlock(
+                            {{"\\VarFileInfo\\Translation", "040904b0"},
+                             {"\\StringFileInfo\\040904B0\\FileVersion", "2.3.4.5"},
+                             {"\\StringFileInfo\\040904B0\\LegalTrademarks", "TM"},
+                             {"\\StringFileInfo\\040E04E2\\ProductName", "wrong table"}}) +
+                        QByteArray(100, '\0'));
+    const Finfo f = TVerzioInfo::GetFinfo(file);
+    EXPECT_EQ(f.Translation, "040904B0");
+    EXPECT_EQ(f.FileVersion, "2.3.4.5");
+    EXPECT_EQ(f.LegalTradeMarks, "TM");
+    EXPECT_TRUE(f.ProductName.isEmpty());
+}
+
+TEST(ReleaseSignatureTest, BuiltInKeyIsEitherAbsentOrWellFormed) {
+    const QByteArray key = builtInPublicKey();
+    EXPECT_TRUE(key.isEmpty() || key.size() == kPublicKeySize);
+    Keys k;
+    const QByteArray data("program");
+    EXPECT_TRUE(verifyRelease(data, signRelease(data, k.secret), k.pub));
+    EXPECT_FALSE(verifyRelease(data, signRelease(data, k.secret).left(63), k.pub));
+    EXPECT_FALSE(verifyRelease(data + "x", signRelease(data, k.secret), k.pub));
+}
