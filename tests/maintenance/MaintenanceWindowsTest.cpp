@@ -26,12 +26,9 @@
 #include <QtTest>
 
 using testsupport::LoggedIn;
+using testsupport::dbText;
 
 namespace {
-
-QString dbText(const LoggedIn& env, const QString& sql) {
-    return db::displayText(testsupport::dbValue(env.db, sql));
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
