@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -44,6 +45,10 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
     // Only the event meant for the focused widget: the filter sees it once per receiver.
     if (!focus || watched != focus) return false;
     if (QApplication::activePopupWidget()) return false;
+    // Qt's standard dialogs (file, printer, colour…) keep their own Enter: it accepts them.
+    if (auto* dialog = qobject_cast<QDialog*>(focus->window());
+        dialog && QByteArray(dialog->metaObject()->className()).startsWith("Q"))
+        return false;
 
     // Push and tool buttons are pressed; check boxes and radio buttons are fields.
     if (qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)) {

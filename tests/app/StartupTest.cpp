@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QFileDialog>
 #include <QtTest>
 
 using testsupport::RecordingSink;
@@ -423,6 +424,22 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), button);
         QTest::keyClick(button, Qt::Key_Return);
         QCOMPARE(clicks, 1);
+    }
+
+    // A file name typed in Qt's save dialog is confirmed by Enter, as everywhere else.
+    void enterAcceptsQtsOwnDialogs()
+    {
+        QFileDialog dialog(nullptr, QString(), QDir::tempPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->setFocus();
+        QTest::keyClicks(name, "kimenet.ndf");
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     void questionFocusFollowsTheDefaultAndTheCloseBoxAnswersNo()
