@@ -18,7 +18,8 @@
 
 using namespace printing;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Rendering needs a GUI application; without a display the offscreen platform does.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,8 +28,7 @@ int main(int argc, char** argv) {
 
     {
         std::vector<RowSource::Column> cols;
-        for (int c = 0; c < 7; ++c)
-            cols.push_back({QString("F%1").arg(c), QString("Mező %1").arg(c)});
+        for (int c = 0; c < 7; ++c) cols.push_back({QString("F%1").arg(c), QString("Mező %1").arg(c)});
         std::vector<QStringList> data;
         data.reserve(100000);
         for (int r = 0; r < 100000; ++r) {
@@ -45,16 +45,14 @@ int main(int argc, char** argv) {
         t.start();
         QString error;
         const bool ok = writeXlsx(rows, dir.filePath("bench.xlsx"), "Adatok", {}, &error);
-        std::printf("xlsx export, 100000 rows x 7 fields: %.2f s (%s, %.1f MB)\n",
-                    t.elapsed() / 1000.0, ok ? "ok" : qPrintable(error),
-                    QFileInfo(dir.filePath("bench.xlsx")).size() / 1e6);
+        std::printf("xlsx export, 100000 rows x 7 fields: %.2f s (%s, %.1f MB)\n", t.elapsed() / 1000.0,
+                    ok ? "ok" : qPrintable(error), QFileInfo(dir.filePath("bench.xlsx")).size() / 1e6);
     }
 
     {
         // The same export from what a list window shows: a data set of 100,000 rows read
         // from the database, behind a visible grid that follows the current row.
-        db::Attachment att(db::Attachment::Options{dir.filePath("bench.gdb"),
-                                                   QStringLiteral("SYSDBA"), QString()});
+        db::Attachment att(db::Attachment::Options{dir.filePath("bench.gdb"), QStringLiteral("SYSDBA"), QString()});
         att.createDatabase();
         db::Transaction tr(att);
         db::DataSet ds(att, tr);
@@ -65,8 +63,7 @@ int main(int argc, char** argv) {
                    "BEVETEL,",
                    "  cast(0 as numeric(18,2)) as KIADAS, a.rdb$field_name as PARTNER, "
                    "b.rdb$type_name as JOGCIMEK,",
-                   "  a.rdb$type as SZAM",
-                   "from rdb$types a cross join rdb$types b cross join rdb$types c"});
+                   "  a.rdb$type as SZAM", "from rdb$types a cross join rdb$types b cross join rdb$types c"});
         QElapsedTimer t;
         t.start();
         ds.open();
@@ -98,11 +95,10 @@ int main(int argc, char** argv) {
         std::vector<QStringList> data;
         data.reserve(size_t(count));
         for (int r = 0; r < count; ++r)
-            data.push_back({"2008. 03. 15.", QString("B/%1/2008").arg(r, 9, 10, QChar('0')),
-                            "Példa Bt.", "Irodaszer", "12 500,00", ""});
-        TableRows rows(
-            {{"DATUM", ""}, {"NR", ""}, {"PARTNER", ""}, {"JOGCIM", ""}, {"BE", ""}, {"KI", ""}},
-            std::move(data));
+            data.push_back({"2008. 03. 15.", QString("B/%1/2008").arg(r, 9, 10, QChar('0')), "Példa Bt.", "Irodaszer",
+                            "12 500,00", ""});
+        TableRows rows({{"DATUM", ""}, {"NR", ""}, {"PARTNER", ""}, {"JOGCIM", ""}, {"BE", ""}, {"KI", ""}},
+                       std::move(data));
         Report r;
         r.rows = &rows;
         r.pageHeader.height = 35.5;
@@ -114,8 +110,7 @@ int main(int argc, char** argv) {
         const char* fields[] = {"DATUM", "NR", "PARTNER", "JOGCIM", "BE", "KI"};
         for (int c = 0; c < 6; ++c) {
             r.detail.addBox(x, x + widths[c], 0, 10.6);
-            r.detail.field(fields[c], {x + 0.5, 0.5, widths[c] - 1, 0}, font(7),
-                           c >= 4 ? Align::Right : Align::Left);
+            r.detail.field(fields[c], {x + 0.5, 0.5, widths[c] - 1, 0}, font(7), c >= 4 ? Align::Right : Align::Left);
             x += widths[c];
         }
         double balance = 0;
@@ -133,9 +128,8 @@ int main(int argc, char** argv) {
         const Document d = layout(r);
         const double layoutS = t.elapsed() / 1000.0;
         const bool ok = writePdf(d, dir.filePath("bench.pdf"));
-        std::printf("report of %d pages: layout %.2f s, PDF %.2f s in all (%s, %.1f MB)\n",
-                    d.pageCount(), layoutS, t.elapsed() / 1000.0, ok ? "ok" : "failed",
-                    QFileInfo(dir.filePath("bench.pdf")).size() / 1e6);
+        std::printf("report of %d pages: layout %.2f s, PDF %.2f s in all (%s, %.1f MB)\n", d.pageCount(), layoutS,
+                    t.elapsed() / 1000.0, ok ? "ok" : "failed", QFileInfo(dir.filePath("bench.pdf")).size() / 1e6);
     }
     return 0;
 }

@@ -38,16 +38,16 @@ constexpr qint64 reportVouchers = 10000;
 constexpr qint64 chunk = 25000;
 
 using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-void out(const QString& s) {
+void out(const QString& s)
+{
     std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData());
     std::fflush(stdout);
 }
 
-void execute(db::Attachment& att, const QStringList& statements) {
+void execute(db::Attachment& att, const QStringList& statements)
+{
     db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
     for (const QString& s : statements) att.executeImmediate(tr, s);
     tr.commit();
@@ -56,7 +56,8 @@ void execute(db::Attachment& att, const QStringList& statements) {
 // Desk 2 with an income and an expense pad holds the ledger history (pads 3, 4); desk 3
 // with pads 5, 6 holds the cash report's vouchers. The demo data gives desk 1, the
 // company and the titles.
-void masterData(db::Attachment& att) {
+void masterData(db::Attachment& att)
+{
     const QString pad = QStringLiteral(
         "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, "
         "ELO, "
@@ -74,7 +75,8 @@ void masterData(db::Attachment& att) {
 
 // Vouchers [first, last) of two pads (income padA, expense padB), each with `lines`
 // item lines, spread over `days` days from 2015-01-01, written by the server itself.
-QString voucherBlock(qint64 first, qint64 last, int padA, int days, int lines, qint64 idBase) {
+QString voucherBlock(qint64 first, qint64 last, int padA, int days, int lines, qint64 idBase)
+{
     return QStringLiteral(
                "EXECUTE BLOCK AS\n"
                "  DECLARE VARIABLE I BIGINT;\n"
@@ -129,7 +131,8 @@ QString voucherBlock(qint64 first, qint64 last, int padA, int days, int lines, q
         .arg(idBase);
 }
 
-void fill(db::Attachment& att) {
+void fill(db::Attachment& att)
+{
     masterData(att);
     const auto t = Clock::now();
     for (qint64 i = 0; i < ledgerVouchers; i += chunk)
@@ -140,12 +143,12 @@ void fill(db::Attachment& att) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     db::Attachment::prepareEnvironment();
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral("/tmp/tamorin-bench/reports.gdb");
+    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tamorin-bench/reports.gdb");
     db::Attachment::Options options;
     options.database = path;
     try {
@@ -167,8 +170,7 @@ int main(int argc, char** argv) {
         const double opened = secondsSince(t);
         const qint64 lines = exporter.write(dir.filePath("fokonyv.ndf"), "01");
         const double total = secondsSince(t);
-        out(QStringLiteral(
-                "Főkönyvi feladás: %1 tétel, lekérdezés %2 s, összesen %3 s (%4 tétel/s), %5 MB")
+        out(QStringLiteral("Főkönyvi feladás: %1 tétel, lekérdezés %2 s, összesen %3 s (%4 tétel/s), %5 MB")
                 .arg(lines)
                 .arg(opened, 0, 'f', 2)
                 .arg(total, 0, 'f', 2)
@@ -197,8 +199,7 @@ int main(int argc, char** argv) {
         const printing::Document doc = form.layout();
         const double laidOut = secondsSince(tl);
         const auto tp = Clock::now();
-        if (!printing::writePdf(doc, dir.filePath("jelentes.pdf")))
-            throw reports::ReportError("PDF");
+        if (!printing::writePdf(doc, dir.filePath("jelentes.pdf"))) throw reports::ReportError("PDF");
         const double pdf = secondsSince(tp);
         out(QStringLiteral("Pénztárjelentés: %1 bizonylat, %2 oldal; lekérdezés %3 s, tördelés %4 "
                            "s, PDF %5 s, "

@@ -20,7 +20,8 @@ namespace maintenance {
 
 namespace {
 
-bool renameReplacing(const QString& from, const QString& to) {
+bool renameReplacing(const QString& from, const QString& to)
+{
     // POSIX rename replaces the target in one step: there is never a moment without a
     // file of the target's name.
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -29,14 +30,16 @@ bool renameReplacing(const QString& from, const QString& to) {
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // A name beside `path` that does not exist yet: base + suffix, then base-2 + suffix, ...
-QString freeName(const QString& dir, const QString& base, const QString& suffix) {
+QString freeName(const QString& dir, const QString& base, const QString& suffix)
+{
     QString candidate = QDir(dir).filePath(base + suffix);
     for (int i = 2; QFileInfo::exists(candidate); ++i)
         candidate = QDir(dir).filePath(QStringLiteral("%1-%2%3").arg(base).arg(i).arg(suffix));
     return candidate;
 }
 
-void copyOwnership(const QString& from, const QString& to) {
+void copyOwnership(const QString& from, const QString& to)
+{
     QFile::setPermissions(to, QFile::permissions(from));
     struct stat st {};
     if (::stat(QFile::encodeName(from).constData(), &st) == 0) {
@@ -47,7 +50,8 @@ void copyOwnership(const QString& from, const QString& to) {
 
 }  // namespace
 
-const QStringList& requiredTables() {
+const QStringList& requiredTables()
+{
     // Tables every database of the program has had from the first version on; the
     // start-up upgrade adds what newer versions need.
     static const QStringList tables = {
@@ -66,15 +70,15 @@ const QStringList& requiredTables() {
 }
 
 void backupDatabase(const QString& databaseName, const QString& password, const QString& backupFile,
-                    const LineCallback& onLine) {
+                    const LineCallback& onLine)
+{
     QString path;
     db::ServiceManager sm = db::ServiceManager::forDatabase(databaseName, password, &path);
     const QFileInfo target(backupFile);
     // Renamed over the target at the end: a target that is the database itself (or any
     // file the restore keeps beside it) would be replaced by the backup.
     if (target.exists() && target.canonicalFilePath() == QFileInfo(path).canonicalFilePath())
-        throw db::Error(
-            QStringLiteral("A mentés nem írhatja felül magát az adatbázist: %1").arg(backupFile));
+        throw db::Error(QStringLiteral("A mentés nem írhatja felül magát az adatbázist: %1").arg(backupFile));
     const QString partial = target.absoluteFilePath() + QStringLiteral(".part");
     QFile::remove(partial);
     try {
@@ -95,7 +99,8 @@ void backupDatabase(const QString& databaseName, const QString& password, const 
     }
 }
 
-int otherAttachments(const QString& databaseName, const QString& password, db::Attachment* own) {
+int otherAttachments(const QString& databaseName, const QString& password, db::Attachment* own)
+{
     std::unique_ptr<db::Attachment> temporary;
     db::Attachment* att = own;
     if (!att || !att->isOpen()) {
@@ -110,8 +115,7 @@ int otherAttachments(const QString& databaseName, const QString& password, db::A
         db::Transaction tr(*att, db::Transaction::Profile::ReadCommitted, false);
         // System attachments (the garbage collector, the cache writer) are the engine's own.
         db::Query q(*att, tr,
-                    {"select count(*) as N from MON$ATTACHMENTS a",
-                     "where a.MON$ATTACHMENT_ID <> CURRENT_CONNECTION",
+                    {"select count(*) as N from MON$ATTACHMENTS a", "where a.MON$ATTACHMENT_ID <> CURRENT_CONNECTION",
                      "and coalesce(a.MON$SYSTEM_FLAG, 0) = 0"});
         q.open();
         count = static_cast<int>(q.asInt("N").value_or(0));
@@ -123,25 +127,25 @@ int otherAttachments(const QString& databaseName, const QString& password, db::A
 }
 
 namespace {
-void refuseIfOthersConnected(const QString& name, const QString& password, db::Attachment* own) {
+void refuseIfOthersConnected(const QString& name, const QString& password, db::Attachment* own)
+{
     const int others = otherAttachments(name, password, own);
     if (others > 0)
-        throw RestoreRefused(
-            QStringLiteral("Az adatbázist még %1 másik kapcsolat használja. Visszatöltés előtt "
-                           "minden munkaállomáson lépjenek ki a programból, majd próbálja újra.")
-                .arg(others));
+        throw RestoreRefused(QStringLiteral("Az adatbázist még %1 másik kapcsolat használja. Visszatöltés előtt "
+                                            "minden munkaállomáson lépjenek ki a programból, majd próbálja újra.")
+                                 .arg(others));
 }
 }  // namespace
 
-RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback& onLine) {
+RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback& onLine)
+{
     const QString& name = request.databaseName;
     if (db::Attachment::isRemote(name)) {
         const QString onServer = name.mid(name.indexOf(u':') + 1);
-        throw RestoreRefused(
-            QStringLiteral("Az adatbázis egy kiszolgálón van (%1), a fájlját a program nem "
-                           "cserélheti ki. A visszatöltést a kiszolgálón kell elvégezni, miután "
-                           "mindenki kilépett a programból:\ntamorin-admin restore MENTÉS %2")
-                .arg(name, onServer));
+        throw RestoreRefused(QStringLiteral("Az adatbázis egy kiszolgálón van (%1), a fájlját a program nem "
+                                            "cserélheti ki. A visszatöltést a kiszolgálón kell elvégezni, miután "
+                                            "mindenki kilépett a programból:\ntamorin-admin restore MENTÉS %2")
+                                 .arg(name, onServer));
     }
     if (!QFileInfo::exists(request.backupFile))
         throw db::Error(QStringLiteral("A mentés fájl nem található: %1").arg(request.backupFile));
@@ -159,8 +163,7 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     const QString fresh = live.absoluteFilePath() + QStringLiteral(".visszatoltes");
     // A leftover of an interrupted earlier attempt is ours to discard.
     if (QFileInfo::exists(fresh) && !QFile::remove(fresh))
-        throw db::Error(
-            QStringLiteral("Az előző visszatöltés maradéka nem törölhető: %1").arg(fresh));
+        throw db::Error(QStringLiteral("Az előző visszatöltés maradéka nem törölhető: %1").arg(fresh));
 
     try {
         db::ServiceManager sm = db::ServiceManager::forDatabase(fresh, request.password);
@@ -173,8 +176,7 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
         db::Attachment check(o);
         {
             db::Transaction tr(check, db::Transaction::Profile::ReadCommitted, false);
-            db::Query q(check, tr,
-                        {"select 1 as X from RDB$RELATIONS where RDB$RELATION_NAME = :N"});
+            db::Query q(check, tr, {"select 1 as X from RDB$RELATIONS where RDB$RELATION_NAME = :N"});
             for (const QString& table : requiredTables()) {
                 q.setParam(QStringLiteral("N"), table);
                 q.open();
@@ -182,9 +184,7 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
                 q.close();
                 if (!found)
                     throw db::Error(
-                        QStringLiteral(
-                            "A mentés nem a program adatbázisa: hiányzik belőle a(z) %1 tábla.")
-                            .arg(table));
+                        QStringLiteral("A mentés nem a program adatbázisa: hiányzik belőle a(z) %1 tábla.").arg(table));
             }
             db::Query c(check, tr, {"select count(*) as N from CEG"});
             c.open();
@@ -195,8 +195,7 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     } catch (const db::Error& e) {
         QFile::remove(fresh);
         throw db::Error(
-            QStringLiteral("A visszatöltés nem sikerült, az adatbázis változatlan maradt.\n%1")
-                .arg(e.message()),
+            QStringLiteral("A visszatöltés nem sikerült, az adatbázis változatlan maradt.\n%1").arg(e.message()),
             e.gdsCodes());
     }
 
@@ -221,8 +220,7 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     if (!liveExists) {
         if (!QFile::rename(fresh, live.absoluteFilePath())) {
             QFile::remove(fresh);
-            throw db::Error(
-                QStringLiteral("A visszatöltött adatbázis nem tehető a helyére: %1").arg(name));
+            throw db::Error(QStringLiteral("A visszatöltött adatbázis nem tehető a helyére: %1").arg(name));
         }
         return result;
     }

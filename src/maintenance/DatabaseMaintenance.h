@@ -18,7 +18,7 @@ using LineCallback = db::ServiceManager::LineCallback;
 // A restore that was not started because it could not be done safely (the database is
 // on a server, or someone else has it open). Nothing was changed.
 class RestoreRefused : public db::Error {
-  public:
+public:
     using db::Error::Error;
 };
 

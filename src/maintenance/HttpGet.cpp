@@ -11,21 +11,24 @@ namespace {
 // Far above any program file: a server that never stops sending must not fill the memory.
 constexpr qsizetype kMaxBody = 512 * 1024 * 1024;
 
-size_t append(char* data, size_t size, size_t count, void* target) {
+size_t append(char* data, size_t size, size_t count, void* target)
+{
     auto* body = static_cast<QByteArray*>(target);
     if (body->size() + static_cast<qsizetype>(size * count) > kMaxBody) return 0;  // aborts
     body->append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
 
-int progress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int progress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
     const auto* c = static_cast<const std::function<bool()>*>(cancelled);
     return (*c && (*c)()) ? 1 : 0;
 }
 
 }  // namespace
 
-std::optional<QByteArray> httpGet(const QString& url, const std::function<bool()>& cancelled) {
+std::optional<QByteArray> httpGet(const QString& url, const std::function<bool()>& cancelled)
+{
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 

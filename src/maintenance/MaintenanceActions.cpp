@@ -26,30 +26,31 @@ QByteArray g_publicKey;
 QByteArray updatePublicKey() { return g_publicKey.isEmpty() ? builtInPublicKey() : g_publicKey; }
 FileChooser g_restoreDialog;
 
-QString BackupDialog(QWidget* parent) {
+QString BackupDialog(QWidget* parent)
+{
     if (g_backupDialog) return g_backupDialog(parent);
     QFileDialog d(parent);
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setDefaultSuffix(QStringLiteral("gbk"));
     d.setNameFilter(QStringLiteral("*.gbk"));
     d.selectFile(QStringLiteral("mentes"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
-                                                                         : QString();
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
 }
 
-QString RestoreDialog(QWidget* parent) {
+QString RestoreDialog(QWidget* parent)
+{
     if (g_restoreDialog) return g_restoreDialog(parent);
     QFileDialog d(parent);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     d.setDefaultSuffix(QStringLiteral("gbk"));
     d.setNameFilter(QStringLiteral("*.gbk"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
-                                                                         : QString();
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
 }
 
 // The info window's first line (its caption line stays "Mentés van folyamatban").
-void setInfoTitle(TFrmInfo& info, const QString& text) {
+void setInfoTitle(TFrmInfo& info, const QString& text)
+{
     for (QLabel* l : info.findChildren<QLabel*>()) {
         if (l != info.LblSzoveg) {
             l->setText(text);
@@ -58,13 +59,15 @@ void setInfoTitle(TFrmInfo& info, const QString& text) {
     }
 }
 
-void commitIfActive(db::Transaction& t) {
+void commitIfActive(db::Transaction& t)
+{
     if (t.isActive()) t.commit();
 }
 
 // The backup service with its progress lines in the info window; the
 // connection reopened if it went away. Throws db::Error.
-void runBackup(const QString& file) {
+void runBackup(const QString& file)
+{
     {
         TFrmInfo info;
         info.show();
@@ -90,7 +93,8 @@ void setBackupDialog(FileChooser chooser) { g_backupDialog = std::move(chooser);
 void setUpdatePublicKey(const QByteArray& key) { g_publicKey = key; }
 void setRestoreDialog(FileChooser chooser) { g_restoreDialog = std::move(chooser); }
 
-UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl) {
+UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl)
+{
     UpdateSource src;
     src.baseUrl = baseUrl;
     src.programFile = programFile();
@@ -100,14 +104,14 @@ UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl) {
     src.publicKey = updatePublicKey();
     // Without an address, a name to ask for or a key to check with, there is nothing an
     // update could safely deliver.
-    if (src.baseUrl.isEmpty() || src.programName.isEmpty() || src.publicKey.isEmpty())
-        return nullptr;
+    if (src.baseUrl.isEmpty() || src.programName.isEmpty() || src.publicKey.isEmpty()) return nullptr;
     return UpgDownload::start(&main, main.Frissit, &main.UpdateFile, std::move(src));
 }
 
 }  // namespace maintenance
 
-void Adatbzismentse1Click(TFrmMain& main) {
+void Adatbzismentse1Click(TFrmMain& main)
+{
     const QString file = maintenance::BackupDialog(&main);
     if (file.isEmpty()) return;
     try {
@@ -118,7 +122,8 @@ void Adatbzismentse1Click(TFrmMain& main) {
     }
 }
 
-void Adatbzisvisszatlts1Click(TFrmMain& main) {
+void Adatbzisvisszatlts1Click(TFrmMain& main)
+{
     if (!AskYesNo(QStringLiteral("Figyelem!!! Ha kéri az adatbázis visszaállítást"),
                   QStringLiteral("a mentéskori állapot lesz aktív. A "),
                   QStringLiteral("visszaállítás után a program újraindul. Folytassuk?"), false))
@@ -142,8 +147,7 @@ void Adatbzisvisszatlts1Click(TFrmMain& main) {
         maintenance::commitIfActive(DM->database().trnIbDatabase());
         {
             TFrmInfo info;
-            maintenance::setInfoTitle(
-                info, QStringLiteral("Adatok helyreállítása folyamatban, kérem várjon!"));
+            maintenance::setInfoTitle(info, QStringLiteral("Adatok helyreállítása folyamatban, kérem várjon!"));
             info.show();
             maintenance::restoreDatabase(req, [&info](const QString& line) { info.setText(line); });
         }
@@ -166,12 +170,14 @@ void Adatbzisvisszatlts1Click(TFrmMain& main) {
     main.ActKilepesExecute();
 }
 
-void Nvjegy1Click(TFrmMain& main) {
+void Nvjegy1Click(TFrmMain& main)
+{
     TAboutBox box(&main);
     box.exec();
 }
 
-void FrissitClick(TFrmMain& main) {
+void FrissitClick(TFrmMain& main)
+{
     const QByteArray key = maintenance::updatePublicKey();
     if (!maintenance::updateFileVerified(main.UpdateFile, key)) {
         ShowWarning(
@@ -181,8 +187,7 @@ void FrissitClick(TFrmMain& main) {
         return;
     }
     if (!AskYesNo(QStringLiteral("Frissítsem a programot az új verzióra?"),
-                  QStringLiteral("A folyamat végén a prgramot újra kell indítani!"), QString(),
-                  false))
+                  QStringLiteral("A folyamat végén a prgramot újra kell indítani!"), QString(), false))
         return;
     maintenance::InstallRequest req;
     req.programFile = maintenance::programFile();
@@ -203,13 +208,12 @@ void FrissitClick(TFrmMain& main) {
     main.ActKilepesExecute();
 }
 
-void registerMaintenance(TFrmMain& main) {
+void registerMaintenance(TFrmMain& main)
+{
     main.registerWindow(QStringLiteral("Adatbzismentse1"), [&main] { Adatbzismentse1Click(main); });
-    main.registerWindow(QStringLiteral("Adatbzisvisszatlts1"),
-                        [&main] { Adatbzisvisszatlts1Click(main); });
+    main.registerWindow(QStringLiteral("Adatbzisvisszatlts1"), [&main] { Adatbzisvisszatlts1Click(main); });
     main.registerWindow(QStringLiteral("Nvjegy1"), [&main] { Nvjegy1Click(main); });
     main.registerWindow(QStringLiteral("Frissit"), [&main] { FrissitClick(main); });
-    const common::AppConfig config =
-        common::AppConfig::load(QCoreApplication::applicationDirPath());
+    const common::AppConfig config = common::AppConfig::load(QCoreApplication::applicationDirPath());
     if (!config.updateUrl.isEmpty()) maintenance::startUpdateCheck(main, config.updateUrl);
 }

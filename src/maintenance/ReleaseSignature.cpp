@@ -7,7 +7,8 @@
 namespace maintenance {
 
 namespace {
-bool ready() {
+bool ready()
+{
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] { ok = sodium_init() >= 0; });
@@ -17,23 +18,23 @@ bool ready() {
 
 extern const char* const kBuiltInPublicKeyHex;
 
-QByteArray builtInPublicKey() {
+QByteArray builtInPublicKey()
+{
     const QByteArray key = QByteArray::fromHex(QByteArray(kBuiltInPublicKeyHex));
     return key.size() == kPublicKeySize ? key : QByteArray();
 }
 
-bool verifyRelease(const QByteArray& data, const QByteArray& signature,
-                   const QByteArray& publicKey) {
-    if (!ready() || signature.size() != kSignatureSize || publicKey.size() != kPublicKeySize)
-        return false;
-    return crypto_sign_verify_detached(
-               reinterpret_cast<const unsigned char*>(signature.constData()),
-               reinterpret_cast<const unsigned char*>(data.constData()),
-               static_cast<unsigned long long>(data.size()),
-               reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
+bool verifyRelease(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey)
+{
+    if (!ready() || signature.size() != kSignatureSize || publicKey.size() != kPublicKeySize) return false;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
+                                       reinterpret_cast<const unsigned char*>(data.constData()),
+                                       static_cast<unsigned long long>(data.size()),
+                                       reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
 }
 
-void generateReleaseKey(QByteArray& secretKey, QByteArray& publicKey) {
+void generateReleaseKey(QByteArray& secretKey, QByteArray& publicKey)
+{
     secretKey.clear();
     publicKey.clear();
     if (!ready()) return;
@@ -43,13 +44,13 @@ void generateReleaseKey(QByteArray& secretKey, QByteArray& publicKey) {
                         reinterpret_cast<unsigned char*>(secretKey.data()));
 }
 
-QByteArray signRelease(const QByteArray& data, const QByteArray& secretKey) {
+QByteArray signRelease(const QByteArray& data, const QByteArray& secretKey)
+{
     if (!ready() || secretKey.size() != kSecretKeySize) return {};
     QByteArray sig(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(data.constData()),
-                         static_cast<unsigned long long>(data.size()),
-                         reinterpret_cast<const unsigned char*>(secretKey.constData()));
+    crypto_sign_detached(
+        reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(data.constData()),
+        static_cast<unsigned long long>(data.size()), reinterpret_cast<const unsigned char*>(secretKey.constData()));
     return sig;
 }
 

@@ -17,8 +17,7 @@ constexpr int kSecretKeySize = 64;
 QByteArray builtInPublicKey();
 
 // True when `signature` (exactly 64 bytes) is a valid signature of `data` under `publicKey`.
-bool verifyRelease(const QByteArray& data, const QByteArray& signature,
-                   const QByteArray& publicKey);
+bool verifyRelease(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey);
 
 // A new key pair: secret (64 bytes) and public (32 bytes).
 void generateReleaseKey(QByteArray& secretKey, QByteArray& publicKey);

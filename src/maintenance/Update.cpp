@@ -13,17 +13,17 @@ namespace maintenance {
 
 namespace {
 
-QString folderOf(const QString& programFile) {
-    return QFileInfo(programFile).absolutePath() + u'/';
-}
+QString folderOf(const QString& programFile) { return QFileInfo(programFile).absolutePath() + u'/'; }
 
-QByteArray readAll(const QString& file, bool* ok) {
+QByteArray readAll(const QString& file, bool* ok)
+{
     QFile f(file);
     *ok = f.open(QIODevice::ReadOnly);
     return *ok ? f.readAll() : QByteArray();
 }
 
-bool writeFile(const QString& file, const QByteArray& bytes) {
+bool writeFile(const QString& file, const QByteArray& bytes)
+{
     // Written under a temporary name and renamed: a half-written file must never look
     // like a finished download (it would not be fetched again).
     QSaveFile f(file);
@@ -37,7 +37,8 @@ bool writeFile(const QString& file, const QByteArray& bytes) {
 
 }  // namespace
 
-bool DownloadResult::showMenu() const {
+bool DownloadResult::showMenu() const
+{
     switch (outcome) {
         case DownloadOutcome::AlreadyPresent:
         case DownloadOutcome::Stored:
@@ -49,32 +50,35 @@ bool DownloadResult::showMenu() const {
     }
 }
 
-QString xorChecksum(const QByteArray& bytes) {
+QString xorChecksum(const QByteArray& bytes)
+{
     unsigned char x = 0;
     for (char c : bytes) x ^= static_cast<unsigned char>(c);
     return QString::number(x);
 }
 
-bool isVersionText(const QString& text) {
+bool isVersionText(const QString& text)
+{
     // Anchored on the whole text: "$" alone would let a final line break through.
-    static const QRegularExpression re(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(\\.[0-9]+)*")));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(\\.[0-9]+)*")));
     return re.match(text).hasMatch();
 }
 
-QString updateFileFor(const QString& programFile, const QString& serverVersion) {
-    return folderOf(programFile) + QStringLiteral("upd/e_") + serverVersion +
-           QStringLiteral(".exe.upd");
+QString updateFileFor(const QString& programFile, const QString& serverVersion)
+{
+    return folderOf(programFile) + QStringLiteral("upd/e_") + serverVersion + QStringLiteral(".exe.upd");
 }
 
-bool updateFileVerified(const QString& updateFile, const QByteArray& publicKey) {
+bool updateFileVerified(const QString& updateFile, const QByteArray& publicKey)
+{
     bool ok1 = false, ok2 = false;
     const QByteArray bytes = readAll(updateFile, &ok1);
     const QByteArray sig = readAll(updateFile + QStringLiteral(".sig"), &ok2);
     return ok1 && ok2 && verifyRelease(bytes, sig, publicKey);
 }
 
-DownloadResult Download(const UpdateSource& src) {
+DownloadResult Download(const UpdateSource& src)
+{
     DownloadResult r;
     if (!src.get || src.programName.isEmpty() || src.baseUrl.isEmpty()) return r;
     QString base = src.baseUrl;
@@ -128,12 +132,14 @@ bool FileSteps::mkpath(const QString& dir) { return QDir().mkpath(dir); }
 bool FileSteps::copy(const QString& from, const QString& to) { return QFile::copy(from, to); }
 bool FileSteps::rename(const QString& from, const QString& to) { return QFile::rename(from, to); }
 bool FileSteps::remove(const QString& file) { return QFile::remove(file); }
-bool FileSteps::makeExecutable(const QString& file) {
-    return QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner | QFile::ExeUser |
-                                           QFile::ExeGroup | QFile::ExeOther);
+bool FileSteps::makeExecutable(const QString& file)
+{
+    return QFile::setPermissions(
+        file, QFile::permissions(file) | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
 }
 
-InstallResult installUpdate(const InstallRequest& req) {
+InstallResult installUpdate(const InstallRequest& req)
+{
     FileSteps real;
     FileSteps& fs = req.steps ? *req.steps : real;
     InstallResult r;
@@ -149,19 +155,16 @@ InstallResult installUpdate(const InstallRequest& req) {
                            "indításkor újra megpróbálja."));
     if (!updateFileVerified(req.updateFile, req.publicKey))
         return fail(QStringLiteral("a letöltött frissítés aláírása nem ellenőrizhető."));
-    if (req.runningVersion.isEmpty())
-        return fail(QStringLiteral("a futó program verziója ismeretlen."));
+    if (req.runningVersion.isEmpty()) return fail(QStringLiteral("a futó program verziója ismeretlen."));
 
     const QString D = folderOf(req.programFile);
     const QString program = QFileInfo(req.programFile).absoluteFilePath();
     const QString versionDir = D + req.runningVersion;
-    if (!fs.mkpath(versionDir))
-        return fail(QStringLiteral("a mappa nem hozható létre: ") + versionDir);
+    if (!fs.mkpath(versionDir)) return fail(QStringLiteral("a mappa nem hozható létre: ") + versionDir);
 
     if (req.backup) {
         try {
-            req.backup(versionDir + QStringLiteral("/adatok") + req.runningVersion +
-                       QStringLiteral(".gbk"));
+            req.backup(versionDir + QStringLiteral("/adatok") + req.runningVersion + QStringLiteral(".gbk"));
         } catch (const db::Error& e) {
             return fail(QStringLiteral("az adatbázis mentése nem sikerült: ") + e.message());
         }
@@ -194,12 +197,10 @@ InstallResult installUpdate(const InstallRequest& req) {
         // The old program goes back under its name: the next start must find one.
         const bool back = fs.rename(old, program) || QFile::rename(old, program);
         fs.remove(staged);
-        return fail(back
-                        ? QStringLiteral(
-                              "az új program nem tehető a helyére; a régi program a helyén maradt.")
-                        : QStringLiteral("az új program nem tehető a helyére, és a régi sem tehető "
-                                         "vissza! A régi program itt van: ") +
-                              old);
+        return fail(back ? QStringLiteral("az új program nem tehető a helyére; a régi program a helyén maradt.")
+                         : QStringLiteral("az új program nem tehető a helyére, és a régi sem tehető "
+                                          "vissza! A régi program itt van: ") +
+                               old);
     }
     r.ok = true;
     return r;

@@ -65,7 +65,7 @@ bool updateFileVerified(const QString& updateFile, const QByteArray& publicKey);
 
 // The file steps of the installation; a test replaces them to make one fail.
 class FileSteps {
-  public:
+public:
     virtual ~FileSteps() = default;
     virtual bool mkpath(const QString& dir);
     virtual bool copy(const QString& from, const QString& to);  // fails on an existing target

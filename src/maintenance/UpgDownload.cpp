@@ -5,9 +5,9 @@
 #include <QAction>
 #include <QCoreApplication>
 
-UpgDownload::UpgDownload(QObject* owner, QAction* menuItem, QString* updateFile,
-                         maintenance::UpdateSource source)
-    : owner_(owner), MenuItem(menuItem), UpdateFile(updateFile), source_(std::move(source)) {
+UpgDownload::UpgDownload(QObject* owner, QAction* menuItem, QString* updateFile, maintenance::UpdateSource source)
+    : owner_(owner), MenuItem(menuItem), UpdateFile(updateFile), source_(std::move(source))
+{
     if (!source_.get) {
         source_.get = [this](const QString& url) {
             return maintenance::httpGet(url, [this] { return isInterruptionRequested(); });
@@ -16,7 +16,8 @@ UpgDownload::UpgDownload(QObject* owner, QAction* menuItem, QString* updateFile,
 }
 
 UpgDownload* UpgDownload::start(QObject* owner, QAction* menuItem, QString* updateFile,
-                                maintenance::UpdateSource source) {
+                                maintenance::UpdateSource source)
+{
     auto* t = new UpgDownload(owner, menuItem, updateFile, std::move(source));
     connect(t, &QThread::finished, t, &QObject::deleteLater);
     // A program that ends while the check still runs stops the transfer and waits, so
@@ -35,7 +36,8 @@ UpgDownload* UpgDownload::start(QObject* owner, QAction* menuItem, QString* upda
     return t;
 }
 
-void UpgDownload::run() {
+void UpgDownload::run()
+{
     result_ = maintenance::Download(source_);
     if (!result_.showMenu() || !owner_) return;
     // Widgets belong to the interface thread: ShowMenu runs there. The call is dropped if
@@ -43,13 +45,12 @@ void UpgDownload::run() {
     // gone by then.
     QMetaObject::invokeMethod(
         owner_.data(),
-        [file = result_.updateFile, menu = MenuItem, target = UpdateFile] {
-            ShowMenu(file, menu, target);
-        },
+        [file = result_.updateFile, menu = MenuItem, target = UpdateFile] { ShowMenu(file, menu, target); },
         Qt::QueuedConnection);
 }
 
-void UpgDownload::ShowMenu(const QString& file, QAction* menuItem, QString* updateFile) {
+void UpgDownload::ShowMenu(const QString& file, QAction* menuItem, QString* updateFile)
+{
     if (updateFile) *updateFile = file;
     if (menuItem) menuItem->setVisible(true);
 }

@@ -13,23 +13,21 @@ class QAction;
 // first, the transfer is abandoned and the program waits for the thread.
 class UpgDownload final : public QThread {
     Q_OBJECT
-  public:
+public:
     // updateFile: the main window's UpdateFile; it is written on the interface thread,
     // only while `owner` (the window holding both) exists.
-    UpgDownload(QObject* owner, QAction* menuItem, QString* updateFile,
-                maintenance::UpdateSource source);
+    UpgDownload(QObject* owner, QAction* menuItem, QString* updateFile, maintenance::UpdateSource source);
 
     // Creates the thread and starts it (lower priority, frees itself).
-    static UpgDownload* start(QObject* owner, QAction* menuItem, QString* updateFile,
-                              maintenance::UpdateSource source);
+    static UpgDownload* start(QObject* owner, QAction* menuItem, QString* updateFile, maintenance::UpdateSource source);
 
     const maintenance::DownloadResult& result() const { return result_; }
     QString ServerVersion() const { return result_.serverVersion; }
 
-  protected:
+protected:
     void run() override;  // Execute
 
-  private:
+private:
     static void ShowMenu(const QString& file, QAction* menuItem, QString* updateFile);
 
     QPointer<QObject> owner_;

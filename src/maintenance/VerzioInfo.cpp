@@ -16,15 +16,14 @@ QByteArray endMarker() { return QByteArray("<</TAMORIN-") + QByteArray("VERSIONI
 
 namespace maintenance {
 
-QString programFile() {
-    return g_programFile.isEmpty() ? QCoreApplication::applicationFilePath() : g_programFile;
-}
+QString programFile() { return g_programFile.isEmpty() ? QCoreApplication::applicationFilePath() : g_programFile; }
 
 void setProgramFile(const QString& path) { g_programFile = path; }
 
 }  // namespace maintenance
 
-QByteArray TVerzioInfo::readBlock(const QString& file) {
+QByteArray TVerzioInfo::readBlock(const QString& file)
+{
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly) || f.size() == 0) return {};
     const uchar* data = f.map(0, f.size());
@@ -45,7 +44,8 @@ QByteArray TVerzioInfo::readBlock(const QString& file) {
     return all.sliced(start, e).toByteArray();
 }
 
-QString TVerzioInfo::queryValue(const QByteArray& block, const QString& subBlock) {
+QString TVerzioInfo::queryValue(const QByteArray& block, const QString& subBlock)
+{
     for (const QByteArray& line : block.split('\n')) {
         const qsizetype eq = line.indexOf('=');
         if (eq < 0) continue;
@@ -55,14 +55,16 @@ QString TVerzioInfo::queryValue(const QByteArray& block, const QString& subBlock
     return {};
 }
 
-QByteArray TVerzioInfo::formatBlock(const QList<std::pair<QString, QString>>& entries) {
+QByteArray TVerzioInfo::formatBlock(const QList<std::pair<QString, QString>>& entries)
+{
     QByteArray out = beginMarker();
     for (const auto& [key, value] : entries) out += key.toUtf8() + '=' + value.toUtf8() + '\n';
     out += endMarker();
     return out;
 }
 
-Finfo TVerzioInfo::GetFinfo(const QString& file) {
+Finfo TVerzioInfo::GetFinfo(const QString& file)
+{
     Finfo f;
     const QByteArray block = readBlock(file);
     if (block.isEmpty()) return f;
@@ -73,15 +75,11 @@ Finfo TVerzioInfo::GetFinfo(const QString& file) {
     const uint lang = translation.left(4).toUInt(&okLang, 16);
     const uint cp = translation.mid(4, 4).toUInt(&okCp, 16);
     if (translation.size() >= 8 && okLang && okCp)
-        f.Translation = QStringLiteral("%1%2")
-                            .arg(lang, 4, 16, QLatin1Char('0'))
-                            .arg(cp, 4, 16, QLatin1Char('0'))
-                            .toUpper();
+        f.Translation =
+            QStringLiteral("%1%2").arg(lang, 4, 16, QLatin1Char('0')).arg(cp, 4, 16, QLatin1Char('0')).toUpper();
 
     auto key = [&](const char* name) {
-        return queryValue(
-            block,
-            QStringLiteral("\\StringFileInfo\\%1\\%2").arg(f.Translation, QLatin1String(name)));
+        return queryValue(block, QStringLiteral("\\StringFileInfo\\%1\\%2").arg(f.Translation, QLatin1String(name)));
     };
     f.FileVersion = key("FileVersion");
     f.CompanyName = key("CompanyName");

@@ -23,7 +23,7 @@ struct Finfo {
 };
 
 class TVerzioInfo final {
-  public:
+public:
     TVerzioInfo() = delete;
 
     // The running program's block (the file named by programFile()).

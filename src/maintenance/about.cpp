@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 TAboutBox::TAboutBox(QWidget* parent, const QString& programFile)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Névjegy"));
     setModal(true);
@@ -65,11 +65,13 @@ TAboutBox::TAboutBox(QWidget* parent, const QString& programFile)
     FormCreate(programFile);
 }
 
-void TAboutBox::FormCreate(const QString& programFile) {
+void TAboutBox::FormCreate(const QString& programFile)
+{
     info_ = programFile.isEmpty() ? TVerzioInfo::GetFinfo() : TVerzioInfo::GetFinfo(programFile);
 }
 
-void TAboutBox::FormShow() {
+void TAboutBox::FormShow()
+{
     ProductName->setText(info_.ProductName);
     Version->setText(info_.FileVersion);
     Company->setText(info_.CompanyName);
@@ -78,7 +80,8 @@ void TAboutBox::FormShow() {
     OKButton->setFocus();
 }
 
-void TAboutBox::showEvent(QShowEvent* e) {
+void TAboutBox::showEvent(QShowEvent* e)
+{
     FormShow();
     QDialog::showEvent(e);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());

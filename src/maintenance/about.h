@@ -11,7 +11,7 @@ class QPushButton;
 // version block. The texts are read once when the box is created and kept until it goes.
 class TAboutBox final : public QDialog {
     Q_OBJECT
-  public:
+public:
     // programFile: whose block to show; empty means the running program.
     explicit TAboutBox(QWidget* parent = nullptr, const QString& programFile = {});
 
@@ -23,10 +23,10 @@ class TAboutBox final : public QDialog {
     QLabel* Company;
     QPushButton* OKButton;
 
-  protected:
+protected:
     void showEvent(QShowEvent* e) override;
 
-  private:
+private:
     void FormCreate(const QString& programFile);
     void FormShow();
     Finfo info_;

@@ -5,7 +5,8 @@
 
 namespace printing {
 
-QString displayText(const db::Value& v) {
+QString displayText(const db::Value& v)
+{
     if (auto m = std::get_if<common::Money>(&v)) return m->toString();
     if (auto d = std::get_if<QDateTime>(&v)) {
         QString s = common::shortDate(d->date());
@@ -19,14 +20,16 @@ QString displayText(const db::Value& v) {
 }
 
 DataSetRows::DataSetRows(db::DataSet& dataSet, std::vector<dbaware::GridColumn> columns)
-    : ds_(dataSet), columns_(std::move(columns)) {}
+    : ds_(dataSet), columns_(std::move(columns))
+{
+}
 
-DataSetRows::DataSetRows(const dbaware::DbGrid& grid)
-    : DataSetRows(*grid.dataSet(), grid.gridModel()->columns()) {}
+DataSetRows::DataSetRows(const dbaware::DbGrid& grid) : DataSetRows(*grid.dataSet(), grid.gridModel()->columns()) {}
 
 int DataSetRows::rowCount() const { return ds_.isActive() ? ds_.recordCount() : 0; }
 
-void DataSetRows::moveTo(int row) {
+void DataSetRows::moveTo(int row)
+{
     if (saved_ == -2) {
         saved_ = ds_.recNo();
         wasBlocked_ = ds_.blockSignals(true);
@@ -34,31 +37,36 @@ void DataSetRows::moveTo(int row) {
     ds_.moveTo(row);
 }
 
-void DataSetRows::done() {
+void DataSetRows::done()
+{
     if (saved_ == -2) return;
     ds_.blockSignals(wasBlocked_);
     if (saved_ >= 0 && saved_ < rowCount()) ds_.moveTo(saved_);
     saved_ = -2;
 }
 
-QString DataSetRows::textOf(const QString& field, const db::Value& value) const {
+QString DataSetRows::textOf(const QString& field, const db::Value& value) const
+{
     for (const dbaware::GridColumn& c : columns_)
         if (c.display && c.field.compare(field, Qt::CaseInsensitive) == 0) return c.display(value);
     return displayText(value);
 }
 
-QString DataSetRows::fieldText(const QString& field) const {
+QString DataSetRows::fieldText(const QString& field) const
+{
     if (!ds_.isActive() || ds_.recNo() < 0 || !ds_.hasField(field)) return {};
     return textOf(field, ds_.value(field));
 }
 
-QString DataSetRows::fieldTextAt(int row, const QString& field) {
+QString DataSetRows::fieldTextAt(int row, const QString& field)
+{
     const int f = ds_.isActive() ? ds_.fieldIndex(field) : -1;
     if (f < 0 || row < 0 || row >= rowCount()) return {};
     return textOf(field, ds_.valueAt(row, f));
 }
 
-std::vector<RowSource::Column> DataSetRows::columns() const {
+std::vector<RowSource::Column> DataSetRows::columns() const
+{
     std::vector<Column> r;
     if (!columns_.empty()) {
         for (const dbaware::GridColumn& c : columns_)

@@ -21,7 +21,7 @@ namespace printing {
 // columns the export and the field texts follow the grid: its titles, its order and its
 // display functions (what the user sees is what is exported).
 class DataSetRows final : public RowSource {
-  public:
+public:
     explicit DataSetRows(db::DataSet& dataSet, std::vector<dbaware::GridColumn> columns = {});
     // The rows and columns a grid shows.
     explicit DataSetRows(const dbaware::DbGrid& grid);
@@ -35,7 +35,7 @@ class DataSetRows final : public RowSource {
 
     db::DataSet& dataSet() const { return ds_; }
 
-  private:
+private:
     db::DataSet& ds_;
     std::vector<dbaware::GridColumn> columns_;
     QString textOf(const QString& field, const db::Value& value) const;

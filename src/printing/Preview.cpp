@@ -26,16 +26,18 @@ namespace printing {
 
 // The page on screen. A click zooms: left button in, right button out.
 class PageView final : public QLabel {
-  public:
-    explicit PageView(QWidget* parent) : QLabel(parent) {
+public:
+    explicit PageView(QWidget* parent) : QLabel(parent)
+    {
         setAlignment(Qt::AlignCenter);
         setBackgroundRole(QPalette::Dark);
         setAutoFillBackground(true);
     }
     std::function<void(Qt::MouseButton)> released;
 
-  protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
         if (released) released(e->button());
         QLabel::mouseReleaseEvent(e);
     }
@@ -48,7 +50,8 @@ constexpr int kZoomMax = 140;
 constexpr int kZoomMin = 30;
 constexpr double kScreenDpi = 96.0;
 
-PreviewRunner& runnerFn() {
+PreviewRunner& runnerFn()
+{
     static PreviewRunner f;
     return f;
 }
@@ -56,8 +59,8 @@ PreviewRunner& runnerFn() {
 }  // namespace
 
 TFrmPreview::TFrmPreview(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
     setWindowTitle(QStringLiteral("Nyomtatási kép"));
     // The report reads the calling window's data sets (the spreadsheet export reads them
     // again): that window must stay as it is until the preview is closed.
@@ -85,9 +88,9 @@ TFrmPreview::TFrmPreview(QWidget* parent)
     BtnNyomtatas->setAutoDefault(true);
 
     auto* top = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             NormalSpeed, SpeedButton1, BtnNagyit, BtnKicsinyit, ElsoSpeed, ElozoSpeed, KovetSpeed,
-             UtolsoSpeed, SetupSpeed, NyomBtn, BtnPdf, BtnExcel, BtnNyomtatas})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{NormalSpeed, SpeedButton1, BtnNagyit, BtnKicsinyit, ElsoSpeed, ElozoSpeed,
+                                         KovetSpeed, UtolsoSpeed, SetupSpeed, NyomBtn, BtnPdf, BtnExcel, BtnNyomtatas})
         top->addWidget(w);
     top->addStretch(1);
 
@@ -131,19 +134,20 @@ TFrmPreview::TFrmPreview(QWidget* parent)
 
 TFrmPreview::~TFrmPreview() = default;
 
-void TFrmPreview::setReports(std::vector<Report*> parts) {
+void TFrmPreview::setReports(std::vector<Report*> parts)
+{
     parts_ = std::move(parts);
     BtnExcel->setEnabled(PreviewReport() && PreviewReport()->rows);
 }
 
-void TFrmPreview::produce() {
+void TFrmPreview::produce()
+{
     if (produced_ || parts_.empty()) return;
     produced_ = true;
     ProgressBar->setVisible(true);
     ProgressBar->setValue(0);
-    Document d = layoutComposite(parts_, [this](int pages, int row, int rowCount) {
-        QRPreviewPageAvailable(pages, row, rowCount);
-    });
+    Document d = layoutComposite(
+        parts_, [this](int pages, int row, int rowCount) { QRPreviewPageAvailable(pages, row, rowCount); });
     doc_ = std::move(d);
     // The job has finished: the bar goes, the label counts every page.
     ProgressBar->setVisible(false);
@@ -151,19 +155,22 @@ void TFrmPreview::produce() {
     FormShow();
 }
 
-void TFrmPreview::QRPreviewPageAvailable(int pages, int row, int rowCount) {
+void TFrmPreview::QRPreviewPageAvailable(int pages, int row, int rowCount)
+{
     L->setText(QStringLiteral("%1/%2. oldal").arg(pages).arg(current_));
     if (rowCount > 0) ProgressBar->setValue(qRound(row * 100.0 / rowCount));
     if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TFrmPreview::FormShow() {
+void TFrmPreview::FormShow()
+{
     current_ = 1;
     refreshLabel();
     NormalSpeedClick();
 }
 
-void TFrmPreview::showEvent(QShowEvent* e) {
+void TFrmPreview::showEvent(QShowEvent* e)
+{
     QWidget::showEvent(e);
     if (!shownOnce_ && produced_) NormalSpeedClick();
     shownOnce_ = true;
@@ -171,82 +178,90 @@ void TFrmPreview::showEvent(QShowEvent* e) {
 
 QString TFrmPreview::pageLabel() const { return L->text(); }
 
-void TFrmPreview::refreshLabel() {
-    L->setText(QStringLiteral("%1/%2. oldal").arg(PagesAvailable()).arg(current_));
-}
+void TFrmPreview::refreshLabel() { L->setText(QStringLiteral("%1/%2. oldal").arg(PagesAvailable()).arg(current_)); }
 
-void TFrmPreview::showPage() {
+void TFrmPreview::showPage()
+{
     refreshLabel();
     if (doc_.pages.empty()) {
         view_->clear();
         return;
     }
     const double ratio = devicePixelRatioF();
-    QImage img = renderPage(doc_.pages[static_cast<size_t>(current_ - 1)],
-                            kScreenDpi * zoom_ / 100.0 * ratio);
+    QImage img = renderPage(doc_.pages[static_cast<size_t>(current_ - 1)], kScreenDpi * zoom_ / 100.0 * ratio);
     QPixmap pm = QPixmap::fromImage(img);
     pm.setDevicePixelRatio(ratio);
     view_->setPixmap(pm);
     view_->resize(pm.deviceIndependentSize().toSize());
 }
 
-void TFrmPreview::setZoom(int percent) {
+void TFrmPreview::setZoom(int percent)
+{
     zoom_ = percent;
     showPage();
 }
 
-void TFrmPreview::NormalSpeedClick() {
+void TFrmPreview::NormalSpeedClick()
+{
     const PageSetup s = doc_.pages.empty() ? PageSetup{} : doc_.pages.front().setup;
     const QSize vp = scroll_->viewport()->size();
     const double w = s.widthMm / 25.4 * kScreenDpi, h = s.heightMm / 25.4 * kScreenDpi;
     setZoom(qMax(1, static_cast<int>(qMin((vp.width() - 4) / w, (vp.height() - 4) / h) * 100)));
 }
 
-void TFrmPreview::SpeedButton1Click() {
+void TFrmPreview::SpeedButton1Click()
+{
     const PageSetup s = doc_.pages.empty() ? PageSetup{} : doc_.pages.front().setup;
-    const int room =
-        scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width() - 4;
+    const int room = scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width() - 4;
     setZoom(qMax(1, static_cast<int>(room / (s.widthMm / 25.4 * kScreenDpi) * 100)));
 }
 
-void TFrmPreview::BtnNagyitClick() {
+void TFrmPreview::BtnNagyitClick()
+{
     if (zoom_ < kZoomMax) setZoom(zoom_ + kZoomStep);
 }
 
-void TFrmPreview::BtnKicsinyitClick() {
+void TFrmPreview::BtnKicsinyitClick()
+{
     if (zoom_ > kZoomMin) setZoom(zoom_ - kZoomStep);
 }
 
-void TFrmPreview::pageMouseRelease(Qt::MouseButton button) {
+void TFrmPreview::pageMouseRelease(Qt::MouseButton button)
+{
     if (button == Qt::LeftButton)
         BtnNagyitClick();
     else if (button == Qt::RightButton)
         BtnKicsinyitClick();
 }
 
-void TFrmPreview::ElsoSpeedClick() {
+void TFrmPreview::ElsoSpeedClick()
+{
     current_ = 1;
     showPage();
 }
 
-void TFrmPreview::ElozoSpeedClick() {
+void TFrmPreview::ElozoSpeedClick()
+{
     if (current_ < 2) return;
     --current_;
     showPage();
 }
 
-void TFrmPreview::KovetSpeedClick() {
+void TFrmPreview::KovetSpeedClick()
+{
     if (current_ >= PagesAvailable()) return;
     ++current_;
     showPage();
 }
 
-void TFrmPreview::UtolsoSpeedClick() {
+void TFrmPreview::UtolsoSpeedClick()
+{
     current_ = qMax(1, PagesAvailable());
     showPage();
 }
 
-void TFrmPreview::SetupSpeedClick() {
+void TFrmPreview::SetupSpeedClick()
+{
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName_.isEmpty()) printer.setPrinterName(printerName_);
     QPrintDialog dialog(&printer, this);
@@ -255,22 +270,22 @@ void TFrmPreview::SetupSpeedClick() {
     if (dialog.exec() == QDialog::Accepted) printerName_ = printer.printerName();
 }
 
-void TFrmPreview::NyomBtnClick() {
+void TFrmPreview::NyomBtnClick()
+{
     // A failed print is told: otherwise the user takes the paper for printed.
     QString error;
     if (!printDocument(doc_, printerName_, &error)) ShowWarning(error);
 }
 
-void TFrmPreview::BtnPdfClick() {
+void TFrmPreview::BtnPdfClick()
+{
     QString name = doc_.jobTitle.isEmpty() ? QStringLiteral("Nyomtatvány") : doc_.jobTitle;
     for (QChar& c : name)
         if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
     const QString path = [&] {
-        QString p =
-            saveFileName(this, QStringLiteral("Mentés PDF állományba"),
-                         name + QStringLiteral(".pdf"), QStringLiteral("PDF állományok (*.pdf)"));
-        if (!p.isEmpty() &&
-            QFileInfo(p).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
+        QString p = saveFileName(this, QStringLiteral("Mentés PDF állományba"), name + QStringLiteral(".pdf"),
+                                 QStringLiteral("PDF állományok (*.pdf)"));
+        if (!p.isEmpty() && QFileInfo(p).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
             p += QStringLiteral(".pdf");
         return p;
     }();
@@ -279,8 +294,7 @@ void TFrmPreview::BtnPdfClick() {
     const bool ok = writePdf(doc_, path);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        ShowWarning(QStringLiteral("A PDF állomány mentése nem sikerült:\n%1")
-                        .arg(QDir::toNativeSeparators(path)));
+        ShowWarning(QStringLiteral("A PDF állomány mentése nem sikerült:\n%1").arg(QDir::toNativeSeparators(path)));
         return;
     }
     if (!openFile(path))
@@ -289,18 +303,21 @@ void TFrmPreview::BtnPdfClick() {
                      .arg(QDir::toNativeSeparators(path)));
 }
 
-void TFrmPreview::BtnExcelClick() {
+void TFrmPreview::BtnExcelClick()
+{
     if (Report* r = PreviewReport(); r && r->rows) exportToSpreadsheet(*r->rows, this);
 }
 
 void TFrmPreview::BtnNyomtatasClick() { close(); }
 
-void TFrmPreview::closeEvent(QCloseEvent* e) {
+void TFrmPreview::closeEvent(QCloseEvent* e)
+{
     QWidget::closeEvent(e);
     emit closed();
 }
 
-void TFrmPreview::keyPressEvent(QKeyEvent* e) {
+void TFrmPreview::keyPressEvent(QKeyEvent* e)
+{
     switch (e->key()) {
         case Qt::Key_PageDown:
             KovetSpeedClick();
@@ -324,7 +341,8 @@ void TFrmPreview::keyPressEvent(QKeyEvent* e) {
 
 void setPreviewRunner(PreviewRunner runner) { runnerFn() = std::move(runner); }
 
-void previewComposite(const std::vector<Report*>& parts, const QString& printerName) {
+void previewComposite(const std::vector<Report*>& parts, const QString& printerName)
+{
     TFrmPreview w;
     w.setReports(parts);
     w.setPrinterName(printerName);
@@ -342,8 +360,6 @@ void previewComposite(const std::vector<Report*>& parts, const QString& printerN
     loop.exec();
 }
 
-void previewReport(Report& report, const QString& printerName) {
-    previewComposite({&report}, printerName);
-}
+void previewReport(Report& report, const QString& printerName) { previewComposite({&report}, printerName); }
 
 }  // namespace printing

@@ -27,7 +27,7 @@ class PageView;
 // that drives the window instead of waiting.
 class TFrmPreview final : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TFrmPreview(QWidget* parent = nullptr);
     ~TFrmPreview() override;
 
@@ -64,21 +64,21 @@ class TFrmPreview final : public QWidget {
     void BtnExcelClick();
     void BtnNyomtatasClick();  // "Bezár"
 
-    QToolButton *NormalSpeed, *SpeedButton1, *BtnNagyit, *BtnKicsinyit, *ElsoSpeed, *ElozoSpeed,
-        *KovetSpeed, *UtolsoSpeed, *SetupSpeed, *NyomBtn, *BtnPdf, *BtnExcel;
+    QToolButton *NormalSpeed, *SpeedButton1, *BtnNagyit, *BtnKicsinyit, *ElsoSpeed, *ElozoSpeed, *KovetSpeed,
+        *UtolsoSpeed, *SetupSpeed, *NyomBtn, *BtnPdf, *BtnExcel;
     QPushButton* BtnNyomtatas;
     QProgressBar* ProgressBar;
     QLabel* L;
 
-  signals:
+signals:
     void closed();
 
-  protected:
+protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-  private:
+private:
     void FormShow();
     void QRPreviewPageAvailable(int pages, int row, int rowCount);
     void showPage();

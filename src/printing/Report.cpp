@@ -16,19 +16,22 @@ namespace printing {
 
 // ---- Band ----
 
-Label* Band::label(const QString& name) {
+Label* Band::label(const QString& name)
+{
     for (Label& l : labels)
         if (l.name == name) return &l;
     return nullptr;
 }
 
-Box* Band::box(const QString& name) {
+Box* Band::box(const QString& name)
+{
     for (Box& b : boxes)
         if (b.name == name) return &b;
     return nullptr;
 }
 
-Label& Band::text(double x, double y, const QString& t, const FontSpec& f) {
+Label& Band::text(double x, double y, const QString& t, const FontSpec& f)
+{
     Label l;
     l.text = t;
     l.rect = MmRect{x, y, 0, 0};
@@ -37,25 +40,28 @@ Label& Band::text(double x, double y, const QString& t, const FontSpec& f) {
     return labels.back();
 }
 
-Label& Band::textIn(double x1, double x2, double y, const QString& t, const FontSpec& f,
-                    Align align) {
+Label& Band::textIn(double x1, double x2, double y, const QString& t, const FontSpec& f, Align align)
+{
     Label& l = text(x1, y, t, f);
     l.rect.w = x2 - x1;
     l.align = align;
     return l;
 }
 
-Label& Band::textRightTo(double xRight, double y, const QString& t, const FontSpec& f) {
+Label& Band::textRightTo(double xRight, double y, const QString& t, const FontSpec& f)
+{
     return textIn(0, xRight, y, t, f, Align::Right);
 }
 
-Label& Band::textCentred(double y, const QString& t, const FontSpec& f) {
+Label& Band::textCentred(double y, const QString& t, const FontSpec& f)
+{
     Label& l = text(0, y, t, f);
     l.align = Align::Center;
     return l;
 }
 
-Label& Band::field(const QString& fieldName, const MmRect& rect, const FontSpec& f, Align align) {
+Label& Band::field(const QString& fieldName, const MmRect& rect, const FontSpec& f, Align align)
+{
     Label l;
     l.field = fieldName;
     l.rect = rect;
@@ -65,17 +71,20 @@ Label& Band::field(const QString& fieldName, const MmRect& rect, const FontSpec&
     return labels.back();
 }
 
-Box& Band::addBox(double x1, double x2, double y1, double y2) {
+Box& Band::addBox(double x1, double x2, double y1, double y2)
+{
     boxes.push_back(Box{QString(), MmRect{x1, y1, x2 - x1, y2 - y1}});
     return boxes.back();
 }
 
-Line& Band::hLine(double x1, double x2, double y) {
+Line& Band::hLine(double x1, double x2, double y)
+{
     lines.push_back(Line{x1, y, x2, y});
     return lines.back();
 }
 
-Line& Band::vLine(double x, double y1, double y2) {
+Line& Band::vLine(double x, double y1, double y2)
+{
     lines.push_back(Line{x, y1, x, y2});
     return lines.back();
 }
@@ -83,9 +92,12 @@ Line& Band::vLine(double x, double y1, double y2) {
 // ---- TableRows ----
 
 TableRows::TableRows(std::vector<Column> columns, std::vector<QStringList> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+    : columns_(std::move(columns)), rows_(std::move(rows))
+{
+}
 
-QString TableRows::fieldText(const QString& field) const {
+QString TableRows::fieldText(const QString& field) const
+{
     if (current_ < 0 || current_ >= rowCount()) return {};
     for (size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].field.compare(field, Qt::CaseInsensitive) == 0)
@@ -95,7 +107,8 @@ QString TableRows::fieldText(const QString& field) const {
 
 // ---- Page ----
 
-const TextItem* Page::find(const QString& text, bool partial) const {
+const TextItem* Page::find(const QString& text, bool partial) const
+{
     for (const TextItem& t : texts)
         if (partial ? t.text.contains(text) : t.text == text) return &t;
     return nullptr;
@@ -109,10 +122,11 @@ namespace {
 double lineHeightMm(const FontSpec& f) { return f.points * 25.4 / 72.0 * 1.2; }
 
 class Layouter {
-  public:
+public:
     explicit Layouter(const PageProgress& progress) : progress_(progress) {}
 
-    void run(Report& r) {
+    void run(Report& r)
+    {
         report_ = &r;
         if (r.beforeLayout) r.beforeLayout();
         RowSource* rows = r.rows;
@@ -127,7 +141,8 @@ class Layouter {
         }
         struct Restore {
             RowSource* rows;
-            ~Restore() {
+            ~Restore()
+            {
                 if (rows) rows->done();
             }
         } restore{rows};
@@ -150,35 +165,37 @@ class Layouter {
         finishPage();
     }
 
-    Document finish(const QString& jobTitle) {
+    Document finish(const QString& jobTitle)
+    {
         const QString count = QString::number(doc_.pages.size());
         for (const Fixup& f : countFixups_)
-            doc_.pages[static_cast<size_t>(f.page)].texts[static_cast<size_t>(f.text)].text =
-                f.prefix + count;
+            doc_.pages[static_cast<size_t>(f.page)].texts[static_cast<size_t>(f.text)].text = f.prefix + count;
         doc_.jobTitle = jobTitle;
         return std::move(doc_);
     }
 
-  private:
+private:
     struct Fixup {
         int page, text;
         QString prefix;
     };
 
-    BandContext context(int row) const {
+    BandContext context(int row) const
+    {
         BandContext ctx;
         ctx.page = static_cast<int>(doc_.pages.size());
         ctx.row = row;
         return ctx;
     }
 
-    double bottomLimit() const {
+    double bottomLimit() const
+    {
         const PageSetup& s = report_->page;
-        return s.heightMm - s.bottomMm -
-               (report_->pageFooter.present() ? report_->pageFooter.height : 0);
+        return s.heightMm - s.bottomMm - (report_->pageFooter.present() ? report_->pageFooter.height : 0);
     }
 
-    void startPage() {
+    void startPage()
+    {
         Page p;
         p.setup = report_->page;
         doc_.pages.push_back(std::move(p));
@@ -193,7 +210,8 @@ class Layouter {
         atTop_ = true;
     }
 
-    void finishPage() {
+    void finishPage()
+    {
         Band& f = report_->pageFooter;
         if (f.present()) {
             BandContext ctx = context(-1);
@@ -205,7 +223,8 @@ class Layouter {
 
     // Places a band at the cursor, on a new page when it does not fit (a band taller
     // than a page goes on a page of its own rather than looping).
-    void place(const Band& b, int row) {
+    void place(const Band& b, int row)
+    {
         if (y_ + b.height > bottomLimit() + 1e-9 && !atTop_) {
             finishPage();
             startPage();
@@ -215,30 +234,27 @@ class Layouter {
         atTop_ = false;
     }
 
-    void put(const Band& b, double top, int row) {
+    void put(const Band& b, double top, int row)
+    {
         const PageSetup& s = report_->page;
         Page& page = doc_.pages.back();
         const double left = s.leftMm;
         for (const Box& bx : b.boxes) {
             if (!bx.visible) continue;
-            page.boxes.push_back(
-                BoxItem{MmRect{left + bx.rect.x, top + bx.rect.y, bx.rect.w, bx.rect.h}, bx.penMm});
+            page.boxes.push_back(BoxItem{MmRect{left + bx.rect.x, top + bx.rect.y, bx.rect.w, bx.rect.h}, bx.penMm});
         }
         for (const Line& ln : b.lines)
-            page.lines.push_back(
-                LineItem{left + ln.x1, top + ln.y1, left + ln.x2, top + ln.y2, ln.penMm});
+            page.lines.push_back(LineItem{left + ln.x1, top + ln.y1, left + ln.x2, top + ln.y2, ln.penMm});
         for (const Label& l : b.labels) {
             if (!l.visible) continue;
             TextItem t;
-            t.rect = MmRect{left + l.rect.x, top + l.rect.y,
-                            l.rect.w > 0 ? l.rect.w : s.printableWidth() - l.rect.x,
+            t.rect = MmRect{left + l.rect.x, top + l.rect.y, l.rect.w > 0 ? l.rect.w : s.printableWidth() - l.rect.x,
                             l.rect.h > 0 ? l.rect.h : lineHeightMm(l.font)};
             t.font = l.font;
             t.align = l.align;
             t.wordWrap = l.wordWrap;
             QString text = l.text;
-            if (!l.field.isEmpty() && report_->rows && row >= 0)
-                text += report_->rows->fieldText(l.field);
+            if (!l.field.isEmpty() && report_->rows && row >= 0) text += report_->rows->fieldText(l.field);
             const QDateTime now = common::now();
             switch (l.sysData) {
                 case SysData::None:
@@ -247,8 +263,8 @@ class Layouter {
                     text += QString::number(doc_.pages.size());
                     break;
                 case SysData::PageCount:
-                    countFixups_.push_back(Fixup{static_cast<int>(doc_.pages.size()) - 1,
-                                                 static_cast<int>(page.texts.size()), text});
+                    countFixups_.push_back(
+                        Fixup{static_cast<int>(doc_.pages.size()) - 1, static_cast<int>(page.texts.size()), text});
                     break;
                 case SysData::Date:
                     text += common::shortDate(now.date());
@@ -257,8 +273,7 @@ class Layouter {
                     text += now.time().toString(QStringLiteral("HH:mm:ss"));
                     break;
                 case SysData::DateTime:
-                    text += common::shortDate(now.date()) + u' ' +
-                            now.time().toString(QStringLiteral("HH:mm:ss"));
+                    text += common::shortDate(now.date()) + u' ' + now.time().toString(QStringLiteral("HH:mm:ss"));
                     break;
             }
             t.text = std::move(text);
@@ -277,13 +292,15 @@ class Layouter {
 
 }  // namespace
 
-Document layout(Report& report, const PageProgress& progress) {
+Document layout(Report& report, const PageProgress& progress)
+{
     Layouter l(progress);
     l.run(report);
     return l.finish(report.jobTitle);
 }
 
-Document layoutComposite(const std::vector<Report*>& parts, const PageProgress& progress) {
+Document layoutComposite(const std::vector<Report*>& parts, const PageProgress& progress)
+{
     Layouter l(progress);
     for (Report* r : parts) l.run(*r);
     return l.finish(parts.empty() ? QString() : parts.front()->jobTitle);
@@ -291,7 +308,8 @@ Document layoutComposite(const std::vector<Report*>& parts, const PageProgress& 
 
 // ---- Rendering ----
 
-void paintPage(QPainter& painter, const Page& page) {
+void paintPage(QPainter& painter, const Page& page)
+{
     QPaintDevice* dev = painter.device();
     const double kx = dev->logicalDpiX() / 25.4;
     const double ky = dev->logicalDpiY() / 25.4;
@@ -311,8 +329,8 @@ void paintPage(QPainter& painter, const Page& page) {
     QFont f;
     for (const TextItem& t : page.texts) {
         if (t.text.isEmpty()) continue;
-        if (f.family() != t.font.family || f.pointSizeF() != t.font.points ||
-            f.bold() != t.font.bold || f.italic() != t.font.italic) {
+        if (f.family() != t.font.family || f.pointSizeF() != t.font.points || f.bold() != t.font.bold ||
+            f.italic() != t.font.italic) {
             f = QFont(t.font.family);
             f.setPointSizeF(t.font.points);
             f.setBold(t.font.bold);
@@ -320,9 +338,7 @@ void paintPage(QPainter& painter, const Page& page) {
             painter.setFont(f);
         }
         int flags = Qt::AlignTop;
-        flags |= t.align == Align::Left    ? Qt::AlignLeft
-                 : t.align == Align::Right ? Qt::AlignRight
-                                           : Qt::AlignHCenter;
+        flags |= t.align == Align::Left ? Qt::AlignLeft : t.align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
         const QRectF r = rect(t.rect);
         if (t.wordWrap) {
             painter.save();
@@ -336,10 +352,10 @@ void paintPage(QPainter& painter, const Page& page) {
     painter.restore();
 }
 
-QImage renderPage(const Page& page, double dpi) {
+QImage renderPage(const Page& page, double dpi)
+{
     const double k = dpi / 25.4;
-    QImage img(qMax(1, qRound(page.setup.widthMm * k)), qMax(1, qRound(page.setup.heightMm * k)),
-               QImage::Format_RGB32);
+    QImage img(qMax(1, qRound(page.setup.widthMm * k)), qMax(1, qRound(page.setup.heightMm * k)), QImage::Format_RGB32);
     const int dpm = qRound(dpi / 0.0254);
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
@@ -352,17 +368,18 @@ QImage renderPage(const Page& page, double dpi) {
 }
 
 namespace {
-QPageLayout pageLayoutOf(const PageSetup& s) {
+QPageLayout pageLayoutOf(const PageSetup& s)
+{
     const bool landscape = s.widthMm > s.heightMm;
-    const QSizeF portrait =
-        landscape ? QSizeF(s.heightMm, s.widthMm) : QSizeF(s.widthMm, s.heightMm);
+    const QSizeF portrait = landscape ? QSizeF(s.heightMm, s.widthMm) : QSizeF(s.widthMm, s.heightMm);
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 }  // namespace
 
-bool writePdf(const Document& document, const QString& path, int dpi) {
+bool writePdf(const Document& document, const QString& path, int dpi)
+{
     // Written beside the target first, so a failure never leaves a half file under the name.
     const QString part = path + QStringLiteral(".part");
     {
@@ -408,22 +425,24 @@ bool writePdf(const Document& document, const QString& path, int dpi) {
 
 // ---- Printing ----
 
-QString printerByIndex(int printerIndex) {
+QString printerByIndex(int printerIndex)
+{
     const common::PrinterList list = common::printers();
-    if (printerIndex >= 1 && printerIndex <= list.names.size())
-        return list.names.at(printerIndex - 1);
+    if (printerIndex >= 1 && printerIndex <= list.names.size()) return list.names.at(printerIndex - 1);
     if (list.current >= 0 && list.current < list.names.size()) return list.names.at(list.current);
     return {};
 }
 
 namespace {
 
-PrintSink& printSink() {
+PrintSink& printSink()
+{
     static PrintSink s;
     return s;
 }
 
-bool printOnSystem(const Document& document, const QString& printerName, QString* error) {
+bool printOnSystem(const Document& document, const QString& printerName, QString* error)
+{
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
@@ -433,17 +452,14 @@ bool printOnSystem(const Document& document, const QString& printerName, QString
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     if (!printer.isValid())
-        return fail(
-            QStringLiteral("A(z) \"%1\" nyomtató nem érhető el, a nyomtatás nem lehetséges.")
-                .arg(printerName));
+        return fail(QStringLiteral("A(z) \"%1\" nyomtató nem érhető el, a nyomtatás nem lehetséges.").arg(printerName));
     printer.setFullPage(true);
     printer.setDocName(document.jobTitle);
     printer.setCopyCount(1);
     if (!document.pages.empty()) printer.setPageLayout(pageLayoutOf(document.pages.front().setup));
     QPainter p;
     if (!p.begin(&printer))
-        return fail(QStringLiteral("A nyomtatás nem indítható el a(z) \"%1\" nyomtatón.")
-                        .arg(printer.printerName()));
+        return fail(QStringLiteral("A nyomtatás nem indítható el a(z) \"%1\" nyomtatón.").arg(printer.printerName()));
     for (size_t i = 0; i < document.pages.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
             p.end();
@@ -452,14 +468,14 @@ bool printOnSystem(const Document& document, const QString& printerName, QString
         paintPage(p, document.pages[i]);
     }
     if (!p.end())
-        return fail(QStringLiteral("A nyomtatás nem sikerült a(z) \"%1\" nyomtatón.")
-                        .arg(printer.printerName()));
+        return fail(QStringLiteral("A nyomtatás nem sikerült a(z) \"%1\" nyomtatón.").arg(printer.printerName()));
     return true;
 }
 
 }  // namespace
 
-bool printDocument(const Document& document, const QString& printerName, QString* error) {
+bool printDocument(const Document& document, const QString& printerName, QString* error)
+{
     if (printSink()) return printSink()(document, printerName, error);
     return printOnSystem(document, printerName, error);
 }

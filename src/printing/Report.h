@@ -45,7 +45,8 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
 };
-inline FontSpec font(double points, bool bold = false, bool italic = false) {
+inline FontSpec font(double points, bool bold = false, bool italic = false)
+{
     return FontSpec{QStringLiteral("Arial"), points, bold, italic};
 }
 
@@ -85,7 +86,7 @@ struct BandContext {
 using BandHook = std::function<void(Band& band, BandContext& ctx)>;
 
 class Band {
-  public:
+public:
     double height = 0;  // mm; a band of height 0 with no elements is absent
     std::vector<Label> labels;
     std::vector<Box> boxes;
@@ -102,15 +103,13 @@ class Band {
     // A label at (x, y), left-aligned, reaching to the right edge.
     Label& text(double x, double y, const QString& text, const FontSpec& f);
     // A label laid out inside x1..x2 (height: one line) with the given alignment.
-    Label& textIn(double x1, double x2, double y, const QString& text, const FontSpec& f,
-                  Align align);
+    Label& textIn(double x1, double x2, double y, const QString& text, const FontSpec& f, Align align);
     // A label whose right edge is xRight.
     Label& textRightTo(double xRight, double y, const QString& text, const FontSpec& f);
     // A label centred across the whole printable width.
     Label& textCentred(double y, const QString& text, const FontSpec& f);
     // A field of the detail source (text is put before the field's text).
-    Label& field(const QString& field, const MmRect& rect, const FontSpec& f,
-                 Align align = Align::Left);
+    Label& field(const QString& field, const MmRect& rect, const FontSpec& f, Align align = Align::Left);
     Box& addBox(double x1, double x2, double y1, double y2);
     Line& hLine(double x1, double x2, double y);
     Line& vLine(double x, double y1, double y2);
@@ -119,7 +118,7 @@ class Band {
 // The rows a detail band prints, one band per row. moveTo() makes a row current so
 // that field labels and hooks read it.
 class RowSource {
-  public:
+public:
     struct Column {
         QString field;
         QString label;  // the display label (the spreadsheet export's header)
@@ -131,7 +130,8 @@ class RowSource {
     virtual QString fieldText(const QString& field) const = 0;
     // The display text of a field of any row; a source that can read a row without
     // making it current overrides this (the spreadsheet export reads every row so).
-    virtual QString fieldTextAt(int row, const QString& field) {
+    virtual QString fieldTextAt(int row, const QString& field)
+    {
         moveTo(row);
         return fieldText(field);
     }
@@ -144,14 +144,14 @@ class RowSource {
 
 // Rows held in memory: a field list and one text per field and row.
 class TableRows final : public RowSource {
-  public:
+public:
     TableRows(std::vector<Column> columns, std::vector<QStringList> rows);
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     void moveTo(int row) override { current_ = row; }
     QString fieldText(const QString& field) const override;
     std::vector<Column> columns() const override { return columns_; }
 
-  private:
+private:
     std::vector<Column> columns_;
     std::vector<QStringList> rows_;
     int current_ = -1;
@@ -170,7 +170,7 @@ struct PageSetup {
 // after the last row (on a new page when it does not fit). A report with no rows still
 // prints its header, title, summary and footer.
 class Report {
-  public:
+public:
     QString jobTitle;  // the print job's name
     PageSetup page;
     Band title, pageHeader, detail, summary, pageFooter;
@@ -243,8 +243,7 @@ bool printDocument(const Document& document, const QString& printerName, QString
 
 // The seam behind printDocument(): production prints through QPrinter; tests install
 // a function that records the runs. Empty restores the real printer.
-using PrintSink =
-    std::function<bool(const Document& document, const QString& printerName, QString* error)>;
+using PrintSink = std::function<bool(const Document& document, const QString& printerName, QString* error)>;
 void setPrintSink(PrintSink sink);
 
 }  // namespace printing

@@ -23,11 +23,13 @@ namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCellChars = 32767;
 
-SaveFileDialog& dialogFn() {
+SaveFileDialog& dialogFn()
+{
     static SaveFileDialog f;
     return f;
 }
-FileOpener& openerFn() {
+FileOpener& openerFn()
+{
     static FileOpener f;
     return f;
 }
@@ -37,18 +39,20 @@ FileOpener& openerFn() {
 void setSaveFileDialog(SaveFileDialog dialog) { dialogFn() = std::move(dialog); }
 void setFileOpener(FileOpener opener) { openerFn() = std::move(opener); }
 
-QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedName,
-                     const QString& filter) {
+QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter)
+{
     return dialogFn() ? dialogFn()(parent, caption, suggestedName, filter)
                       : QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
 }
 
-bool openFile(const QString& path) {
+bool openFile(const QString& path)
+{
     return openerFn() ? openerFn()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetName,
-               const std::function<void()>& step, QString* error) {
+bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetName, const std::function<void()>& step,
+               QString* error)
+{
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
@@ -56,10 +60,9 @@ bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetNam
     const std::vector<RowSource::Column> cols = rows.columns();
     const int count = rows.rowCount();
     if (count + 1 > kMaxRows)
-        return fail(
-            QStringLiteral("A táblázat legfeljebb %1 adatsort fogadhat, a lista %2 sorból áll.")
-                .arg(kMaxRows - 1)
-                .arg(count));
+        return fail(QStringLiteral("A táblázat legfeljebb %1 adatsort fogadhat, a lista %2 sorból áll.")
+                        .arg(kMaxRows - 1)
+                        .arg(count));
 
     // Written under a temporary name beside the target and renamed at the end, so a
     // failure leaves neither a half file nor a damaged earlier file under the name.
@@ -81,8 +84,7 @@ bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetNam
 
     auto cell = [&](int row, int col, const QString& text, lxw_format* format) {
         const QByteArray utf8 = text.left(kMaxCellChars).toUtf8();
-        worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
-                               utf8.constData(), format);
+        worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), utf8.constData(), format);
     };
     for (size_t c = 0; c < cols.size(); ++c) cell(0, static_cast<int>(c), cols[c].label, bold);
     struct Done {
@@ -104,13 +106,13 @@ bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetNam
     QFile::remove(fileName);
     if (!QFile::rename(part, fileName)) {
         QFile::remove(part);
-        return fail(
-            QStringLiteral("Az állomány nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
+        return fail(QStringLiteral("Az állomány nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
     }
     return true;
 }
 
-bool SaveAsExcelFile(RowSource& rows, const QString& fileName, const QString& sheetName) {
+bool SaveAsExcelFile(RowSource& rows, const QString& fileName, const QString& sheetName)
+{
     auto prb = std::make_unique<TFrmPrb>();
     prb->setMaximum(qMax(1, rows.rowCount()));
     prb->show();
@@ -121,12 +123,13 @@ bool SaveAsExcelFile(RowSource& rows, const QString& fileName, const QString& sh
     prb->close();
     prb.reset();
     if (!ok)
-        ShowWarning(QStringLiteral("A táblázat mentése nem sikerült:\n%1\n%2")
-                        .arg(QDir::toNativeSeparators(fileName), error));
+        ShowWarning(
+            QStringLiteral("A táblázat mentése nem sikerült:\n%1\n%2").arg(QDir::toNativeSeparators(fileName), error));
     return ok;
 }
 
-QString exportToSpreadsheet(RowSource& rows, QWidget* parent) {
+QString exportToSpreadsheet(RowSource& rows, QWidget* parent)
+{
     const QString caption = QStringLiteral("Mentés táblázatba");
     const QString filter = QStringLiteral("Excel állományok (*.xlsx)");
     const QString suggested = QStringLiteral("Adatok.xlsx");
@@ -137,10 +140,8 @@ QString exportToSpreadsheet(RowSource& rows, QWidget* parent) {
         path += QStringLiteral(".xlsx");
     if (!SaveAsExcelFile(rows, path, QStringLiteral("Adatok"))) return {};
     if (!openFile(path))
-        ShowInfo(
-            QStringLiteral(
-                "A táblázat elkészült, de nincs program, amely megnyitná.\nA mentett állomány: %1")
-                .arg(QDir::toNativeSeparators(path)));
+        ShowInfo(QStringLiteral("A táblázat elkészült, de nincs program, amely megnyitná.\nA mentett állomány: %1")
+                     .arg(QDir::toNativeSeparators(path)));
     return path;
 }
 

@@ -28,15 +28,14 @@ QString exportToSpreadsheet(RowSource& rows, QWidget* parent = nullptr);
 
 // Seams that tests replace (empty restores the real dialog / desktop opener).
 // The save dialog: returns the chosen path, empty when cancelled.
-using SaveFileDialog = std::function<QString(QWidget* parent, const QString& caption,
-                                             const QString& suggestedName, const QString& filter)>;
+using SaveFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& suggestedName,
+                                             const QString& filter)>;
 void setSaveFileDialog(SaveFileDialog dialog);
 // Opens a file with the default application; false when no application can open it.
 using FileOpener = std::function<bool(const QString& path)>;
 void setFileOpener(FileOpener opener);
 // The seams as the windows call them.
-QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedName,
-                     const QString& filter);
+QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter);
 bool openFile(const QString& path);
 
 }  // namespace printing

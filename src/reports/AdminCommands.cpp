@@ -32,19 +32,19 @@ namespace {
 void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
 void err(const QString& s) { std::fprintf(stderr, "Hiba: %s\n", s.toLocal8Bit().constData()); }
 
-int usage() {
-    std::fprintf(
-        stderr,
-        "Használat:\n"
-        "  tamorin-admin ledger-export ADATBÁZIS KIMENET --company ID --user FELHASZNÁLÓ "
-        "[feltételek]\n"
-        "  tamorin-admin cash-report ADATBÁZIS KIMENET.pdf --company ID --desk ID --from "
-        "ÉÉÉÉ-HH-NN "
-        "--to ÉÉÉÉ-HH-NN [feltételek]\n"
-        "  tamorin-admin close ADATBÁZIS --company ID --user FELHASZNÁLÓ --date ÉÉÉÉ-HH-NN "
-        "[--log KIMENET.pdf]\n"
-        "Feltételek: --desk ID --pad ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN --cashier ID\n"
-        "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG\n");
+int usage()
+{
+    std::fprintf(stderr,
+                 "Használat:\n"
+                 "  tamorin-admin ledger-export ADATBÁZIS KIMENET --company ID --user FELHASZNÁLÓ "
+                 "[feltételek]\n"
+                 "  tamorin-admin cash-report ADATBÁZIS KIMENET.pdf --company ID --desk ID --from "
+                 "ÉÉÉÉ-HH-NN "
+                 "--to ÉÉÉÉ-HH-NN [feltételek]\n"
+                 "  tamorin-admin close ADATBÁZIS --company ID --user FELHASZNÁLÓ --date ÉÉÉÉ-HH-NN "
+                 "[--log KIMENET.pdf]\n"
+                 "Feltételek: --desk ID --pad ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN --cashier ID\n"
+                 "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG\n");
     return 2;
 }
 
@@ -54,11 +54,11 @@ struct Args {
     QMap<QString, QString> options;
 };
 
-const QStringList kValueOptions = {
-    "company",     "user",      "desk",        "pad",       "from", "to", "cashier",
-    "number-from", "number-to", "amount-from", "amount-to", "date", "log"};
+const QStringList kValueOptions = {"company",     "user",      "desk",        "pad",       "from", "to", "cashier",
+                                   "number-from", "number-to", "amount-from", "amount-to", "date", "log"};
 
-Args parse(const QStringList& list) {
+Args parse(const QStringList& list)
+{
     Args a;
     for (int i = 0; i < list.size(); ++i) {
         const QString& s = list[i];
@@ -67,39 +67,38 @@ Args parse(const QStringList& list) {
             continue;
         }
         const QString name = s.mid(2);
-        if (!kValueOptions.contains(name))
-            throw ReportError(QStringLiteral("Ismeretlen kapcsoló: %1").arg(s));
-        if (i + 1 >= list.size())
-            throw ReportError(QStringLiteral("Hiányzik a(z) %1 értéke.").arg(s));
-        if (a.options.contains(name))
-            throw ReportError(QStringLiteral("A(z) %1 kétszer szerepel.").arg(s));
+        if (!kValueOptions.contains(name)) throw ReportError(QStringLiteral("Ismeretlen kapcsoló: %1").arg(s));
+        if (i + 1 >= list.size()) throw ReportError(QStringLiteral("Hiányzik a(z) %1 értéke.").arg(s));
+        if (a.options.contains(name)) throw ReportError(QStringLiteral("A(z) %1 kétszer szerepel.").arg(s));
         a.options.insert(name, list[++i]);
     }
     return a;
 }
 
-QString required(const Args& a, const QString& name) {
-    if (!a.options.contains(name))
-        throw ReportError(QStringLiteral("Hiányzik a --%1 kapcsoló.").arg(name));
+QString required(const Args& a, const QString& name)
+{
+    if (!a.options.contains(name)) throw ReportError(QStringLiteral("Hiányzik a --%1 kapcsoló.").arg(name));
     return a.options.value(name);
 }
 
-qint64 integer(const QString& name, const QString& text) {
+qint64 integer(const QString& name, const QString& text)
+{
     bool ok = false;
     const qint64 v = text.toLongLong(&ok);
     if (!ok) throw ReportError(QStringLiteral("A --%1 értéke nem egész szám: %2").arg(name, text));
     return v;
 }
 
-QDate isoDate(const QString& name, const QString& text) {
+QDate isoDate(const QString& name, const QString& text)
+{
     const QDate d = QDate::fromString(text, Qt::ISODate);
     if (!d.isValid() || text.size() != 10)
-        throw ReportError(
-            QStringLiteral("A --%1 értéke nem dátum (ÉÉÉÉ-HH-NN): %2").arg(name, text));
+        throw ReportError(QStringLiteral("A --%1 értéke nem dátum (ÉÉÉÉ-HH-NN): %2").arg(name, text));
     return d;
 }
 
-common::Money amount(const QString& name, const QString& text) {
+common::Money amount(const QString& name, const QString& text)
+{
     const auto m = common::Money::parse(text);
     if (!m) throw ReportError(QStringLiteral("A --%1 értéke nem összeg: %2").arg(name, text));
     return *m;
@@ -107,7 +106,8 @@ common::Money amount(const QString& name, const QString& text) {
 
 // One row of a lookup by key, or an error naming what was not found.
 db::Value lookupOne(db::Attachment& att, const QString& sql, const QMap<QString, db::Value>& params,
-                    const QString& column, const QString& missing) {
+                    const QString& column, const QString& missing)
+{
     db::Transaction t(att);
     db::Query q(att, t, {sql});
     for (auto it = params.begin(); it != params.end(); ++it) q.setParam(it.key(), it.value());
@@ -121,17 +121,18 @@ db::Value lookupOne(db::Attachment& att, const QString& sql, const QMap<QString,
     return v;
 }
 
-void checkCompany(db::Attachment& att, qint64 ceg) {
+void checkCompany(db::Attachment& att, qint64 ceg)
+{
     lookupOne(att, "select ID from CEG where ID = :ID and ELO = 1", {{"ID", ceg}}, "ID",
               QStringLiteral("Nincs ilyen cég: %1").arg(ceg));
 }
 
 // The selection the window's controls would give for these bounds: the desk, pad and
 // cashier by their names, as the condition text shows them.
-Selection selectionFrom(db::Attachment& att, qint64 ceg, const Args& a) {
+Selection selectionFrom(db::Attachment& att, qint64 ceg, const Args& a)
+{
     Selection s;
-    auto choice = [&](const QString& option, const QString& sql, bool company,
-                      const QString& missing) {
+    auto choice = [&](const QString& option, const QString& sql, bool company, const QString& missing) {
         const qint64 id = integer(option, a.options.value(option));
         QMap<QString, db::Value> params{{"ID", id}};
         if (company) params.insert("CID", ceg);
@@ -139,26 +140,20 @@ Selection selectionFrom(db::Attachment& att, qint64 ceg, const Args& a) {
         return LookupChoice{id, db::displayText(name)};
     };
     if (a.options.contains("desk"))
-        s.penztar =
-            choice("desk", "select NEV from PENZTAR where ID = :ID and CEG_ID = :CID and ELO = 1",
-                   true, QStringLiteral("Nincs ilyen pénztár: %1"));
+        s.penztar = choice("desk", "select NEV from PENZTAR where ID = :ID and CEG_ID = :CID and ELO = 1", true,
+                           QStringLiteral("Nincs ilyen pénztár: %1"));
     if (a.options.contains("pad"))
-        s.tomb = choice(
-            "pad", "select NEV from BIZONYLAT_TOMB where ID = :ID and CEG_ID = :CID and ELO = 1",
-            true, QStringLiteral("Nincs ilyen pénztártömb: %1"));
+        s.tomb = choice("pad", "select NEV from BIZONYLAT_TOMB where ID = :ID and CEG_ID = :CID and ELO = 1", true,
+                        QStringLiteral("Nincs ilyen pénztártömb: %1"));
     if (a.options.contains("cashier"))
         s.juzer = choice("cashier", "select NEV from PENZTAROS where ID = :ID and ELO = 1", false,
                          QStringLiteral("Nincs ilyen pénztáros: %1"));
     if (a.options.contains("from")) s.datumTol = isoDate("from", a.options.value("from"));
     if (a.options.contains("to")) s.datumIg = isoDate("to", a.options.value("to"));
-    if (a.options.contains("number-from"))
-        s.bizSzamTol = integer("number-from", a.options.value("number-from"));
-    if (a.options.contains("number-to"))
-        s.bizSzamIg = integer("number-to", a.options.value("number-to"));
-    if (a.options.contains("amount-from"))
-        s.osszegTol = amount("amount-from", a.options.value("amount-from"));
-    if (a.options.contains("amount-to"))
-        s.osszegIg = amount("amount-to", a.options.value("amount-to"));
+    if (a.options.contains("number-from")) s.bizSzamTol = integer("number-from", a.options.value("number-from"));
+    if (a.options.contains("number-to")) s.bizSzamIg = integer("number-to", a.options.value("number-to"));
+    if (a.options.contains("amount-from")) s.osszegTol = amount("amount-from", a.options.value("amount-from"));
+    if (a.options.contains("amount-to")) s.osszegIg = amount("amount-to", a.options.value("amount-to"));
     return s;
 }
 
@@ -167,7 +162,8 @@ struct User {
     QString feladoKod;
 };
 
-User userByLogin(db::Attachment& att, const QString& login) {
+User userByLogin(db::Attachment& att, const QString& login)
+{
     db::Transaction t(att);
     db::Query q(att, t, {"select ID, FELADOKOD from PENZTAROS where JUZER = :L and ELO = 1"});
     q.setParam("L", login);
@@ -182,21 +178,22 @@ User userByLogin(db::Attachment& att, const QString& login) {
 }
 
 // Fails before anything is done when the PDF cannot be written there.
-void probeWritable(const QString& path) {
+void probeWritable(const QString& path)
+{
     QFile probe(path + QStringLiteral(".part"));
     if (!probe.open(QIODevice::WriteOnly))
-        throw ReportError(
-            QStringLiteral("A fájl nem hozható létre: %1\n%2").arg(path, probe.errorString()));
+        throw ReportError(QStringLiteral("A fájl nem hozható létre: %1\n%2").arg(path, probe.errorString()));
     probe.close();
     probe.remove();
 }
 
-void savePdf(const printing::Document& doc, const QString& path) {
-    if (!printing::writePdf(doc, path))
-        throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
+void savePdf(const printing::Document& doc, const QString& path)
+{
+    if (!printing::writePdf(doc, path)) throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
 }
 
-int ledgerExport(db::Attachment& att, const Args& a) {
+int ledgerExport(db::Attachment& att, const Args& a)
+{
     if (a.positional.size() != 2) return usage();
     const qint64 ceg = integer("company", required(a, "company"));
     const User user = userByLogin(att, required(a, "user"));
@@ -211,7 +208,8 @@ int ledgerExport(db::Attachment& att, const Args& a) {
     return 0;
 }
 
-int cashReport(db::Attachment& att, const Args& a) {
+int cashReport(db::Attachment& att, const Args& a)
+{
     if (a.positional.size() != 2) return usage();
     const qint64 ceg = integer("company", required(a, "company"));
     required(a, "desk");
@@ -230,9 +228,8 @@ int cashReport(db::Attachment& att, const Args& a) {
     lekerdez.open();
     const QString feltetel = prepareLekSeged(lekSeged.query(), ceg, s);
     lekSeged.open();
-    const db::Value deviza =
-        lookupOne(att, "select ID_DEVIZA from PENZTAR where ID = :ID", {{"ID", s.penztar->id}},
-                  "ID_DEVIZA", QStringLiteral("Nincs ilyen pénztár: %1").arg(s.penztar->id));
+    const db::Value deviza = lookupOne(att, "select ID_DEVIZA from PENZTAR where ID = :ID", {{"ID", s.penztar->id}},
+                                       "ID_DEVIZA", QStringLiteral("Nincs ilyen pénztár: %1").arg(s.penztar->id));
 
     TFrmPenztarJelentesNyomtat form(att, lekerdez, &lekSeged, deviza);
     form.setKereses(feltetel);
@@ -247,7 +244,8 @@ int cashReport(db::Attachment& att, const Args& a) {
     return 0;
 }
 
-int closing(db::Attachment& att, const Args& a) {
+int closing(db::Attachment& att, const Args& a)
+{
     if (a.positional.size() != 1) return usage();
     const qint64 ceg = integer("company", required(a, "company"));
     const User user = userByLogin(att, required(a, "user"));
@@ -274,13 +272,14 @@ int closing(db::Attachment& att, const Args& a) {
 
 }  // namespace
 
-bool isReportCommand(const char* command) {
-    return command &&
-           (std::strcmp(command, "ledger-export") == 0 ||
-            std::strcmp(command, "cash-report") == 0 || std::strcmp(command, "close") == 0);
+bool isReportCommand(const char* command)
+{
+    return command && (std::strcmp(command, "ledger-export") == 0 || std::strcmp(command, "cash-report") == 0 ||
+                       std::strcmp(command, "close") == 0);
 }
 
-int runReportCommand(int argc, char** argv) {
+int runReportCommand(int argc, char** argv)
+{
     // Laying a report out needs a GUI application; a batch job has no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Without a session there is no runtime folder; a private one keeps Qt from warning
@@ -302,8 +301,7 @@ int runReportCommand(int argc, char** argv) {
         if (a.positional.isEmpty()) return usage();
         db::Attachment::Options options;
         options.database = a.positional[0];
-        options.password =
-            common::AppConfig::load(QCoreApplication::applicationDirPath()).databasePassword;
+        options.password = common::AppConfig::load(QCoreApplication::applicationDirPath()).databasePassword;
         db::Attachment att(options);
         if (command == u"ledger-export")
             rc = ledgerExport(att, a);

@@ -7,13 +7,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-TFrmAfaLista::TFrmAfaLista(QWidget* parent) : TFrmListaBeAllitParent(parent) {
+TFrmAfaLista::TFrmAfaLista(QWidget* parent) : TFrmListaBeAllitParent(parent)
+{
     setWindowTitle(QStringLiteral("Áfa litsa"));
     StatusBar1->showMessage(QStringLiteral("Tamorin pénztár progam Áfa lista"));
     LblSzum = new QLabel(
-        QStringLiteral(
-            "Bevétel: 0.- Kiadás: 0.- Befolyt áfa: 0.- Kiadott áfa: 0.- Fizetendő áfa: 0.-"),
-        bottomPanel_);
+        QStringLiteral("Bevétel: 0.- Kiadás: 0.- Befolyt áfa: 0.- Kiadott áfa: 0.- Fizetendő áfa: 0.-"), bottomPanel_);
     QFont f = LblSzum->font();
     f.setBold(true);
     LblSzum->setFont(f);

@@ -8,11 +8,11 @@
 // fixed text.
 class TFrmAfaLista final : public TFrmListaBeAllitParent {
     Q_OBJECT
-  public:
+public:
     explicit TFrmAfaLista(QWidget* parent = nullptr);
     QLabel* LblSzum;
 
-  protected:
+protected:
     bool deskRequired() const override { return false; }
     QString orderLine() const override;
     void DtsLekerdezStateChange() override {}

@@ -33,7 +33,8 @@ const char* const kSearchSql[] = {
 }  // namespace
 
 TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
-    : QWidget(parent), TrnLekerdez(DM->IBDatabase()), QryLekerdez(DM->IBDatabase(), TrnLekerdez) {
+    : QWidget(parent), TrnLekerdez(DM->IBDatabase()), QryLekerdez(DM->IBDatabase(), TrnLekerdez)
+{
     setWindowTitle(QStringLiteral("Bizonylat kereső"));
     Sel = new reports::SelectionPanel(DM->IBDatabase(), this);
 
@@ -74,8 +75,7 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
     connect(BtnMegnyit, &QPushButton::clicked, this, [this] { BtnMegnyitClick(); });
     connect(BtnFelad, &QPushButton::clicked, this, [this] { BtnFeladClick(); });
     connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
-    connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this,
-            [this] { DtsLekerdezStateChange(); });
+    connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this, [this] { DtsLekerdezStateChange(); });
     connect(GrdLista, &QAbstractItemView::doubleClicked, this, [this] { GrdListaDblClick(); });
     connect(GrdLista, &dbaware::DbGrid::titleButtonClick, this,
             [this](const QString& f) { GrdListaTitleButtonClick(f); });
@@ -86,7 +86,8 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
 
 TFrmBizonylatKeres::~TFrmBizonylatKeres() = default;
 
-void TFrmBizonylatKeres::FormCreate() {
+void TFrmBizonylatKeres::FormCreate()
+{
     try {
         Sel->open(DM->CurrentCegId);
     } catch (const db::Error& e) {
@@ -94,11 +95,13 @@ void TFrmBizonylatKeres::FormCreate() {
     }
 }
 
-void TFrmBizonylatKeres::DtsLekerdezStateChange() {
+void TFrmBizonylatKeres::DtsLekerdezStateChange()
+{
     BtnMegnyit->setEnabled(QryLekerdez.isActive() && !QryLekerdez.isEmpty());
 }
 
-void TFrmBizonylatKeres::BtnKeresClick() {
+void TFrmBizonylatKeres::BtnKeresClick()
+{
     const std::optional<reports::Selection> selection = Sel->read();
     if (!selection) return;
     try {
@@ -123,7 +126,8 @@ void TFrmBizonylatKeres::BtnKeresClick() {
     DtsLekerdezStateChange();
 }
 
-void TFrmBizonylatKeres::GrdListaTitleButtonClick(const QString& field) {
+void TFrmBizonylatKeres::GrdListaTitleButtonClick(const QString& field)
+{
     try {
         if (auto desc = dbaware::sortByColumnTitle(*GrdLista, field)) {
             SortField = field;
@@ -135,26 +139,25 @@ void TFrmBizonylatKeres::GrdListaTitleButtonClick(const QString& field) {
     DtsLekerdezStateChange();
 }
 
-void TFrmBizonylatKeres::GrdListaDblClick() {
+void TFrmBizonylatKeres::GrdListaDblClick()
+{
     if (BtnMegnyit->isEnabled()) BtnMegnyitClick();
 }
 
-void TFrmBizonylatKeres::BtnMegnyitClick() {
+void TFrmBizonylatKeres::BtnMegnyitClick()
+{
     if (!QryLekerdez.isActive() || QryLekerdez.isEmpty() || !FrmMain) return;
     const qint64 id = QryLekerdez.asInt("ID").value_or(0);
     const int irany = QryLekerdez.asInt("BIZONYLAT_IRANYA").value_or(0) == 1 ? 1 : -1;
 
     // The voucher window may be open with a voucher half typed: showing another one
     // there would throw the typing away, so the user finishes it first.
-    auto busy = [](TFrmBeKiParent* w) {
-        return w->QryBizonylat.isEditing() || w->QryBizonylatTetel.isEditing();
-    };
+    auto busy = [](TFrmBeKiParent* w) { return w->QryBizonylat.isEditing() || w->QryBizonylatTetel.isEditing(); };
     TFrmBeKiParent* window = nullptr;
     for (QMdiSubWindow* sw : FrmMain->mdiArea()->subWindowList()) {
         auto* w = qobject_cast<TFrmBeKiParent*>(sw->widget());
         if (w && w->Irany == irany && busy(w)) {
-            ShowMessage(QStringLiteral(
-                "A bizonylat ablakban módosítás van folyamatban, előbb fejezze be!"));
+            ShowMessage(QStringLiteral("A bizonylat ablakban módosítás van folyamatban, előbb fejezze be!"));
             FrmMain->mdiArea()->setActiveSubWindow(sw);
             return;
         }
@@ -171,7 +174,8 @@ void TFrmBizonylatKeres::BtnMegnyitClick() {
     window->SetBizonylat();
 }
 
-void TFrmBizonylatKeres::BtnFeladClick() {
+void TFrmBizonylatKeres::BtnFeladClick()
+{
     const std::optional<reports::Selection> selection = Sel->read();
     if (!selection) return;
     try {
@@ -198,14 +202,16 @@ void TFrmBizonylatKeres::BtnFeladClick() {
     }
 }
 
-void TFrmBizonylatKeres::BtnKilepClick() {
+void TFrmBizonylatKeres::BtnKilepClick()
+{
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else
         close();
 }
 
-void TFrmBizonylatKeres::closeEvent(QCloseEvent* e) {
+void TFrmBizonylatKeres::closeEvent(QCloseEvent* e)
+{
     Sel->commitAll();
     try {
         QryLekerdez.close();

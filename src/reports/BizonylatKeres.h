@@ -15,7 +15,7 @@ class QPushButton;
 // direction. TFrmFokonyviFeladas is the same window with the ledger export instead.
 class TFrmBizonylatKeres : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TFrmBizonylatKeres(QWidget* parent = nullptr);
     ~TFrmBizonylatKeres() override;
 
@@ -41,10 +41,10 @@ class TFrmBizonylatKeres : public QWidget {
     virtual void GrdListaDblClick();
     void GrdListaTitleButtonClick(const QString& field);
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* e) override;
 
-  private:
+private:
     void FormCreate();
     void DtsLekerdezStateChange();
 };

@@ -6,14 +6,13 @@
 
 namespace reports {
 
-const QString kCashReportOrder =
-    QStringLiteral("order by b.datum, b.bizonylat_iranya desc, b.bizonylatszam");
+const QString kCashReportOrder = QStringLiteral("order by b.datum, b.bizonylat_iranya desc, b.bizonylatszam");
 const QString kVatListOrder = QStringLiteral("order by b.datum, b.bizonylatszam");
 
 QDate zeroDate() { return QDate(1899, 12, 30); }
 
-QString prepareLekerdez(db::Query& query, qint64 cegId, const Selection& selection,
-                        const QString& orderLine) {
+QString prepareLekerdez(db::Query& query, qint64 cegId, const Selection& selection, const QString& orderLine)
+{
     query.close();
     query.setSql({"select b.id, (select jogcimek from proc_getjogcimek(b.id)) as jogcimek,",
                   "(select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from "
@@ -34,7 +33,8 @@ QString prepareLekerdez(db::Query& query, qint64 cegId, const Selection& selecti
     return text;
 }
 
-QString prepareLekSeged(db::Query& query, qint64 cegId, const Selection& selection) {
+QString prepareLekSeged(db::Query& query, qint64 cegId, const Selection& selection)
+{
     query.close();
     query.setSql({"select ",
                   "sum((select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya "
@@ -49,15 +49,16 @@ QString prepareLekSeged(db::Query& query, qint64 cegId, const Selection& selecti
     return WhereOsszerak(query, selection);
 }
 
-void prepareNyito(db::Query& query, const db::Value& penztarId,
-                  const std::optional<QDate>& datumTol) {
+void prepareNyito(db::Query& query, const db::Value& penztarId, const std::optional<QDate>& datumTol)
+{
     query.close();
     query.setSql(QStringList{"select * from proc_getnyito(:DATUM, :PT)"});
     query.setParam("PT", penztarId);
     query.setParam("DATUM", datumTol.value_or(zeroDate()));
 }
 
-common::Money runBalance(std::vector<CashReportRow>& rows, common::Money nyito) {
+common::Money runBalance(std::vector<CashReportRow>& rows, common::Money nyito)
+{
     common::Money balance = nyito;
     for (CashReportRow& r : rows) {
         balance += r.bevetel - r.kiadas;
@@ -66,9 +67,9 @@ common::Money runBalance(std::vector<CashReportRow>& rows, common::Money nyito) 
     return balance;
 }
 
-CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet* lekSeged,
-                                 common::Money nyito, const db::Value& devizaId,
-                                 const QString& conditionText) {
+CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet* lekSeged, common::Money nyito,
+                                 const db::Value& devizaId, const QString& conditionText)
+{
     CashReportData d;
     d.conditionText = conditionText;
     d.nyito = nyito;
@@ -95,8 +96,8 @@ CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet*
     return d;
 }
 
-std::vector<Cimlet> fetchCimletek(db::Attachment& attachment, common::Money osszeg,
-                                  const db::Value& devizaId) {
+std::vector<Cimlet> fetchCimletek(db::Attachment& attachment, common::Money osszeg, const db::Value& devizaId)
+{
     db::Transaction trn(attachment);
     db::Query q(attachment, trn, {"select * from PROC_CIMLETEZ(:osszeg , :deviza)"});
     q.setParam("osszeg", osszeg);

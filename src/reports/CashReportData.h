@@ -20,8 +20,7 @@ namespace reports {
 // command line, and the figures the printed report is made of.
 
 // The order of the cash report: within a day income before expense, then by number text.
-extern const QString
-    kCashReportOrder;  // "order by b.datum, b.bizonylat_iranya desc, b.bizonylatszam"
+extern const QString kCashReportOrder;  // "order by b.datum, b.bizonylat_iranya desc, b.bizonylatszam"
 // The VAT list orders by date and number text only.
 extern const QString kVatListOrder;  // "order by b.datum, b.bizonylatszam"
 
@@ -32,13 +31,11 @@ QDate zeroDate();  // 30 December 1899
 // QryLekerdez: the matching live vouchers of the company with their income and expense
 // columns, titles and partner. Sets the SQL and parameters and returns the condition
 // text; the caller opens it.
-QString prepareLekerdez(db::Query& query, qint64 cegId, const Selection& selection,
-                        const QString& orderLine);
+QString prepareLekerdez(db::Query& query, qint64 cegId, const Selection& selection, const QString& orderLine);
 // QryLekSeged: the sums of the income and expense columns over the same selection.
 QString prepareLekSeged(db::Query& query, qint64 cegId, const Selection& selection);
 // QryNyito: the balance of the desk before the first day.
-void prepareNyito(db::Query& query, const db::Value& penztarId,
-                  const std::optional<QDate>& datumTol);
+void prepareNyito(db::Query& query, const db::Value& penztarId, const std::optional<QDate>& datumTol);
 
 struct CashReportRow {
     QDateTime datum;
@@ -62,9 +59,8 @@ struct CashReportData {
 
 // Reads the open list and sums into the report's figures and runs the balance: from
 // the balance brought forward, after every listed voucher in the list's order.
-CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet* lekSeged,
-                                 common::Money nyito, const db::Value& devizaId,
-                                 const QString& conditionText);
+CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet* lekSeged, common::Money nyito,
+                                 const db::Value& devizaId, const QString& conditionText);
 // The running balance over the rows, as above; sets each row's egyenleg, returns the last.
 common::Money runBalance(std::vector<CashReportRow>& rows, common::Money nyito);
 
@@ -76,7 +72,6 @@ struct Cimlet {
     common::Money maradek;
 };
 // QryCimletek: "select * from PROC_CIMLETEZ(:osszeg , :deviza)", rows in the order returned.
-std::vector<Cimlet> fetchCimletek(db::Attachment& attachment, common::Money osszeg,
-                                  const db::Value& devizaId);
+std::vector<Cimlet> fetchCimletek(db::Attachment& attachment, common::Money osszeg, const db::Value& devizaId);
 
 }  // namespace reports

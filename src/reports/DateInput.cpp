@@ -5,14 +5,16 @@
 namespace reports {
 
 namespace {
-int yearWithEpoch(const QString& digits) {
+int yearWithEpoch(const QString& digits)
+{
     const int y = digits.toInt();
     if (digits.size() > 2) return y;
     return y >= 50 ? 1900 + y : 2000 + y;
 }
 }  // namespace
 
-std::optional<QDate> parseDate(const QString& text) {
+std::optional<QDate> parseDate(const QString& text)
+{
     QStringList groups;
     QString current;
     for (QChar c : text) {

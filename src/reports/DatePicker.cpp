@@ -11,7 +11,8 @@
 
 namespace reports {
 
-DatePicker::DatePicker(QWidget* parent) : QWidget(parent) {
+DatePicker::DatePicker(QWidget* parent) : QWidget(parent)
+{
     edit_ = new QLineEdit(this);
     edit_->setPlaceholderText(QStringLiteral("éééé. hh. nn."));
     edit_->setMaxLength(20);
@@ -34,23 +35,27 @@ QString DatePicker::text() const { return edit_->text(); }
 
 bool DatePicker::isEmpty() const { return edit_->text().trimmed().isEmpty(); }
 
-std::optional<QDate> DatePicker::date() const {
+std::optional<QDate> DatePicker::date() const
+{
     if (isEmpty()) return std::nullopt;
     return parseDate(edit_->text());
 }
 
-void DatePicker::setDate(const std::optional<QDate>& date) {
+void DatePicker::setDate(const std::optional<QDate>& date)
+{
     edit_->setText(date && date->isValid() ? common::shortDate(*date) : QString());
 }
 
-void DatePicker::normalise() {
+void DatePicker::normalise()
+{
     if (auto d = date()) {
         const QString shown = common::shortDate(*d);
         if (shown != edit_->text()) edit_->setText(shown);
     }
 }
 
-void DatePicker::showCalendar() {
+void DatePicker::showCalendar()
+{
     auto* cal = new QCalendarWidget(this);
     cal->setWindowFlags(Qt::Popup);
     cal->setAttribute(Qt::WA_DeleteOnClose);

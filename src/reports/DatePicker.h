@@ -16,7 +16,7 @@ namespace reports {
 // as the short date once the edit is left. Empty text means no date.
 class DatePicker final : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit DatePicker(QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return edit_; }
@@ -29,10 +29,10 @@ class DatePicker final : public QWidget {
     void clear() { setDate(std::nullopt); }
     void showCalendar();
 
-  signals:
+signals:
     void dateChanged();
 
-  private:
+private:
     void normalise();
     QLineEdit* edit_;
     QToolButton* button_;

@@ -2,33 +2,30 @@
 
 namespace reports {
 
-QString FixedWidth(const QString& text, int width, bool leftAligned, QChar fill) {
+QString FixedWidth(const QString& text, int width, bool leftAligned, QChar fill)
+{
     if (text.size() >= width) return text.left(width);
     return leftAligned ? text.leftJustified(width, fill) : text.rightJustified(width, fill);
 }
 
-QString ledgerHeaderLine() {
-    return FixedWidth(QStringLiteral("VERSION"), 32, true, u' ') + QStringLiteral("42001");
-}
+QString ledgerHeaderLine() { return FixedWidth(QStringLiteral("VERSION"), 32, true, u' ') + QStringLiteral("42001"); }
 
 namespace {
-QString clean(const QString& text) {
+QString clean(const QString& text)
+{
     QString t = text;
     for (QChar& c : t)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
     return t;
 }
-QString text(const QString& value, int width) {
-    return FixedWidth(clean(value), width, true, u' ');
-}
-QString zeros(qint64 number, int width) {
-    return FixedWidth(QString::number(number), width, false, u'0');
-}
+QString text(const QString& value, int width) { return FixedWidth(clean(value), width, true, u' '); }
+QString zeros(qint64 number, int width) { return FixedWidth(QString::number(number), width, false, u'0'); }
 QString blanks(int width) { return QString(width, u' '); }
 QString repeat(QChar c, int width) { return QString(width, c); }
 }  // namespace
 
-QString ledgerRecordLine(const LedgerItem& item, const QString& feladoKod) {
+QString ledgerRecordLine(const LedgerItem& item, const QString& feladoKod)
+{
     const QDate& d = item.datum;
     const QString year = QString::number(d.year());
     const QString yyyy = FixedWidth(year, 4, true, u' ');

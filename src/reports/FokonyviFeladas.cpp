@@ -2,7 +2,8 @@
 
 #include <QPushButton>
 
-TFrmFokonyviFeladas::TFrmFokonyviFeladas(QWidget* parent) : TFrmBizonylatKeres(parent) {
+TFrmFokonyviFeladas::TFrmFokonyviFeladas(QWidget* parent) : TFrmBizonylatKeres(parent)
+{
     setWindowTitle(QStringLiteral("Főkönyvi feladás"));
     BtnMegnyit->hide();
     BtnFelad->show();

@@ -6,7 +6,7 @@
 // instead of "Megnyitás"; a double click on the list opens nothing here.
 class TFrmFokonyviFeladas final : public TFrmBizonylatKeres {
     Q_OBJECT
-  public:
+public:
     explicit TFrmFokonyviFeladas(QWidget* parent = nullptr);
     void GrdListaDblClick() override {}
 };

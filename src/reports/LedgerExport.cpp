@@ -11,28 +11,25 @@
 namespace reports {
 
 LedgerExport::LedgerExport(db::Attachment& attachment, qint64 cegId)
-    : attachment_(attachment),
-      cegId_(cegId),
-      trn_(attachment),
-      trnSeged_(attachment),
-      encoder_("windows-1250") {
+    : attachment_(attachment), cegId_(cegId), trn_(attachment), trnSeged_(attachment), encoder_("windows-1250")
+{
     qry_ = std::make_unique<db::Query>(attachment_, trn_);
     qrySeged_ = std::make_unique<db::Query>(
         attachment_, trnSeged_,
-        QStringList{"select d.kod from deviza d where d.id =",
-                    "(select bt.id_deviza from bizonylat_tomb bt", "where bt.id = :BTID)"});
+        QStringList{"select d.kod from deviza d where d.id =", "(select bt.id_deviza from bizonylat_tomb bt",
+                    "where bt.id = :BTID)"});
 }
 
 LedgerExport::~LedgerExport() = default;
 
-QStringList LedgerExport::baseSql() {
-    return {"select bt.*, b.*, a.*", "from bizonylat_tetel bt",
-            "left join bizonylat b on (b.id = bt.bizonylat_id)",
-            "left join afa a on (a.id = bt.afa_id)",
-            "where b.ceg_id = :CID and b.elo = 1 and bt.elo = 1"};
+QStringList LedgerExport::baseSql()
+{
+    return {"select bt.*, b.*, a.*", "from bizonylat_tetel bt", "left join bizonylat b on (b.id = bt.bizonylat_id)",
+            "left join afa a on (a.id = bt.afa_id)", "where b.ceg_id = :CID and b.elo = 1 and bt.elo = 1"};
 }
 
-bool LedgerExport::open(const Selection& selection) {
+bool LedgerExport::open(const Selection& selection)
+{
     qry_->close();
     qry_->setSql(baseSql());
     qry_->clearParams();
@@ -46,7 +43,8 @@ bool LedgerExport::open(const Selection& selection) {
     return !qry_->eof();
 }
 
-QString LedgerExport::currencyOfPad(const db::Value& padId) {
+QString LedgerExport::currencyOfPad(const db::Value& padId)
+{
     const qint64 key = db::toInt(padId).value_or(-1);
     auto it = currencies_.constFind(key);
     if (it != currencies_.constEnd()) return *it;
@@ -61,7 +59,8 @@ QString LedgerExport::currencyOfPad(const db::Value& padId) {
     return code;
 }
 
-QByteArray LedgerExport::encodeLine(const QString& line) {
+QByteArray LedgerExport::encodeLine(const QString& line)
+{
     bool ascii = true;
     for (QChar c : line)
         if (c.unicode() >= 0x80) {
@@ -75,15 +74,15 @@ QByteArray LedgerExport::encodeLine(const QString& line) {
         bytes = encoder_.encode(line);
         if (encoder_.hasError() || bytes.contains('\x1a')) {
             const common::Win1250Result r = common::toWin1250(line);
-            throw ReportError(
-                common::win1250ErrorText(r.badCharacter.value_or(QStringLiteral("?"))));
+            throw ReportError(common::win1250ErrorText(r.badCharacter.value_or(QStringLiteral("?"))));
         }
     }
     bytes.append("\r\n", 2);
     return bytes;
 }
 
-qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod) {
+qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod)
+{
     struct Closer {
         db::Query& q;
         ~Closer() { q.close(); }
@@ -91,8 +90,7 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod) {
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(
-            QStringLiteral("A fájl nem hozható létre: %1\n%2").arg(fileName, file.errorString()));
+        throw ReportError(QStringLiteral("A fájl nem hozható létre: %1\n%2").arg(fileName, file.errorString()));
 
     db::Query& q = *qry_;
     const int iFokonyv = q.fieldIndex("JOGCIIM_FOKONYV");
@@ -108,8 +106,7 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod) {
     QByteArray buffer = encodeLine(ledgerHeaderLine());
     auto flush = [&] {
         if (file.write(buffer) != buffer.size())
-            throw ReportError(
-                QStringLiteral("A fájl nem írható: %1\n%2").arg(fileName, file.errorString()));
+            throw ReportError(QStringLiteral("A fájl nem írható: %1\n%2").arg(fileName, file.errorString()));
         buffer.clear();
     };
     auto text = [&](int i) { return db::toText(q.valueAt(i)).value_or(QString()); };
@@ -132,13 +129,13 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod) {
     }
     flush();
     if (!file.commit())
-        throw ReportError(
-            QStringLiteral("A fájl nem írható: %1\n%2").arg(fileName, file.errorString()));
+        throw ReportError(QStringLiteral("A fájl nem írható: %1\n%2").arg(fileName, file.errorString()));
     return count;
 }
 
-qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& selection,
-                    const QString& feladoKod, const QString& fileName) {
+qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& selection, const QString& feladoKod,
+                    const QString& fileName)
+{
     LedgerExport e(attachment, cegId);
     if (!e.open(selection)) {
         e.QryFeladas().close();

@@ -22,7 +22,7 @@ namespace reports {
 // complete: it is written under a temporary name beside the target and renamed over it
 // at the end, so a failure leaves an existing file as it was and no partial one.
 class LedgerExport {
-  public:
+public:
     LedgerExport(db::Attachment& attachment, qint64 cegId);
     ~LedgerExport();
 
@@ -38,7 +38,7 @@ class LedgerExport {
 
     static QStringList baseSql();
 
-  private:
+private:
     QString currencyOfPad(const db::Value& padId);
     QByteArray encodeLine(const QString& line);
 
@@ -55,7 +55,7 @@ class LedgerExport {
 
 // The export in one call, as the command line runs it: nothing is written when the
 // selection is empty (returns 0).
-qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& selection,
-                    const QString& feladoKod, const QString& fileName);
+qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& selection, const QString& feladoKod,
+                    const QString& fileName);
 
 }  // namespace reports

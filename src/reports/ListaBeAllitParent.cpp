@@ -20,7 +20,8 @@ TFrmListaBeAllitParent::TFrmListaBeAllitParent(QWidget* parent)
       TrnNyito(DM->IBDatabase()),
       QryLekerdez(DM->IBDatabase(), TrnLekerdez),
       QryLekSeged(DM->IBDatabase(), TrnLekSeged),
-      QryNyito(DM->IBDatabase(), TrnNyito) {
+      QryNyito(DM->IBDatabase(), TrnNyito)
+{
     Sel = new reports::SelectionPanel(DM->IBDatabase(), this);
     auto button = [this](const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -56,8 +57,7 @@ TFrmListaBeAllitParent::TFrmListaBeAllitParent(QWidget* parent)
     connect(BtnKeres, &QPushButton::clicked, this, [this] { BtnKeresClick(); });
     connect(BtnNyomtat, &QPushButton::clicked, this, [this] { BtnNyomtatClick(); });
     connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
-    connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this,
-            [this] { DtsLekerdezStateChange(); });
+    connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this, [this] { DtsLekerdezStateChange(); });
 
     resize(980, 560);
     try {
@@ -71,11 +71,13 @@ TFrmListaBeAllitParent::~TFrmListaBeAllitParent() = default;
 
 QString TFrmListaBeAllitParent::orderLine() const { return reports::kCashReportOrder; }
 
-void TFrmListaBeAllitParent::DtsLekerdezStateChange() {
+void TFrmListaBeAllitParent::DtsLekerdezStateChange()
+{
     BtnNyomtat->setEnabled(QryLekerdez.state() == db::DataSet::State::Browse);
 }
 
-void TFrmListaBeAllitParent::BtnKeresClick() {
+void TFrmListaBeAllitParent::BtnKeresClick()
+{
     if (deskRequired() && !Sel->CmbPenztar->isSet()) {
         ShowMessage(QStringLiteral("Nem adott meg pénztárat!"));
         Sel->CmbPenztar->setFocus();
@@ -89,8 +91,7 @@ void TFrmListaBeAllitParent::BtnKeresClick() {
         reports::prepareNyito(QryNyito.query(), Sel->QryPenztar.value("ID"), selection->datumTol);
         QryNyito.open();
         DevizaId = Sel->QryPenztar.value("ID_DEVIZA");
-        Feltetel = reports::prepareLekerdez(QryLekerdez.query(), DM->CurrentCegId, *selection,
-                                            orderLine());
+        Feltetel = reports::prepareLekerdez(QryLekerdez.query(), DM->CurrentCegId, *selection, orderLine());
         QryLekerdez.open();
         Feltetel = reports::prepareLekSeged(QryLekSeged.query(), DM->CurrentCegId, *selection);
         QryLekSeged.open();
@@ -100,7 +101,8 @@ void TFrmListaBeAllitParent::BtnKeresClick() {
     DtsLekerdezStateChange();
 }
 
-void TFrmListaBeAllitParent::BtnNyomtatClick() {
+void TFrmListaBeAllitParent::BtnNyomtatClick()
+{
     if (!QryLekerdez.isActive() || !QryNyito.isActive()) {
         ShowError(QStringLiteral("Nincs leválogatott lista: előbb nyomja meg a Szűkítés gombot!"));
         return;
@@ -115,14 +117,16 @@ void TFrmListaBeAllitParent::BtnNyomtatClick() {
     }
 }
 
-void TFrmListaBeAllitParent::BtnKilepClick() {
+void TFrmListaBeAllitParent::BtnKilepClick()
+{
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else
         close();
 }
 
-void TFrmListaBeAllitParent::closeEvent(QCloseEvent* e) {
+void TFrmListaBeAllitParent::closeEvent(QCloseEvent* e)
+{
     Sel->commitAll();
     for (db::DataSet* q : {&QryLekerdez, &QryLekSeged, &QryNyito}) q->close();
     for (db::Transaction* t : {&TrnLekerdez, &TrnLekSeged, &TrnNyito}) {

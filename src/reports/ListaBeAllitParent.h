@@ -18,7 +18,7 @@ class QStatusBar;
 // TFrmPenztarJelentes; TFrmAfaLista is built on it.
 class TFrmListaBeAllitParent : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TFrmListaBeAllitParent(QWidget* parent = nullptr);
     ~TFrmListaBeAllitParent() override;
 
@@ -42,7 +42,7 @@ class TFrmListaBeAllitParent : public QWidget {
     void BtnNyomtatClick();
     void BtnKilepClick();
 
-  protected:
+protected:
     // What the VAT list does differently.
     virtual bool deskRequired() const { return true; }
     virtual QString orderLine() const;

@@ -1,5 +1,6 @@
 #include "reports/PenztarJelentes.h"
 
-TFrmPenztarJelentes::TFrmPenztarJelentes(QWidget* parent) : TFrmListaBeAllitParent(parent) {
+TFrmPenztarJelentes::TFrmPenztarJelentes(QWidget* parent) : TFrmListaBeAllitParent(parent)
+{
     setWindowTitle(QStringLiteral("Pénztár Jelentés"));
 }

@@ -5,6 +5,6 @@
 // The cash report window ("Pénztár Jelentés").
 class TFrmPenztarJelentes final : public TFrmListaBeAllitParent {
     Q_OBJECT
-  public:
+public:
     explicit TFrmPenztarJelentes(QWidget* parent = nullptr);
 };

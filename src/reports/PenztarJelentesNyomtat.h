@@ -18,14 +18,14 @@ namespace reports {
 
 // The rows of PROC_CIMLETEZ as a report's detail source.
 class CimletRows final : public printing::RowSource {
-  public:
+public:
     std::vector<Cimlet> rows;
     int rowCount() const override { return static_cast<int>(rows.size()); }
     void moveTo(int row) override { current_ = row; }
     QString fieldText(const QString& field) const override;
     std::vector<Column> columns() const override;
 
-  private:
+private:
     int current_ = -1;
 };
 
@@ -45,16 +45,14 @@ std::vector<dbaware::GridColumn> cashReportColumns();
 // and coins by PROC_CIMLETEZ when the first report's summary is reached. Nothing here
 // needs a window: the command line prints through the very same form.
 class TFrmPenztarJelentesNyomtat {
-  public:
-    TFrmPenztarJelentesNyomtat(db::Attachment& attachment, db::DataSet& qryLekerdez,
-                               const db::DataSet* qryLekSeged, const db::Value& devizaId);
+public:
+    TFrmPenztarJelentesNyomtat(db::Attachment& attachment, db::DataSet& qryLekerdez, const db::DataSet* qryLekSeged,
+                               const db::Value& devizaId);
     ~TFrmPenztarJelentesNyomtat();
 
     printing::Report QrpPenztarJelentes;
     printing::Report QrpCimletezes;
-    std::vector<printing::Report*> QRCompositeReport1() {
-        return {&QrpPenztarJelentes, &QrpCimletezes};
-    }
+    std::vector<printing::Report*> QRCompositeReport1() { return {&QrpPenztarJelentes, &QrpCimletezes}; }
 
     // "Keresési feltétel: " and the condition text.
     void setKereses(const QString& conditionText);
@@ -68,7 +66,7 @@ class TFrmPenztarJelentesNyomtat {
     // Shows the composite in the preview; returns when the preview is closed.
     void preview();
 
-  private:
+private:
     void build();
 
     db::Attachment& attachment_;

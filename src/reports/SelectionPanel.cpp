@@ -17,7 +17,8 @@ namespace reports {
 // ---------------------------------------------------------------------------------
 // LookupBox
 
-LookupBox::LookupBox(db::DataSet* lookup, QWidget* parent) : QComboBox(parent), lookup_(lookup) {
+LookupBox::LookupBox(db::DataSet* lookup, QWidget* parent) : QComboBox(parent), lookup_(lookup)
+{
     setMinimumContentsLength(16);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     addItem(QString());
@@ -27,7 +28,8 @@ LookupBox::LookupBox(db::DataSet* lookup, QWidget* parent) : QComboBox(parent), 
     });
 }
 
-void LookupBox::reload(const db::Value& keepId) {
+void LookupBox::reload(const db::Value& keepId)
+{
     loading_ = true;
     clear();
     addItem(QString());
@@ -36,8 +38,7 @@ void LookupBox::reload(const db::Value& keepId) {
         const int iNev = lookup_->fieldIndex("NEV"), iId = lookup_->fieldIndex("ID");
         for (int i = 0; i < lookup_->recordCount(); ++i) {
             addItem(db::displayText(lookup_->valueAt(i, iNev)));
-            if (!db::isNull(keepId) && db::toInt(lookup_->valueAt(i, iId)) == db::toInt(keepId))
-                keep = i + 1;
+            if (!db::isNull(keepId) && db::toInt(lookup_->valueAt(i, iId)) == db::toInt(keepId)) keep = i + 1;
         }
     }
     setCurrentIndex(keep);
@@ -45,17 +46,20 @@ void LookupBox::reload(const db::Value& keepId) {
     if (keep > 0 && keep - 1 != lookup_->recNo()) lookup_->moveTo(keep - 1);
 }
 
-std::optional<LookupChoice> LookupBox::choice() const {
+std::optional<LookupChoice> LookupBox::choice() const
+{
     if (!isSet() || !lookup_->isActive() || lookup_->isEmpty()) return std::nullopt;
     return LookupChoice{lookup_->asInt("ID").value_or(0), lookup_->text("NEV")};
 }
 
-db::Value LookupBox::chosenId() const {
+db::Value LookupBox::chosenId() const
+{
     if (auto c = choice()) return c->id;
     return {};
 }
 
-bool LookupBox::choose(const db::Value& id) {
+bool LookupBox::choose(const db::Value& id)
+{
     if (!lookup_->isActive()) return false;
     const int iId = lookup_->fieldIndex("ID");
     for (int i = 0; i < lookup_->recordCount(); ++i) {
@@ -67,7 +71,8 @@ bool LookupBox::choose(const db::Value& id) {
     return false;
 }
 
-void LookupBox::keyPressEvent(QKeyEvent* e) {
+void LookupBox::keyPressEvent(QKeyEvent* e)
+{
     if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) {
         setCurrentIndex(0);
         return;
@@ -78,14 +83,16 @@ void LookupBox::keyPressEvent(QKeyEvent* e) {
 // ---------------------------------------------------------------------------------
 // AmountEdit
 
-AmountEdit::AmountEdit(QWidget* parent) : QLineEdit(parent) {
+AmountEdit::AmountEdit(QWidget* parent) : QLineEdit(parent)
+{
     setAlignment(Qt::AlignRight);
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (auto m = value(); m && !text().trimmed().isEmpty()) setText(m->toString());
     });
 }
 
-std::optional<common::Money> AmountEdit::value() const {
+std::optional<common::Money> AmountEdit::value() const
+{
     if (text().trimmed().isEmpty()) return common::Money();
     return common::Money::parse(text());
 }
@@ -102,9 +109,9 @@ SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
       TrnJuzer(att),
       QryPenztar(att, TrnPenztar),
       QryBizTomb(att, TrnBizTomb),
-      QryJuzer(att, TrnJuzer) {
-    QryPenztar.setSql(
-        {"select * from PENZTAR", "where elo = :ELO", "and CEG_ID = :CID", "order by nev"});
+      QryJuzer(att, TrnJuzer)
+{
+    QryPenztar.setSql({"select * from PENZTAR", "where elo = :ELO", "and CEG_ID = :CID", "order by nev"});
     QryJuzer.setSql({"select * from PENZTAROS", "where elo = 1", "order by nev"});
 
     CmbPenztar = new LookupBox(&QryPenztar, this);
@@ -159,7 +166,8 @@ SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
 
 SelectionPanel::~SelectionPanel() = default;
 
-void SelectionPanel::open(qint64 cegId) {
+void SelectionPanel::open(qint64 cegId)
+{
     cegId_ = cegId;
     QryPenztar.close();
     QryPenztar.setParam("ELO", qint64(1));
@@ -172,7 +180,8 @@ void SelectionPanel::open(qint64 cegId) {
     CmbJuzer->reload();
 }
 
-void SelectionPanel::PenztarTombNyit() {
+void SelectionPanel::PenztarTombNyit()
+{
     const db::Value keep = CmbBizonylatTomb->chosenId();
     QryBizTomb.close();
     QStringList sql{"select * from BIZONYLAT_TOMB", "where elo = :ELO", "and CEG_ID = :CID"};
@@ -195,13 +204,13 @@ void SelectionPanel::PenztarTombNyit() {
     CmbBizonylatTomb->reload(keep);
 }
 
-std::optional<Selection> SelectionPanel::read() {
+std::optional<Selection> SelectionPanel::read()
+{
     Selection s;
     s.penztar = CmbPenztar->choice();
     s.tomb = CmbBizonylatTomb->choice();
     s.juzer = CmbJuzer->choice();
-    for (auto [picker, target] :
-         {std::pair{DtpDatumTol, &s.datumTol}, std::pair{DtpDatumIg, &s.datumIg}}) {
+    for (auto [picker, target] : {std::pair{DtpDatumTol, &s.datumTol}, std::pair{DtpDatumIg, &s.datumIg}}) {
         if (picker->isEmpty()) continue;
         *target = picker->date();
         if (!*target) {
@@ -212,8 +221,7 @@ std::optional<Selection> SelectionPanel::read() {
     }
     s.bizSzamTol = EdtBizSzamTol->value();
     s.bizSzamIg = EdtBizSzamIg->value();
-    for (auto [edit, target] :
-         {std::pair{EdtOsszegTol, &s.osszegTol}, std::pair{EdtOsszegIg, &s.osszegIg}}) {
+    for (auto [edit, target] : {std::pair{EdtOsszegTol, &s.osszegTol}, std::pair{EdtOsszegIg, &s.osszegIg}}) {
         auto m = edit->value();
         if (!m) {
             ShowMessage(QStringLiteral("Hibás összeg: %1").arg(edit->text().trimmed()));
@@ -225,14 +233,15 @@ std::optional<Selection> SelectionPanel::read() {
     return s;
 }
 
-bool SelectionPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == CmbPenztar && event->type() == QEvent::FocusOut &&
-        !CmbPenztar->view()->isVisible())
+bool SelectionPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CmbPenztar && event->type() == QEvent::FocusOut && !CmbPenztar->view()->isVisible())
         PenztarTombNyit();
     return QWidget::eventFilter(watched, event);
 }
 
-void SelectionPanel::commitAll() {
+void SelectionPanel::commitAll()
+{
     for (db::Transaction* t : {&TrnPenztar, &TrnBizTomb, &TrnJuzer}) {
         try {
             if (t->isActive()) t->commit();

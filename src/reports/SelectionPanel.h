@@ -21,7 +21,7 @@ class DatePicker;
 // empties the box again. The box counts as set when its text is not empty.
 class LookupBox final : public QComboBox {
     Q_OBJECT
-  public:
+public:
     LookupBox(db::DataSet* lookup, QWidget* parent = nullptr);
     db::DataSet* lookup() const { return lookup_; }
     // Re-reads the names after the data set was reopened. The row with keepId stays
@@ -35,10 +35,10 @@ class LookupBox final : public QComboBox {
     bool choose(const db::Value& id);
     bool loading() const { return loading_; }
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* e) override;
 
-  private:
+private:
     db::DataSet* lookup_;
     bool loading_ = false;
 };
@@ -46,7 +46,7 @@ class LookupBox final : public QComboBox {
 // An amount bound: empty or a Hungarian amount ("12 500,50").
 class AmountEdit final : public QLineEdit {
     Q_OBJECT
-  public:
+public:
     explicit AmountEdit(QWidget* parent = nullptr);
     // Zero when empty; nothing when the text is not an amount.
     std::optional<common::Money> value() const;
@@ -58,7 +58,7 @@ class AmountEdit final : public QLineEdit {
 // panel out at its top, opens it with open() and reads it with read() once per run.
 class SelectionPanel final : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit SelectionPanel(db::Attachment& attachment, QWidget* parent = nullptr);
     ~SelectionPanel() override;
 
@@ -86,10 +86,10 @@ class SelectionPanel final : public QWidget {
     // Commits the lookups' transactions (the window is closing).
     void commitAll();
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     qint64 cegId_ = 0;
 };
 

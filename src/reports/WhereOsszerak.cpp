@@ -7,11 +7,11 @@ namespace reports {
 
 QString formatNumber(qint64 number) { return common::Money::fromUnits(number).toString(); }
 
-WhereClause buildWhere(const Selection& s) {
+WhereClause buildWhere(const Selection& s)
+{
     WhereClause w;
     QStringList pieces;
-    auto add = [&](const QString& line, const QString& param, db::Value value,
-                   const QString& piece) {
+    auto add = [&](const QString& line, const QString& param, db::Value value, const QString& piece) {
         w.lines << line;
         w.params.emplace_back(param, std::move(value));
         pieces << piece;
@@ -28,15 +28,12 @@ WhereClause buildWhere(const Selection& s) {
     // A range with both bounds is one bracketed pair; the bracket opens in the lower
     // bound's line and closes in the upper bound's, so "and" binds the pair as a whole.
     if (s.datumTol)
-        add(s.datumIg ? QStringLiteral("and (b.datum >= :DTOL")
-                      : QStringLiteral("and b.datum >= :DTOL"),
+        add(s.datumIg ? QStringLiteral("and (b.datum >= :DTOL") : QStringLiteral("and b.datum >= :DTOL"),
             QStringLiteral("DTOL"), *s.datumTol,
             QStringLiteral("Bizonylat dátum >= ") + common::shortDate(*s.datumTol));
     if (s.datumIg)
-        add(s.datumTol ? QStringLiteral("and b.datum <= :DIG)")
-                       : QStringLiteral("and b.datum <= :DIG"),
-            QStringLiteral("DIG"), *s.datumIg,
-            QStringLiteral("Bizonylat dátum <= ") + common::shortDate(*s.datumIg));
+        add(s.datumTol ? QStringLiteral("and b.datum <= :DIG)") : QStringLiteral("and b.datum <= :DIG"),
+            QStringLiteral("DIG"), *s.datumIg, QStringLiteral("Bizonylat dátum <= ") + common::shortDate(*s.datumIg));
 
     if (s.juzer)
         add(QStringLiteral("and b.penztaros_id = :JID"), QStringLiteral("JID"), s.juzer->id,
@@ -44,35 +41,28 @@ WhereClause buildWhere(const Selection& s) {
 
     const bool numFrom = s.bizSzamTol > 0, numTo = s.bizSzamIg > 0;
     if (numFrom)
-        add(numTo ? QStringLiteral("and (b.bizszam >= :BSZTOL")
-                  : QStringLiteral("and b.bizszam >= :BSZTOL"),
-            QStringLiteral("BSZTOL"), s.bizSzamTol,
-            QStringLiteral("Bizonylat szám >= ") + formatNumber(s.bizSzamTol));
+        add(numTo ? QStringLiteral("and (b.bizszam >= :BSZTOL") : QStringLiteral("and b.bizszam >= :BSZTOL"),
+            QStringLiteral("BSZTOL"), s.bizSzamTol, QStringLiteral("Bizonylat szám >= ") + formatNumber(s.bizSzamTol));
     if (numTo)
-        add(numFrom ? QStringLiteral("and b.bizszam <= :BSZIG)")
-                    : QStringLiteral("and b.bizszam <= :BSZIG"),
-            QStringLiteral("BSZIG"), s.bizSzamIg,
-            QStringLiteral("Bizonylat szám <= ") + formatNumber(s.bizSzamIg));
+        add(numFrom ? QStringLiteral("and b.bizszam <= :BSZIG)") : QStringLiteral("and b.bizszam <= :BSZIG"),
+            QStringLiteral("BSZIG"), s.bizSzamIg, QStringLiteral("Bizonylat szám <= ") + formatNumber(s.bizSzamIg));
 
     const common::Money zero;
     const bool amtFrom = s.osszegTol > zero, amtTo = s.osszegIg > zero;
     // The amounts are bound exactly (hundredths), as the NUMERIC column they meet.
     if (amtFrom)
-        add(amtTo ? QStringLiteral("and (b.brutto >= :BRUTTOL")
-                  : QStringLiteral("and b.brutto >= :BRUTTOL"),
-            QStringLiteral("BRUTTOL"), s.osszegTol,
-            QStringLiteral("Összeg >= ") + s.osszegTol.toString());
+        add(amtTo ? QStringLiteral("and (b.brutto >= :BRUTTOL") : QStringLiteral("and b.brutto >= :BRUTTOL"),
+            QStringLiteral("BRUTTOL"), s.osszegTol, QStringLiteral("Összeg >= ") + s.osszegTol.toString());
     if (amtTo)
-        add(amtFrom ? QStringLiteral("and b.brutto <= :BRUTIG)")
-                    : QStringLiteral("and b.brutto <= :BRUTIG"),
-            QStringLiteral("BRUTIG"), s.osszegIg,
-            QStringLiteral("Összeg <= ") + s.osszegIg.toString());
+        add(amtFrom ? QStringLiteral("and b.brutto <= :BRUTIG)") : QStringLiteral("and b.brutto <= :BRUTIG"),
+            QStringLiteral("BRUTIG"), s.osszegIg, QStringLiteral("Összeg <= ") + s.osszegIg.toString());
 
     w.conditionText = pieces.join(QStringLiteral(", "));
     return w;
 }
 
-QString WhereOsszerak(db::Query& query, const Selection& selection) {
+QString WhereOsszerak(db::Query& query, const Selection& selection)
+{
     const WhereClause w = buildWhere(selection);
     QStringList sql = query.sql();
     sql << w.lines;

@@ -22,13 +22,13 @@ TFrmZaras::TFrmZaras(QWidget* parent)
       TrnUtolso(DM->IBDatabase()),
       TrnZaras(DM->IBDatabase(), db::Transaction::Profile::ReadCommitted, false),
       QryUtolso(DM->IBDatabase(), TrnUtolso),
-      QryZaras(DM->IBDatabase(), TrnZaras) {
+      QryZaras(DM->IBDatabase(), TrnZaras)
+{
     setWindowTitle(QStringLiteral("Pénztár zárás"));
-    Label1 = new QLabel(
-        QStringLiteral("Figyelem!!!!\n\nA zárás után a lezárt időszak bizonylatait nem lehet "
-                       "modósítani! Abban az esetben, ha ezt szeretné kérem adja meg a zárás "
-                       "dátumát és nyomja meg a tovább gombot"),
-        this);
+    Label1 = new QLabel(QStringLiteral("Figyelem!!!!\n\nA zárás után a lezárt időszak bizonylatait nem lehet "
+                                       "modósítani! Abban az esetben, ha ezt szeretné kérem adja meg a zárás "
+                                       "dátumát és nyomja meg a tovább gombot"),
+                        this);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     QFont f(QStringLiteral("Arial"));
@@ -70,7 +70,8 @@ TFrmZaras::TFrmZaras(QWidget* parent)
 
 TFrmZaras::~TFrmZaras() = default;
 
-void TFrmZaras::showEvent(QShowEvent* e) {
+void TFrmZaras::showEvent(QShowEvent* e)
+{
     QWidget::showEvent(e);
     if (activationConnected_) return;
     activationConnected_ = true;
@@ -82,24 +83,27 @@ void TFrmZaras::showEvent(QShowEvent* e) {
     FormActivate();
 }
 
-void TFrmZaras::FormActivate() {
+void TFrmZaras::FormActivate()
+{
     BtnExit->setFocus();
     UtolsoZaras();
 }
 
-void TFrmZaras::UtolsoZaras() {
+void TFrmZaras::UtolsoZaras()
+{
     try {
         QryUtolso.close();
         reports::prepareUtolso(QryUtolso.query(), DM->CurrentCegId);
         QryUtolso.open();
-        LblUtolsoZaras->setText(reports::lastClosingText(
-            QryUtolso.isEmpty() ? std::nullopt : QryUtolso.asDateTime("DATUM")));
+        LblUtolsoZaras->setText(
+            reports::lastClosingText(QryUtolso.isEmpty() ? std::nullopt : QryUtolso.asDateTime("DATUM")));
     } catch (const db::Error& e) {
         ShowError(e.message());
     }
 }
 
-void TFrmZaras::BtnZarasClick() {
+void TFrmZaras::BtnZarasClick()
+{
     if (EdtZarasDatum->isEmpty()) {
         ShowMessage(QStringLiteral("Nem adott meg zárás dátumot!"));
         EdtZarasDatum->setFocus();
@@ -127,7 +131,8 @@ void TFrmZaras::BtnZarasClick() {
     BtnZaras->setEnabled(false);
 }
 
-void TFrmZaras::BtnNyomtatClick() {
+void TFrmZaras::BtnNyomtatClick()
+{
     try {
         // The logged-in company's name, as the data module's company list holds it.
         QString cegNev;
@@ -144,14 +149,16 @@ void TFrmZaras::BtnNyomtatClick() {
     BtnZaras->setEnabled(true);
 }
 
-void TFrmZaras::BtnExitClick() {
+void TFrmZaras::BtnExitClick()
+{
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else
         close();
 }
 
-void TFrmZaras::closeEvent(QCloseEvent* e) {
+void TFrmZaras::closeEvent(QCloseEvent* e)
+{
     QryUtolso.close();
     QryZaras.close();
     try {

@@ -18,7 +18,7 @@ class DatePicker;
 // closing ran, and prints the closing log from the rows the procedure returned.
 class TFrmZaras final : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TFrmZaras(QWidget* parent = nullptr);
     ~TFrmZaras() override;
 
@@ -41,11 +41,11 @@ class TFrmZaras final : public QWidget {
     // Refreshes "Utolsó zárás:".
     void UtolsoZaras();
 
-  protected:
+protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-  private:
+private:
     QDate zarasDatum_;  // the date of the closing whose log is held
     bool activationConnected_ = false;
 };

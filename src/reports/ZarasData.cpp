@@ -8,13 +8,15 @@
 
 namespace reports {
 
-void prepareUtolso(db::Query& query, qint64 cegId) {
+void prepareUtolso(db::Query& query, qint64 cegId)
+{
     query.close();
     query.setSql({"select max(datum) as datum from ZARAS", "where ceg_id = :CID"});
     query.setParam("CID", cegId);
 }
 
-std::optional<QDateTime> lastClosing(db::Attachment& attachment, qint64 cegId) {
+std::optional<QDateTime> lastClosing(db::Attachment& attachment, qint64 cegId)
+{
     db::Transaction trn(attachment);
     db::Query q(attachment, trn);
     prepareUtolso(q, cegId);
@@ -24,18 +26,21 @@ std::optional<QDateTime> lastClosing(db::Attachment& attachment, qint64 cegId) {
     return moment;
 }
 
-QString generalDateTime(const QDateTime& moment) {
+QString generalDateTime(const QDateTime& moment)
+{
     const QString date = common::shortDate(moment.date());
     if (moment.time() == QTime(0, 0)) return date;
     return date + u' ' + moment.time().toString(QStringLiteral("H:mm:ss"));
 }
 
-QString lastClosingText(const std::optional<QDateTime>& moment) {
+QString lastClosingText(const std::optional<QDateTime>& moment)
+{
     if (!moment || !moment->isValid()) return QStringLiteral("Utolsó zárás: nincs");
     return QStringLiteral("Utolsó zárás: ") + generalDateTime(*moment);
 }
 
-void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum) {
+void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum)
+{
     qryZaras.close();
     qryZaras.setSql({"select * from proc_zaras(:CEG, :USER, :DATUM)"});
     qryZaras.setParam("CEG", cegId);
@@ -55,12 +60,13 @@ void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& d
     }
 }
 
-std::vector<ZarasRow> zarasRows(const db::DataSet& q) {
+std::vector<ZarasRow> zarasRows(const db::DataSet& q)
+{
     std::vector<ZarasRow> rows;
     if (!q.isActive()) return rows;
     const int iTomb = q.fieldIndex("ID_BIZONYLATTOMB"), iSzam = q.fieldIndex("TETELSZAM"),
-              iErtek = q.fieldIndex("ERTEK"), iNev = q.fieldIndex("BIZONYLATNEV"),
-              iKod = q.fieldIndex("DKOD"), iIrany = q.fieldIndex("BIZIRANY");
+              iErtek = q.fieldIndex("ERTEK"), iNev = q.fieldIndex("BIZONYLATNEV"), iKod = q.fieldIndex("DKOD"),
+              iIrany = q.fieldIndex("BIZIRANY");
     for (int i = 0; i < q.recordCount(); ++i) {
         ZarasRow r;
         r.tombId = db::toInt(q.valueAt(i, iTomb)).value_or(0);
@@ -74,7 +80,8 @@ std::vector<ZarasRow> zarasRows(const db::DataSet& q) {
     return rows;
 }
 
-QString companyName(db::Attachment& attachment, qint64 cegId) {
+QString companyName(db::Attachment& attachment, qint64 cegId)
+{
     db::Transaction trn(attachment);
     db::Query q(attachment, trn, {"select NEV from CEG where ID = :ID"});
     q.setParam("ID", cegId);
@@ -84,7 +91,8 @@ QString companyName(db::Attachment& attachment, qint64 cegId) {
     return name;
 }
 
-QString fajtaText(qint64 bizirany) {
+QString fajtaText(qint64 bizirany)
+{
     if (bizirany == 1) return QStringLiteral("Bevételi bizonylat");
     if (bizirany == -1) return QStringLiteral("Kiadási bizonylat");
     return QString();

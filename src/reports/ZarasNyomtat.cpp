@@ -11,7 +11,8 @@ using printing::font;
 using printing::MmRect;
 }  // namespace
 
-TFrmZarasNyomtat::TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev) : rows_(qryZaras) {
+TFrmZarasNyomtat::TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev) : rows_(qryZaras)
+{
     printing::Report& r = QrpZarasNyomtat;
     r.jobTitle = QStringLiteral("Pénztár zárás összesítő");
     r.rows = &rows_;
@@ -21,8 +22,7 @@ TFrmZarasNyomtat::TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev)
     h.textCentred(1, QStringLiteral("Pénztár zárás összesítő"), font(14, true));
     h.text(0, 11, QStringLiteral("Zárás dátum: "), font(10)).name = QStringLiteral("LblZarasDatum");
     h.text(0, 17, QStringLiteral("Cég név: ") + cegNev, font(10));
-    h.textRightTo(190, 17, QStringLiteral("Nyomtatva: "), font(10)).sysData =
-        printing::SysData::DateTime;
+    h.textRightTo(190, 17, QStringLiteral("Nyomtatva: "), font(10)).sysData = printing::SysData::DateTime;
     h.addBox(0, 190, 30, 38);
     h.text(1, 31.5, QStringLiteral("Bizonylat tömb"), font(10, true));
     h.text(63.5, 31.5, QStringLiteral("Bizonylat fajta"), font(10, true));
@@ -38,8 +38,7 @@ TFrmZarasNyomtat::TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev)
     d.field("ERTEK", MmRect{130, 0.6, 35.5, 4.5}, font(10), Align::Right);
     d.field("DKOD", MmRect{166.7, 0.6, 22, 4.5}, font(10));
     d.beforePrint = [this](printing::Band& band, printing::BandContext&) {
-        band.label("LblFajta")->text =
-            reports::fajtaText(rows_.dataSet().asInt("BIZIRANY").value_or(0));
+        band.label("LblFajta")->text = reports::fajtaText(rows_.dataSet().asInt("BIZIRANY").value_or(0));
     };
 
     printing::Band& f = r.pageFooter;
@@ -48,9 +47,9 @@ TFrmZarasNyomtat::TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev)
     f.text(0, 2, QStringLiteral("Készült: Tamorin pénztár prorammal"), font(6));
 }
 
-void TFrmZarasNyomtat::setZarasDatum(const QDate& date) {
-    QrpZarasNyomtat.pageHeader.label("LblZarasDatum")->text =
-        QStringLiteral("Zárás dátum: ") + common::shortDate(date);
+void TFrmZarasNyomtat::setZarasDatum(const QDate& date)
+{
+    QrpZarasNyomtat.pageHeader.label("LblZarasDatum")->text = QStringLiteral("Zárás dátum: ") + common::shortDate(date);
 }
 
 void TFrmZarasNyomtat::preview() { printing::previewReport(QrpZarasNyomtat); }

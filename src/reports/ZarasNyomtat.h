@@ -12,7 +12,7 @@ class DataSet;
 // The printed closing log ("Pénztár zárás összesítő"): one line per voucher pad from the
 // rows of PROC_ZARAS that the closing window (or the command line) holds.
 class TFrmZarasNyomtat {
-  public:
+public:
     TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev);
 
     printing::Report QrpZarasNyomtat;
@@ -22,6 +22,6 @@ class TFrmZarasNyomtat {
     printing::Document layout() { return printing::layout(QrpZarasNyomtat); }
     void preview();
 
-  private:
+private:
     printing::DataSetRows rows_;
 };

@@ -8,26 +8,27 @@ using printing::Align;
 using printing::font;
 
 namespace {
-std::vector<QStringList> toRows(const std::vector<NumberChange>& rows) {
+std::vector<QStringList> toRows(const std::vector<NumberChange>& rows)
+{
     std::vector<QStringList> r;
     r.reserve(rows.size());
-    for (const NumberChange& c : rows)
-        r.push_back({printing::displayText(c.datum), c.oldNr, c.newNr});
+    for (const NumberChange& c : rows) r.push_back({printing::displayText(c.datum), c.oldNr, c.newNr});
     return r;
 }
 }  // namespace
 
-QString numberChangeOccasion(const QString& deletedNumber, const QDate& deletedDate) {
+QString numberChangeOccasion(const QString& deletedNumber, const QDate& deletedDate)
+{
     return QStringLiteral("Készült a ") + deletedNumber + QStringLiteral(" sz. (kelt: ") +
            common::shortDate(deletedDate) + QStringLiteral(" ) bizonylat törlése miatt.");
 }
 
-TFrmBizSzamVatNyomtat::TFrmBizSzamVatNyomtat(const std::vector<NumberChange>& rows,
-                                             const QString& occasion)
+TFrmBizSzamVatNyomtat::TFrmBizSzamVatNyomtat(const std::vector<NumberChange>& rows, const QString& occasion)
     : rows_({{QStringLiteral("DATUM"), QStringLiteral("Bizonylat dátuma")},
              {QStringLiteral("OLDNR"), QStringLiteral("Régi bizonylat szám")},
              {QStringLiteral("NEWNR"), QStringLiteral("Új bizonylatszám")}},
-            toRows(rows)) {
+            toRows(rows))
+{
     printing::Report& r = QrpBizSzamValt;
     r.jobTitle = QStringLiteral("Bizonylat szám változások listája");
     r.rows = &rows_;
@@ -58,7 +59,8 @@ TFrmBizSzamVatNyomtat::TFrmBizSzamVatNyomtat(const std::vector<NumberChange>& ro
 
 void TFrmBizSzamVatNyomtat::QrpBizSzamValtPreview() { printing::previewReport(QrpBizSzamValt); }
 
-void showNumberChangeList(const std::vector<NumberChange>& rows, const QString& occasion) {
+void showNumberChangeList(const std::vector<NumberChange>& rows, const QString& occasion)
+{
     TFrmBizSzamVatNyomtat form(rows, occasion);
     form.QrpBizSzamValtPreview();
 }

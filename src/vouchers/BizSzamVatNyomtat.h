@@ -21,7 +21,7 @@ QString numberChangeOccasion(const QString& deletedNumber, const QDate& deletedD
 
 // The print form; the rows are copied in.
 class TFrmBizSzamVatNyomtat {
-  public:
+public:
     TFrmBizSzamVatNyomtat(const std::vector<NumberChange>& rows, const QString& occasion);
 
     printing::Report QrpBizSzamValt;
@@ -29,7 +29,7 @@ class TFrmBizSzamVatNyomtat {
     // Shows the list in the preview; returns when the preview is closed.
     void QrpBizSzamValtPreview();
 
-  private:
+private:
     printing::TableRows rows_;
 };
 

@@ -15,12 +15,13 @@ const printing::FontSpec kSmall = font(6.75);
 const printing::FontSpec kCaption = font(6.75, false, true);
 }  // namespace
 
-QString TFrmPenztarBizNyomtat::title(int irany) {
-    return irany == 1 ? QStringLiteral("Bevételi pénztárbizonylat")
-                      : QStringLiteral("Kiadási pénztárbizonylat");
+QString TFrmPenztarBizNyomtat::title(int irany)
+{
+    return irany == 1 ? QStringLiteral("Bevételi pénztárbizonylat") : QStringLiteral("Kiadási pénztárbizonylat");
 }
 
-QString TFrmPenztarBizNyomtat::statement(int irany) {
+QString TFrmPenztarBizNyomtat::statement(int irany)
+{
     return irany == 1 ? QStringLiteral(
                             "Az alább részletezett jogcím(ek) szerinti összeget a következő "
                             "személytől (cégtől) átvette.")
@@ -29,12 +30,14 @@ QString TFrmPenztarBizNyomtat::statement(int irany) {
                             "személy (cég) részére kifizette.");
 }
 
-QString TFrmPenztarBizNyomtat::signatureCaption(int irany) {
+QString TFrmPenztarBizNyomtat::signatureCaption(int irany)
+{
     return irany == 1 ? QStringLiteral("Az összeg befizetőjének aláírása:")
                       : QStringLiteral("Az összeg átvevőjének aláírása");
 }
 
-TFrmPenztarBizNyomtat::TFrmPenztarBizNyomtat(printing::RowSource& items) {
+TFrmPenztarBizNyomtat::TFrmPenztarBizNyomtat(printing::RowSource& items)
+{
     printing::Report& r = QrpPenztarBizonylat;
     r.rows = &items;
 
@@ -55,12 +58,9 @@ TFrmPenztarBizNyomtat::TFrmPenztarBizNyomtat(printing::RowSource& items) {
     h.text(1.6, 28.0, QString(), kBold).name = QStringLiteral("LblPartner");
     h.text(1.6, 34.7, QString(), kText).name = QStringLiteral("LblCim2");
     h.addBox(0, 188.4, 40.2, 47.4);
-    h.textIn(1.6, 1.6 + 29.4, 41.8, QString(), kBold, Align::Left).name =
-        QStringLiteral("LblOsszeg");
-    h.textIn(32.3, 32.3 + 17.7, 41.8, QString(), kBold, Align::Left).name =
-        QStringLiteral("LblDeviza");
-    h.textIn(51.6, 51.6 + 117.5, 41.8, QString(), kText, Align::Left).name =
-        QStringLiteral("LblBetuvel");
+    h.textIn(1.6, 1.6 + 29.4, 41.8, QString(), kBold, Align::Left).name = QStringLiteral("LblOsszeg");
+    h.textIn(32.3, 32.3 + 17.7, 41.8, QString(), kBold, Align::Left).name = QStringLiteral("LblDeviza");
+    h.textIn(51.6, 51.6 + 117.5, 41.8, QString(), kText, Align::Left).name = QStringLiteral("LblBetuvel");
     h.addBox(0, 24.6, 47.1, 54.5);
     h.addBox(24.3, 66.9, 47.1, 54.5);
     h.addBox(66.7, 148.2, 47.1, 54.5);
@@ -82,8 +82,7 @@ TFrmPenztarBizNyomtat::TFrmPenztarBizNyomtat(printing::RowSource& items) {
     d.text(68.5, 4.5, QStringLiteral("Szálma / bizonylat sz.:"), kSmall);
     d.field(QStringLiteral("SZAMLASZAM"), {94.5, 4.5, 146.1 - 94.5, 0}, kSmall);
     d.field(QStringLiteral("BRUTTO"), {149.8, 1.6, 178.3 - 149.8, 0}, kText, Align::Right);
-    d.textIn(179.9, 187.6, 1.6, QString(), kText, Align::Left).name =
-        QStringLiteral("LblDevizaTetel");
+    d.textIn(179.9, 187.6, 1.6, QString(), kText, Align::Left).name = QStringLiteral("LblDevizaTetel");
 
     // Summary: the signature boxes and the total.
     printing::Band& s = r.summary;
@@ -97,10 +96,8 @@ TFrmPenztarBizNyomtat::TFrmPenztarBizNyomtat(printing::RowSource& items) {
     s.text(33.1, 0.3, QStringLiteral("Ellenőr:"), kCaption);
     s.text(68.5, 0.3, QStringLiteral("Utalványozó:"), kCaption);
     s.text(131.2, 1.6, QStringLiteral("Összesen:"), kText);
-    s.textIn(149.8, 178.3, 1.1, QString(), kBold, Align::Right).name =
-        QStringLiteral("LblOsszesen");
-    s.textIn(179.9, 187.6, 1.1, QString(), kBold, Align::Left).name =
-        QStringLiteral("LblDevizaOssz");
+    s.textIn(149.8, 178.3, 1.1, QString(), kBold, Align::Right).name = QStringLiteral("LblOsszesen");
+    s.textIn(179.9, 187.6, 1.1, QString(), kBold, Align::Left).name = QStringLiteral("LblDevizaOssz");
     s.addBox(0, 32.5, 7.1, 14.3);
     s.addBox(32.3, 66.9, 7.1, 14.3);
     s.addBox(66.7, 188.4, 7.1, 14.3);
@@ -110,7 +107,8 @@ TFrmPenztarBizNyomtat::TFrmPenztarBizNyomtat(printing::RowSource& items) {
     s.text(1.1, 14.6, QStringLiteral("Készült: Tamorin pénztár programmal"), kSmall);
 }
 
-void TFrmPenztarBizNyomtat::fill(const VoucherPrintData& v) {
+void TFrmPenztarBizNyomtat::fill(const VoucherPrintData& v)
+{
     printing::Report& r = QrpPenztarBizonylat;
     r.jobTitle = title(v.irany) + u' ' + v.number;
     auto set = [](printing::Band& b, const char* name, const QString& text) {
@@ -120,8 +118,7 @@ void TFrmPenztarBizNyomtat::fill(const VoucherPrintData& v) {
     set(r.pageHeader, "LblSzoveg", statement(v.irany));
     set(r.summary, "LblAlairas", signatureCaption(v.irany));
     set(r.pageHeader, "LblCeg",
-        QStringLiteral("A ") + v.companyName + QStringLiteral(" cég ") + v.deskName +
-            QStringLiteral(" pénztárja"));
+        QStringLiteral("A ") + v.companyName + QStringLiteral(" cég ") + v.deskName + QStringLiteral(" pénztárja"));
     set(r.pageHeader, "LblDatum", common::shortDate(v.date));
     set(r.pageHeader, "LblSorszam", v.number);
     set(r.pageHeader, "LblPartner", v.partnerName);
@@ -138,7 +135,8 @@ void TFrmPenztarBizNyomtat::fill(const VoucherPrintData& v) {
     set(r.summary, "LblDevizaOssz", v.currencyCode);
 }
 
-bool TFrmPenztarBizNyomtat::print(int printerIndex, bool printImmediately, int copyCount) {
+bool TFrmPenztarBizNyomtat::print(int printerIndex, bool printImmediately, int copyCount)
+{
     const QString printer = printing::printerByIndex(printerIndex);
     if (!printImmediately) {
         QrpPenztarBizonylatPreview(printer);
@@ -156,6 +154,7 @@ bool TFrmPenztarBizNyomtat::print(int printerIndex, bool printImmediately, int c
     return true;
 }
 
-void TFrmPenztarBizNyomtat::QrpPenztarBizonylatPreview(const QString& printerName) {
+void TFrmPenztarBizNyomtat::QrpPenztarBizonylatPreview(const QString& printerName)
+{
     printing::previewReport(QrpPenztarBizonylat, printerName);
 }

@@ -27,7 +27,7 @@ struct VoucherPrintData {
 // SZAMLASZAM, BRUTTO), one detail band per row in the source's order; the source is not
 // owned and must outlive the form.
 class TFrmPenztarBizNyomtat {
-  public:
+public:
     explicit TFrmPenztarBizNyomtat(printing::RowSource& items);
 
     printing::Report QrpPenztarBizonylat;

@@ -22,7 +22,8 @@ struct AdminRun {
     QString out;
 };
 
-AdminRun admin(const QStringList& args) {
+AdminRun admin(const QStringList& args)
+{
     QString cmd = QStringLiteral(TAMORIN_ADMIN_FILE);
     for (const QString& a : args) cmd += QStringLiteral(" '%1'").arg(a);
     cmd += QStringLiteral(" 2>&1");
@@ -38,14 +39,16 @@ AdminRun admin(const QStringList& args) {
     return r;
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
 
-TEST(AdminCommandTest, BackupAndRestoreFromTheCommandLine) {
+TEST(AdminCommandTest, BackupAndRestoreFromTheCommandLine)
+{
     testsupport::TempDatabase db(testsupport::TempDatabase::Content::Demo);
     const QString file = QDir(db.folder()).filePath("ejjel.gbk");
     AdminRun b = admin({"backup", db.path(), file});
@@ -73,7 +76,8 @@ TEST(AdminCommandTest, BackupAndRestoreFromTheCommandLine) {
     EXPECT_TRUE(server.out.contains("tamorin-admin restore")) << server.out.toStdString();
 }
 
-TEST(AdminCommandTest, ReleaseKeyAndSignatureMatch) {
+TEST(AdminCommandTest, ReleaseKeyAndSignatureMatch)
+{
     QTemporaryDir dir;
     const QString key = dir.filePath("kulcs");
     AdminRun k = admin({"release-key", key});
@@ -81,8 +85,7 @@ TEST(AdminCommandTest, ReleaseKeyAndSignatureMatch) {
     const QRegularExpression hex(QStringLiteral("TAMORIN_UPDATE_PUBLIC_KEY=([0-9a-f]{64})"));
     const auto m = hex.match(k.out);
     ASSERT_TRUE(m.hasMatch()) << k.out.toStdString();
-    EXPECT_EQ(QFile::permissions(key) & (QFile::ReadOther | QFile::ReadGroup),
-              QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(key) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     // A second run never overwrites the secret key.
     EXPECT_EQ(admin({"release-key", key}).rc, 1);
 

@@ -24,13 +24,15 @@ using testsupport::TempDatabase;
 
 namespace {
 
-QByteArray fileHash(const QString& path) {
+QByteArray fileHash(const QString& path)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-QString companyName(const QString& path) {
+QString companyName(const QString& path)
+{
     db::Attachment::Options o;
     o.database = path;
     db::Attachment att(o);
@@ -40,13 +42,15 @@ QString companyName(const QString& path) {
     return q.asString("NEV").value_or(QString());
 }
 
-void setCompanyName(const QString& path, const QString& name) {
+void setCompanyName(const QString& path, const QString& name)
+{
     testsupport::exec(path, {QStringLiteral("update CEG set NEV = '%1' where ID = 1").arg(name)});
 }
 
 QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
 
-QString backupOf(const TempDatabase& db, const QString& name = QStringLiteral("mentes.gbk")) {
+QString backupOf(const TempDatabase& db, const QString& name = QStringLiteral("mentes.gbk"))
+{
     const QString file = QDir(db.folder()).filePath(name);
     maintenance::backupDatabase(db.path(), {}, file, {});
     return file;
@@ -54,7 +58,8 @@ QString backupOf(const TempDatabase& db, const QString& name = QStringLiteral("m
 
 }  // namespace
 
-TEST(ServiceManagerTest, ServiceAndPathFollowTheDatabaseName) {
+TEST(ServiceManagerTest, ServiceAndPathFollowTheDatabaseName)
+{
     struct Case {
         const char* name;
         const char* service;
@@ -67,8 +72,7 @@ TEST(ServiceManagerTest, ServiceAndPathFollowTheDatabaseName) {
     };
     for (const Case& c : cases) {
         QString path;
-        db::ServiceManager sm =
-            db::ServiceManager::forDatabase(QString::fromLatin1(c.name), "pw", &path);
+        db::ServiceManager sm = db::ServiceManager::forDatabase(QString::fromLatin1(c.name), "pw", &path);
         EXPECT_EQ(sm.options().service, QString::fromLatin1(c.service)) << c.name;
         EXPECT_EQ(path, QString::fromLatin1(c.path)) << c.name;
         EXPECT_EQ(sm.options().password, QStringLiteral("pw"));
@@ -77,7 +81,8 @@ TEST(ServiceManagerTest, ServiceAndPathFollowTheDatabaseName) {
 
 // The whole cycle: what was saved comes back, the replaced file is kept, the program's
 // verbose lines arrive, and the restored database works.
-TEST(RestoreTest, BackupThenRestoreBringsBackTheSavedState) {
+TEST(RestoreTest, BackupThenRestoreBringsBackTheSavedState)
+{
     TempDatabase db(TempDatabase::Content::Demo);
     QStringList lines;
     const QString file = QDir(db.folder()).filePath("mentes.gbk");
@@ -92,8 +97,7 @@ TEST(RestoreTest, BackupThenRestoreBringsBackTheSavedState) {
     req.backupFile = file;
     bool closed = false;
     req.closeOwnConnection = [&] { closed = true; };
-    const maintenance::RestoreResult r =
-        maintenance::restoreDatabase(req, [&](const QString& l) { lines << l; });
+    const maintenance::RestoreResult r = maintenance::restoreDatabase(req, [&](const QString& l) { lines << l; });
     EXPECT_TRUE(closed);
     EXPECT_FALSE(lines.isEmpty());
 
@@ -114,7 +118,8 @@ TEST(RestoreTest, BackupThenRestoreBringsBackTheSavedState) {
 
 // A corrupt or cut-off backup would otherwise leave the company with an empty or half
 // database: the restore must fail and the live file must not change by a byte.
-TEST(RestoreTest, CorruptBackupFailsAndLeavesTheLiveDatabaseUntouched) {
+TEST(RestoreTest, CorruptBackupFailsAndLeavesTheLiveDatabaseUntouched)
+{
     TempDatabase db(TempDatabase::Content::Demo);
     const QString good = backupOf(db);
     QFile g(good);
@@ -125,10 +130,8 @@ TEST(RestoreTest, CorruptBackupFailsAndLeavesTheLiveDatabaseUntouched) {
         const char* what;
         QByteArray content;
     } cases[] = {
-        {"garbage", QByteArray("this is not a backup\n")},
-        {"empty", QByteArray()},
-        {"cut in the metadata", bytes.left(20000)},
-        {"cut in the data", bytes.left(bytes.size() * 3 / 4)},
+        {"garbage", QByteArray("this is not a backup\n")}, {"empty", QByteArray()},
+        {"cut in the metadata", bytes.left(20000)},        {"cut in the data", bytes.left(bytes.size() * 3 / 4)},
         {"cut near the start", bytes.left(600)},
     };
     setCompanyName(db.path(), QStringLiteral("Élő cég"));
@@ -154,7 +157,8 @@ TEST(RestoreTest, CorruptBackupFailsAndLeavesTheLiveDatabaseUntouched) {
 }
 
 // Swapping the file under another workstation would lose its work or corrupt the file.
-TEST(RestoreTest, AnotherConnectionRefusesTheRestoreAndChangesNothing) {
+TEST(RestoreTest, AnotherConnectionRefusesTheRestoreAndChangesNothing)
+{
     TempDatabase db(TempDatabase::Content::Demo);
     const QString file = backupOf(db);
     setCompanyName(db.path(), QStringLiteral("Élő cég"));
@@ -191,7 +195,8 @@ TEST(RestoreTest, AnotherConnectionRefusesTheRestoreAndChangesNothing) {
     EXPECT_EQ(companyName(db.path()), QStringLiteral("Minta Kft."));
 }
 
-TEST(RestoreTest, ServerDatabaseIsRefusedWithTheCommandToUse) {
+TEST(RestoreTest, ServerDatabaseIsRefusedWithTheCommandToUse)
+{
     TempDatabase db(TempDatabase::Content::Demo);
     const QString file = backupOf(db);
     maintenance::RestoreRequest req;
@@ -201,12 +206,12 @@ TEST(RestoreTest, ServerDatabaseIsRefusedWithTheCommandToUse) {
         maintenance::restoreDatabase(req, {});
         FAIL() << "a server database was restored";
     } catch (const maintenance::RestoreRefused& e) {
-        EXPECT_TRUE(e.message().contains("tamorin-admin restore MENTÉS " + db.path()))
-            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("tamorin-admin restore MENTÉS " + db.path())) << e.message().toStdString();
     }
 }
 
-TEST(RestoreTest, BackupOfAnotherKindOfDatabaseIsNotSwappedIn) {
+TEST(RestoreTest, BackupOfAnotherKindOfDatabaseIsNotSwappedIn)
+{
     TempDatabase db(TempDatabase::Content::Demo);
     QTemporaryDir other;
     db::Attachment::Options o;
@@ -234,7 +239,8 @@ TEST(RestoreTest, BackupOfAnotherKindOfDatabaseIsNotSwappedIn) {
 }
 
 // Each run writes its own target only; an earlier backup stays as it was.
-TEST(BackupTest, TwoBackupsInARowWriteOnlyTheirOwnFiles) {
+TEST(BackupTest, TwoBackupsInARowWriteOnlyTheirOwnFiles)
+{
     TempDatabase db(TempDatabase::Content::Demo);
     const QString first = backupOf(db, "elso.gbk");
     const QByteArray firstHash = fileHash(first);
@@ -246,8 +252,8 @@ TEST(BackupTest, TwoBackupsInARowWriteOnlyTheirOwnFiles) {
 
     // And each holds its own moment.
     QTemporaryDir out;
-    for (auto [file, name] : {std::pair{first, QStringLiteral("Minta Kft.")},
-                              std::pair{second, QStringLiteral("Második")}}) {
+    for (auto [file, name] :
+         {std::pair{first, QStringLiteral("Minta Kft.")}, std::pair{second, QStringLiteral("Második")}}) {
         maintenance::RestoreRequest req;
         req.databaseName = out.filePath("uj.gdb");
         req.backupFile = file;
@@ -258,7 +264,8 @@ TEST(BackupTest, TwoBackupsInARowWriteOnlyTheirOwnFiles) {
 }
 
 // A backup that fails must not destroy yesterday's file of the same name.
-TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName) {
+TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName)
+{
     TempDatabase db(TempDatabase::Content::Demo);
     const QString file = backupOf(db);
     const QByteArray before = fileHash(file);
@@ -268,8 +275,7 @@ TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName) {
     // Choosing the database file itself as the target must not replace the database.
     const QByteArray live = fileHash(db.path());
     EXPECT_THROW(maintenance::backupDatabase(db.path(), {}, db.path(), {}), db::Error);
-    EXPECT_THROW(maintenance::backupDatabase(db.path(), {}, db.folder() + "/./test.gdb", {}),
-                 db::Error);
+    EXPECT_THROW(maintenance::backupDatabase(db.path(), {}, db.folder() + "/./test.gdb", {}), db::Error);
     EXPECT_EQ(fileHash(db.path()), live);
     EXPECT_EQ(filesIn(db.folder()), QStringList({"mentes.gbk", "test.gdb"}));
 }
@@ -277,7 +283,8 @@ TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName) {
 // On a server: the backup runs in the server and writes on its disk; the restore on the
 // server's own machine (the command line, the file's local path) is refused while a
 // workstation is connected, and afterwards leaves a file the server can open.
-TEST(ServerMaintenanceTest, BackupThroughTheServerAndRestoreOnItsMachine) {
+TEST(ServerMaintenanceTest, BackupThroughTheServerAndRestoreOnItsMachine)
+{
     const QString host = qEnvironmentVariable("TAMORIN_TEST_SERVER");
     const QString dir = qEnvironmentVariable("TAMORIN_TEST_SERVER_DIR");
     if (host.isEmpty() || dir.isEmpty()) GTEST_SKIP() << "no Firebird server configured";
@@ -288,9 +295,9 @@ TEST(ServerMaintenanceTest, BackupThroughTheServerAndRestoreOnItsMachine) {
     db::createDatabase(remote, true);
     struct Cleanup {
         QString stem;
-        ~Cleanup() {
-            for (const QString& f :
-                 QDir(QFileInfo(stem).absolutePath()).entryList({QFileInfo(stem).fileName() + "*"}))
+        ~Cleanup()
+        {
+            for (const QString& f : QDir(QFileInfo(stem).absolutePath()).entryList({QFileInfo(stem).fileName() + "*"}))
                 QFile::remove(QFileInfo(stem).absolutePath() + '/' + f);
         }
     } cleanup{stem};

@@ -19,8 +19,9 @@
 #include <thread>
 
 class LoopbackHttp {
-  public:
-    LoopbackHttp() {
+public:
+    LoopbackHttp()
+    {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -35,7 +36,8 @@ class LoopbackHttp {
         ::listen(fd_, 16);
         thread_ = std::thread([this] { serve(); });
     }
-    ~LoopbackHttp() {
+    ~LoopbackHttp()
+    {
         stop_ = true;
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
@@ -44,17 +46,20 @@ class LoopbackHttp {
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
 
-    void put(const QString& path, const QByteArray& body) {
+    void put(const QString& path, const QByteArray& body)
+    {
         std::lock_guard<std::mutex> l(m_);
         files_[path] = body;
     }
-    QStringList requests() const {
+    QStringList requests() const
+    {
         std::lock_guard<std::mutex> l(m_);
         return requests_;
     }
 
-  private:
-    void serve() {
+private:
+    void serve()
+    {
         while (!stop_) {
             int c = ::accept(fd_, nullptr, nullptr);
             if (c < 0) return;
@@ -73,20 +78,17 @@ class LoopbackHttp {
                 requests_ << path;
                 auto it = files_.find(path);
                 if (it == files_.end()) {
-                    response =
-                        "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                    response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
                 } else {
                     response =
                         "HTTP/1.1 200 OK\r\nContent-Type: "
                         "application/octet-stream\r\nContent-Length: " +
-                        QByteArray::number(it->second.size()) + "\r\nConnection: close\r\n\r\n" +
-                        it->second;
+                        QByteArray::number(it->second.size()) + "\r\nConnection: close\r\n\r\n" + it->second;
                 }
             }
             qsizetype sent = 0;
             while (sent < response.size()) {
-                ssize_t n =
-                    ::send(c, response.constData() + sent, response.size() - sent, MSG_NOSIGNAL);
+                ssize_t n = ::send(c, response.constData() + sent, response.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += n;
             }

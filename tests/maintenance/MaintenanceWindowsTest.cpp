@@ -25,19 +25,21 @@
 #include <QTimer>
 #include <QtTest>
 
-using testsupport::LoggedIn;
 using testsupport::dbText;
+using testsupport::LoggedIn;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
-QByteArray block(const QString& version) {
+QByteArray block(const QString& version)
+{
     const QString t = QStringLiteral("\\StringFileInfo\\040E04E2\\");
     return TVerzioInfo::formatBlock({{"\\VarFileInfo\\Translation", "040E04E2"},
                                      {t + "ProductName", "Tamorin"},
@@ -49,7 +51,8 @@ QByteArray block(const QString& version) {
 }
 
 // The program's own connection can still read: the program goes on.
-bool connectionWorks() {
+bool connectionWorks()
+{
     try {
         db::Transaction t(DM->IBDatabase());
         db::Query q(DM->IBDatabase(), t, {"select count(*) as N from CEG"});
@@ -60,7 +63,8 @@ bool connectionWorks() {
     }
 }
 
-void setCompanyName(const QString& name) {
+void setCompanyName(const QString& name)
+{
     db::Transaction t(DM->IBDatabase(), db::Transaction::Profile::ClientDefault, false);
     db::Query q(DM->IBDatabase(), t, {"update CEG set NEV = :N where ID = 1"});
     q.setParam("N", name);
@@ -72,8 +76,9 @@ void setCompanyName(const QString& name) {
 
 class MaintenanceWindowsTest : public QObject {
     Q_OBJECT
-  private slots:
-    void cleanup() {
+private slots:
+    void cleanup()
+    {
         maintenance::setBackupDialog({});
         maintenance::setRestoreDialog({});
         maintenance::setProgramFile({});
@@ -82,7 +87,8 @@ class MaintenanceWindowsTest : public QObject {
 
     // ---- about box ---------------------------------------------------------------
 
-    void aboutBoxShowsTheBlocksTexts() {
+    void aboutBoxShowsTheBlocksTexts()
+    {
         QTemporaryDir dir;
         const QString file = dir.filePath("tamorin");
         writeFile(file, QByteArray(64, 'x') + block("1.0.0.399") + QByteArray(64, 'y'));
@@ -102,7 +108,8 @@ class MaintenanceWindowsTest : public QObject {
     }
 
     // This test program carries no block: the menu item's box shows five empty labels.
-    void aboutBoxFromTheMenuWithoutABlockShowsEmptyLabels() {
+    void aboutBoxFromTheMenuWithoutABlockShowsEmptyLabels()
+    {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -113,8 +120,7 @@ class MaintenanceWindowsTest : public QObject {
             auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
             if (!box) return;
             seen = true;
-            for (QLabel* l :
-                 {box->ProductName, box->Version, box->Copyright, box->Comments, box->Company})
+            for (QLabel* l : {box->ProductName, box->Version, box->Copyright, box->Comments, box->Company})
                 texts << l->text();
             box->OKButton->click();
         });
@@ -125,7 +131,8 @@ class MaintenanceWindowsTest : public QObject {
 
     // ---- backup --------------------------------------------------------------------
 
-    void backupWritesTheChosenFileAndKeepsTheConnection() {
+    void backupWritesTheChosenFileAndKeepsTheConnection()
+    {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -145,7 +152,8 @@ class MaintenanceWindowsTest : public QObject {
     }
 
     // The save dialog proposes "mentes" with the extension "gbk" in the folder it opens in.
-    void backupDialogProposesMentesGbk() {
+    void backupDialogProposesMentesGbk()
+    {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -169,7 +177,8 @@ class MaintenanceWindowsTest : public QObject {
 
     // ---- restore -------------------------------------------------------------------
 
-    void restoreQuestionAndDialogCanBeDeclined() {
+    void restoreQuestionAndDialogCanBeDeclined()
+    {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -197,7 +206,8 @@ class MaintenanceWindowsTest : public QObject {
 
     // The restore replaces the database, keeps the old one, says so and ends the program;
     // an open child window with its own queries goes down with it without harm.
-    void restoreReplacesTheDatabaseAndEndsTheProgram() {
+    void restoreReplacesTheDatabaseAndEndsTheProgram()
+    {
         LoggedIn env;
         auto* main = new TFrmMain;
         registerWindows(*main);
@@ -212,8 +222,7 @@ class MaintenanceWindowsTest : public QObject {
         maintenance::setRestoreDialog([&](QWidget*) { return file; });
         env.sink.answers = {true};
         main->action("Adatbzisvisszatlts1")->trigger();
-        QCOMPARE(env.sink.texts("message"),
-                 QStringList{"Visszaállítás kész a programot újra kell indítani!"});
+        QCOMPARE(env.sink.texts("message"), QStringList{"Visszaállítás kész a programot újra kell indítani!"});
         QVERIFY(env.sink.texts("error").isEmpty());
         QVERIFY(DM->terminated());
         QVERIFY(!DM->IBDatabase().isOpen());
@@ -223,7 +232,8 @@ class MaintenanceWindowsTest : public QObject {
         QCOMPARE(kept.size(), 1);
     }
 
-    void failedRestoreSaysWhyAndTheProgramGoesOn() {
+    void failedRestoreSaysWhyAndTheProgramGoesOn()
+    {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -239,11 +249,11 @@ class MaintenanceWindowsTest : public QObject {
         QVERIFY(env.sink.texts("message").isEmpty());
         QVERIFY(!DM->terminated());
         QVERIFY(connectionWorks());
-        QCOMPARE(QDir(env.db.folder()).entryList(QDir::Files),
-                 QStringList({"rossz.gbk", "test.gdb"}));
+        QCOMPARE(QDir(env.db.folder()).entryList(QDir::Files), QStringList({"rossz.gbk", "test.gdb"}));
     }
 
-    void restoreWhileAnotherConnectionIsOpenIsRefused() {
+    void restoreWhileAnotherConnectionIsOpenIsRefused()
+    {
         LoggedIn env;
         TFrmMain main;
         registerMaintenance(main);
@@ -262,20 +272,21 @@ class MaintenanceWindowsTest : public QObject {
         QVERIFY(connectionWorks());
         other.close();
         QCOMPARE(dbText(env, "select NEV from CEG where ID = 1"), QStringLiteral("Élő név"));
-        QCOMPARE(QDir(env.db.folder()).entryList(QDir::Files),
-                 QStringList({"mentes.gbk", "test.gdb"}));
+        QCOMPARE(QDir(env.db.folder()).entryList(QDir::Files), QStringList({"mentes.gbk", "test.gdb"}));
     }
 
     // ---- update ----------------------------------------------------------------------
 
-    void updateCheckShowsTheItemOnlyForAnotherVersion_data() {
+    void updateCheckShowsTheItemOnlyForAnotherVersion_data()
+    {
         QTest::addColumn<QByteArray>("serverVersion");
         QTest::addColumn<bool>("shown");
         QTest::newRow("same") << QByteArray("1.0.0.5") << false;
         QTest::newRow("newer") << QByteArray("1.0.0.7") << true;
         QTest::newRow("climbing out") << QByteArray("../1.0.0.7") << false;
     }
-    void updateCheckShowsTheItemOnlyForAnotherVersion() {
+    void updateCheckShowsTheItemOnlyForAnotherVersion()
+    {
         QFETCH(QByteArray, serverVersion);
         QFETCH(bool, shown);
         QTemporaryDir install;
@@ -299,8 +310,7 @@ class MaintenanceWindowsTest : public QObject {
         src.runningVersion = TVerzioInfo::GetFileVersion();
         src.programName = TVerzioInfo::GetOriginalFileName();
         src.publicKey = pub;
-        QPointer<UpgDownload> thread =
-            UpgDownload::start(&main, main.Frissit, &main.UpdateFile, src);
+        QPointer<UpgDownload> thread = UpgDownload::start(&main, main.Frissit, &main.UpdateFile, src);
         QVERIFY(thread);
         thread->wait();
         QCoreApplication::processEvents();
@@ -311,14 +321,16 @@ class MaintenanceWindowsTest : public QObject {
         QCOMPARE(QFile::exists(install.filePath("upd/e_1.0.0.7.exe.upd")), shown);
     }
 
-    void noUpdateAddressNoCheck() {
+    void noUpdateAddressNoCheck()
+    {
         TFrmMain main;
         QVERIFY(!maintenance::startUpdateCheck(main, QString()));
         QVERIFY(!main.Frissit->isVisible());
     }
 
     // Picking the item while nothing verified is there: said so, nothing asked or moved.
-    void installingWithoutAVerifiedUpdateFileStopsAtOnce() {
+    void installingWithoutAVerifiedUpdateFileStopsAtOnce()
+    {
         LoggedIn env;
         QTemporaryDir install;
         const QString program = install.filePath("tamorin");
@@ -337,7 +349,8 @@ class MaintenanceWindowsTest : public QObject {
 
     // "Frissítés" after a verified download: the question, the safety backup of the real
     // database into the version folder, the files swapped, the program told to end.
-    void installingFromTheMenuSwapsTheProgramAndEnds() {
+    void installingFromTheMenuSwapsTheProgramAndEnds()
+    {
         LoggedIn env;
         DM->IBDatabase().open();
         QTemporaryDir install;

@@ -20,26 +20,27 @@ using namespace maintenance;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
-QStringList allFiles(const QString& dir) {
+QStringList allFiles(const QString& dir)
+{
     QStringList out;
     QDir d(dir);
-    for (const QFileInfo& fi :
-         d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (fi.isDir()) {
-            for (const QString& sub : allFiles(fi.absoluteFilePath()))
-                out << fi.fileName() + '/' + sub;
+            for (const QString& sub : allFiles(fi.absoluteFilePath())) out << fi.fileName() + '/' + sub;
             if (QDir(fi.absoluteFilePath()).isEmpty()) out << fi.fileName() + '/';
         } else {
             out << fi.fileName();
@@ -63,20 +64,21 @@ struct UpdateFixture {
     QByteArray oldProgram = QByteArray("old program \x01\x02 ") + QByteArray(3000, 'o');
     QByteArray newProgram = QByteArray("new program \xff\x10 ") + QByteArray(5000, 'n');
 
-    UpdateFixture() {
+    UpdateFixture()
+    {
         program = install.filePath("tamorin");
         writeFile(program, oldProgram);
-        publish("1.0.0.7", newProgram, xorChecksum(newProgram).toUtf8(),
-                signRelease(newProgram, keys.secret));
+        publish("1.0.0.7", newProgram, xorChecksum(newProgram).toUtf8(), signRelease(newProgram, keys.secret));
     }
-    void publish(const QByteArray& version, const QByteArray& exe, const QByteArray& crc,
-                 const QByteArray& sig) {
+    void publish(const QByteArray& version, const QByteArray& exe, const QByteArray& crc, const QByteArray& sig)
+    {
         server.put("/tamorin/tamorin.ver", version);
         server.put("/tamorin/tamorin.crc", crc);
         server.put("/tamorin/tamorin.exe", exe);
         if (!sig.isNull()) server.put("/tamorin/tamorin.exe.sig", sig);
     }
-    UpdateSource source() const {
+    UpdateSource source() const
+    {
         UpdateSource s;
         s.baseUrl = server.baseUrl();
         s.programFile = program;
@@ -86,29 +88,29 @@ struct UpdateFixture {
         s.get = [](const QString& url) { return httpGet(url); };
         return s;
     }
-    QString updateFile(const QString& v = "1.0.0.7") const {
-        return install.filePath("upd/e_" + v + ".exe.upd");
-    }
+    QString updateFile(const QString& v = "1.0.0.7") const { return install.filePath("upd/e_" + v + ".exe.upd"); }
 };
 
 }  // namespace
 
-TEST(UpdateTest, ChecksumIsTheExclusiveOrOfAllBytesInDecimal) {
+TEST(UpdateTest, ChecksumIsTheExclusiveOrOfAllBytesInDecimal)
+{
     EXPECT_EQ(xorChecksum({}), "0");
     EXPECT_EQ(xorChecksum(QByteArray("\x01\x02\x04", 3)), "7");
     EXPECT_EQ(xorChecksum(QByteArray("\xff", 1)), "255");
     EXPECT_EQ(xorChecksum(QByteArray("\xf0\xf0", 2)), "0");
 }
 
-TEST(UpdateTest, OnlyDigitsAndDotsAreAVersion) {
+TEST(UpdateTest, OnlyDigitsAndDotsAreAVersion)
+{
     for (const char* ok : {"1", "1.0.0.400", "10.20"}) EXPECT_TRUE(isVersionText(ok)) << ok;
-    for (const char* bad :
-         {"", "..", "1..2", ".1", "1.", "1.0/2", "../../x", "1.0\n", "1.0 ", "1,0", "-1", "1.0\\2"})
+    for (const char* bad : {"", "..", "1..2", ".1", "1.", "1.0/2", "../../x", "1.0\n", "1.0 ", "1,0", "-1", "1.0\\2"})
         EXPECT_FALSE(isVersionText(bad)) << bad;
 }
 
 // Each published state of the server and what the thread must do with it.
-TEST(UpdateTest, DownloadCases) {
+TEST(UpdateTest, DownloadCases)
+{
     Keys other;
     struct Case {
         const char* what;
@@ -122,21 +124,16 @@ TEST(UpdateTest, DownloadCases) {
     const std::vector<Case> cases = {
         {"same version", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0.0.5"); },
          DownloadOutcome::SameVersion, false, false, false},
-        {"newer, checksum and signature right", [](UpdateFixture&) {}, DownloadOutcome::Stored,
-         true, true, true},
+        {"newer, checksum and signature right", [](UpdateFixture&) {}, DownloadOutcome::Stored, true, true, true},
         {"wrong checksum",
          [](UpdateFixture& f) {
-             f.server.put("/tamorin/tamorin.crc",
-                          QByteArray::number((xorChecksum(f.newProgram).toInt() + 1) % 256));
+             f.server.put("/tamorin/tamorin.crc", QByteArray::number((xorChecksum(f.newProgram).toInt() + 1) % 256));
          },
          DownloadOutcome::ChecksumMismatch, false, true, true},
         {"checksum with a line break",
-         [](UpdateFixture& f) {
-             f.server.put("/tamorin/tamorin.crc", xorChecksum(f.newProgram).toUtf8() + "\n");
-         },
+         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.crc", xorChecksum(f.newProgram).toUtf8() + "\n"); },
          DownloadOutcome::ChecksumMismatch, false, true, true},
-        {"signature missing",
-         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.exe.sig", QByteArray()); },
+        {"signature missing", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.exe.sig", QByteArray()); },
          DownloadOutcome::SignatureInvalid, false, true, true},
         {"signed with another key",
          [&other](UpdateFixture& f) {
@@ -154,17 +151,14 @@ TEST(UpdateTest, DownloadCases) {
         {"version climbing out of the folder",
          [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "../../1.0.0.7"); },
          DownloadOutcome::InvalidVersion, false, false, false},
-        {"version with dots only",
-         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", ".."); },
+        {"version with dots only", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", ".."); },
          DownloadOutcome::InvalidVersion, false, false, false},
-        {"version with a slash",
-         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0/1.0.0.7"); },
+        {"version with a slash", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0/1.0.0.7"); },
          DownloadOutcome::InvalidVersion, false, false, false},
         {"running version with a line break never equals",
-         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0.0.5\n"); },
-         DownloadOutcome::InvalidVersion, false, false, false},
-        {"no version on the server",
-         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", QByteArray()); },
+         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0.0.5\n"); }, DownloadOutcome::InvalidVersion,
+         false, false, false},
+        {"no version on the server", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", QByteArray()); },
          DownloadOutcome::InvalidVersion, false, false, false},
     };
     for (const Case& c : cases) {
@@ -186,13 +180,12 @@ TEST(UpdateTest, DownloadCases) {
             EXPECT_EQ(files, QStringList{"tamorin"}) << c.what;
         }
         // Nothing outside the installation folder either.
-        EXPECT_FALSE(
-            QFileInfo::exists(QFileInfo(f.install.path()).absolutePath() + "/1.0.0.7.exe.upd"))
-            << c.what;
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(f.install.path()).absolutePath() + "/1.0.0.7.exe.upd")) << c.what;
     }
 }
 
-TEST(UpdateTest, ServerNotAnsweringKeepsTheItemHidden) {
+TEST(UpdateTest, ServerNotAnsweringKeepsTheItemHidden)
+{
     UpdateFixture f;
     UpdateSource s = f.source();
     s.baseUrl = f.server.baseUrl() + "nincs/";
@@ -202,7 +195,8 @@ TEST(UpdateTest, ServerNotAnsweringKeepsTheItemHidden) {
     EXPECT_EQ(r.serverVersion, "-1");
 }
 
-TEST(UpdateTest, AnExistingUpdateFileIsNotDownloadedAgain) {
+TEST(UpdateTest, AnExistingUpdateFileIsNotDownloadedAgain)
+{
     UpdateFixture f;
     ASSERT_EQ(Download(f.source()).outcome, DownloadOutcome::Stored);
     const int asked = f.server.requests().count("/tamorin/tamorin.exe");
@@ -218,33 +212,29 @@ namespace {
 
 // Fails the n-th call of one kind of file step.
 class FailingSteps final : public FileSteps {
-  public:
+public:
     QString failKind;
     int failAt = 1;
-    bool copy(const QString& a, const QString& b) override {
-        return hit("copy") && FileSteps::copy(a, b);
-    }
-    bool rename(const QString& a, const QString& b) override {
-        return hit("rename") && FileSteps::rename(a, b);
-    }
+    bool copy(const QString& a, const QString& b) override { return hit("copy") && FileSteps::copy(a, b); }
+    bool rename(const QString& a, const QString& b) override { return hit("rename") && FileSteps::rename(a, b); }
     bool remove(const QString& a) override { return hit("remove") && FileSteps::remove(a); }
-    bool makeExecutable(const QString& a) override {
-        return hit("exec") && FileSteps::makeExecutable(a);
-    }
+    bool makeExecutable(const QString& a) override { return hit("exec") && FileSteps::makeExecutable(a); }
     bool mkpath(const QString& a) override { return hit("mkpath") && FileSteps::mkpath(a); }
 
-  private:
+private:
     std::map<QString, int> calls_;
     bool hit(const QString& kind) { return !(kind == failKind && ++calls_[kind] == failAt); }
 };
 
 struct Installation : UpdateFixture {
     QStringList backups;
-    Installation() {
+    Installation()
+    {
         EXPECT_EQ(Download(source()).outcome, DownloadOutcome::Stored);
         writeFile(install.filePath("tamorin.old.ex_"), "the one before");
     }
-    InstallRequest request() {
+    InstallRequest request()
+    {
         InstallRequest r;
         r.programFile = program;
         r.runningVersion = QStringLiteral("1.0.0.5");
@@ -260,7 +250,8 @@ struct Installation : UpdateFixture {
 
 }  // namespace
 
-TEST(InstallTest, InstallingSwapsTheProgramFiles) {
+TEST(InstallTest, InstallingSwapsTheProgramFiles)
+{
     Installation f;
     const InstallResult r = installUpdate(f.request());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -269,14 +260,14 @@ TEST(InstallTest, InstallingSwapsTheProgramFiles) {
     EXPECT_EQ(readFile(f.install.filePath("tamorin.old.ex_")), f.oldProgram);
     EXPECT_EQ(readFile(f.install.filePath("1.0.0.5/tamorin")), f.oldProgram);
     EXPECT_EQ(f.backups, QStringList{f.install.filePath("1.0.0.5/adatok1.0.0.5.gbk")});
-    EXPECT_EQ(
-        allFiles(f.install.path()),
-        QStringList({"1.0.0.5/adatok1.0.0.5.gbk", "1.0.0.5/tamorin", "tamorin", "tamorin.old.ex_",
-                     "upd/e_1.0.0.7.exe.upd", "upd/e_1.0.0.7.exe.upd.sig"}));
+    EXPECT_EQ(allFiles(f.install.path()),
+              QStringList({"1.0.0.5/adatok1.0.0.5.gbk", "1.0.0.5/tamorin", "tamorin", "tamorin.old.ex_",
+                           "upd/e_1.0.0.7.exe.upd", "upd/e_1.0.0.7.exe.upd.sig"}));
 }
 
 // Whatever step fails, the program file under its name is the old one and runs.
-TEST(InstallTest, AFailedFileStepLeavesTheOldProgramInPlace) {
+TEST(InstallTest, AFailedFileStepLeavesTheOldProgramInPlace)
+{
     struct Case {
         const char* kind;
         int at;
@@ -305,22 +296,18 @@ TEST(InstallTest, AFailedFileStepLeavesTheOldProgramInPlace) {
     }
 }
 
-TEST(InstallTest, MissingOrUnverifiedUpdateTouchesNothing) {
+TEST(InstallTest, MissingOrUnverifiedUpdateTouchesNothing)
+{
     struct Case {
         const char* what;
         std::function<void(Installation&, InstallRequest&)> arrange;
     } cases[] = {
         {"no update file known", [](Installation&, InstallRequest& r) { r.updateFile.clear(); }},
-        {"update file gone",
-         [](Installation& f, InstallRequest&) { QFile::remove(f.updateFile()); }},
-        {"signature gone",
-         [](Installation& f, InstallRequest&) { QFile::remove(f.updateFile() + ".sig"); }},
-        {"update file changed",
-         [](Installation& f, InstallRequest&) { writeFile(f.updateFile(), "tampered"); }},
+        {"update file gone", [](Installation& f, InstallRequest&) { QFile::remove(f.updateFile()); }},
+        {"signature gone", [](Installation& f, InstallRequest&) { QFile::remove(f.updateFile() + ".sig"); }},
+        {"update file changed", [](Installation& f, InstallRequest&) { writeFile(f.updateFile(), "tampered"); }},
         {"backup failed",
-         [](Installation&, InstallRequest& r) {
-             r.backup = [](const QString&) { throw db::Error("nincs hely"); };
-         }},
+         [](Installation&, InstallRequest& r) { r.backup = [](const QString&) { throw db::Error("nincs hely"); }; }},
     };
     for (const Case& c : cases) {
         Installation f;
@@ -337,7 +324,8 @@ TEST(InstallTest, MissingOrUnverifiedUpdateTouchesNothing) {
     }
 }
 
-TEST(VerzioInfoTest, TheProgramFileCarriesItsBlock) {
+TEST(VerzioInfoTest, TheProgramFileCarriesItsBlock)
+{
     const Finfo f = TVerzioInfo::GetFinfo(QStringLiteral(TAMORIN_PROGRAM_FILE));
     EXPECT_EQ(f.Translation, "040E04E2");
     EXPECT_EQ(f.FileVersion, TAMORIN_EXPECTED_VERSION);
@@ -349,10 +337,11 @@ TEST(VerzioInfoTest, TheProgramFileCarriesItsBlock) {
     EXPECT_TRUE(f.LegalTradeMarks.isEmpty());
 }
 
-TEST(VerzioInfoTest, AFileWithoutTheBlockGivesEmptyTexts) {
+TEST(VerzioInfoTest, AFileWithoutTheBlockGivesEmptyTexts)
+{
     // This test program has no block of its own.
-    for (const QString& file : {QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                                QStringLiteral("/nincs/ilyen")}) {
+    for (const QString& file :
+         {QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), QStringLiteral("/nincs/ilyen")}) {
         const Finfo f = TVerzioInfo::GetFinfo(file);
         EXPECT_EQ(f.Translation, "00000000");
         EXPECT_TRUE(f.FileVersion.isEmpty());
@@ -362,15 +351,15 @@ TEST(VerzioInfoTest, AFileWithoutTheBlockGivesEmptyTexts) {
     }
 }
 
-TEST(VerzioInfoTest, KeysAreLookedUpUnderTheBlocksTranslationIgnoringCase) {
+TEST(VerzioInfoTest, KeysAreLookedUpUnderTheBlocksTranslationIgnoringCase)
+{
     QTemporaryDir dir;
     const QString file = dir.filePath("prog");
     writeFile(file, QByteArray(100, '\0') +
-                        TVerzioInfo::formatBlock(
-                            {{"\\VarFileInfo\\Translation", "040904b0"},
-                             {"\\StringFileInfo\\040904B0\\FileVersion", "2.3.4.5"},
-                             {"\\StringFileInfo\\040904B0\\LegalTrademarks", "TM"},
-                             {"\\StringFileInfo\\040E04E2\\ProductName", "wrong table"}}) +
+                        TVerzioInfo::formatBlock({{"\\VarFileInfo\\Translation", "040904b0"},
+                                                  {"\\StringFileInfo\\040904B0\\FileVersion", "2.3.4.5"},
+                                                  {"\\StringFileInfo\\040904B0\\LegalTrademarks", "TM"},
+                                                  {"\\StringFileInfo\\040E04E2\\ProductName", "wrong table"}}) +
                         QByteArray(100, '\0'));
     const Finfo f = TVerzioInfo::GetFinfo(file);
     EXPECT_EQ(f.Translation, "040904B0");
@@ -379,7 +368,8 @@ TEST(VerzioInfoTest, KeysAreLookedUpUnderTheBlocksTranslationIgnoringCase) {
     EXPECT_TRUE(f.ProductName.isEmpty());
 }
 
-TEST(ReleaseSignatureTest, BuiltInKeyIsEitherAbsentOrWellFormed) {
+TEST(ReleaseSignatureTest, BuiltInKeyIsEitherAbsentOrWellFormed)
+{
     const QByteArray key = builtInPublicKey();
     EXPECT_TRUE(key.isEmpty() || key.size() == kPublicKeySize);
     Keys k;

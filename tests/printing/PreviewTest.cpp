@@ -29,7 +29,8 @@ struct ThreePages {
                        return r;
                    }()};
     Report r;
-    ThreePages() {
+    ThreePages()
+    {
         r.jobTitle = "Próba lista";
         r.rows = &rows;
         r.pageHeader.height = 20;
@@ -40,8 +41,8 @@ struct ThreePages {
 };
 
 // Runs the preview of `report` and hands the window to `drive`.
-void withPreview(Report& report, const std::function<void(TFrmPreview&)>& drive,
-                 const QString& printer = {}) {
+void withPreview(Report& report, const std::function<void(TFrmPreview&)>& drive, const QString& printer = {})
+{
     bool ran = false;
     setPreviewRunner([&](TFrmPreview& w) {
         ran = true;
@@ -56,15 +57,17 @@ void withPreview(Report& report, const std::function<void(TFrmPreview&)>& drive,
 
 class PreviewTest : public QObject {
     Q_OBJECT
-  private slots:
-    void cleanup() {
+private slots:
+    void cleanup()
+    {
         setPreviewRunner({});
         setPrintSink({});
         setSaveFileDialog({});
         setFileOpener({});
     }
 
-    void windowAndPageLabel() {
+    void windowAndPageLabel()
+    {
         ThreePages t;
         withPreview(t.r, [](TFrmPreview& w) {
             QCOMPARE(w.windowTitle(), QString("Nyomtatási kép"));
@@ -81,7 +84,8 @@ class PreviewTest : public QObject {
 
     // While the pages are produced the label counts the pages so far and the bar follows
     // the rows; once all are there the bar goes and the label counts them all.
-    void progressWhileProducing() {
+    void progressWhileProducing()
+    {
         ThreePages t;
         TFrmPreview w;
         w.setReports({&t.r});
@@ -104,7 +108,8 @@ class PreviewTest : public QObject {
     }
 
     // Next on the last page and previous on the first do nothing; first and last jump.
-    void paging() {
+    void paging()
+    {
         ThreePages t;
         withPreview(t.r, [](TFrmPreview& w) {
             QTest::mouseClick(w.ElozoSpeed, Qt::LeftButton);
@@ -127,7 +132,8 @@ class PreviewTest : public QObject {
 
     // From 100: 108 … 140 and no further; down to 28 and no further; a left click on
     // the page zooms in, a right click out; the fits fill the window.
-    void zoom() {
+    void zoom()
+    {
         ThreePages t;
         withPreview(t.r, [](TFrmPreview& w) {
             w.setZoom(100);
@@ -161,7 +167,8 @@ class PreviewTest : public QObject {
 
     // "Nyomtatás" prints the pages already built on the chosen printer; a failure is
     // told in Hungarian (the user would otherwise wait for paper that never comes).
-    void printFromPreview() {
+    void printFromPreview()
+    {
         testsupport::RecordingSink sink;
         ThreePages t;
         QStringList runs;
@@ -185,7 +192,8 @@ class PreviewTest : public QObject {
     }
 
     // "PDF" saves every page; the text is there when the PDF is read back.
-    void pdfButton() {
+    void pdfButton()
+    {
         testsupport::RecordingSink sink;
         QTemporaryDir dir;
         ThreePages t;
@@ -210,12 +218,12 @@ class PreviewTest : public QObject {
 
     // The spreadsheet button exports the previewed report's rows; a report without rows
     // has nothing to export.
-    void spreadsheetButton() {
+    void spreadsheetButton()
+    {
         QTemporaryDir dir;
         ThreePages t;
-        setSaveFileDialog([&](QWidget*, const QString&, const QString&, const QString&) {
-            return dir.filePath("adatok.xlsx");
-        });
+        setSaveFileDialog(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return dir.filePath("adatok.xlsx"); });
         setFileOpener([](const QString&) { return true; });
         withPreview(t.r, [&](TFrmPreview& w) { QTest::mouseClick(w.BtnExcel, Qt::LeftButton); });
         const auto x = testsupport::readXlsx(dir.filePath("adatok.xlsx"));
@@ -229,12 +237,12 @@ class PreviewTest : public QObject {
     }
 
     // "Bezár" closes the window; without a runner the call returns once it is closed.
-    void closeReturns() {
+    void closeReturns()
+    {
         ThreePages t;
         QTimer::singleShot(0, [] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<TFrmPreview*>(w))
-                    QTest::mouseClick(p->BtnNyomtatas, Qt::LeftButton);
+                if (auto* p = qobject_cast<TFrmPreview*>(w)) QTest::mouseClick(p->BtnNyomtatas, Qt::LeftButton);
         });
         previewReport(t.r);
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<TFrmPreview*>(w));

@@ -13,10 +13,10 @@ using namespace printing;
 
 namespace {
 
-TableRows numbers(int n) {
+TableRows numbers(int n)
+{
     std::vector<QStringList> rows;
-    for (int i = 1; i <= n; ++i)
-        rows.push_back({QString::number(i), QStringLiteral("Tétel %1").arg(i)});
+    for (int i = 1; i <= n; ++i) rows.push_back({QString::number(i), QStringLiteral("Tétel %1").arg(i)});
     return TableRows({{"NR", "Sorszám"}, {"NEV", "Név"}}, std::move(rows));
 }
 
@@ -26,7 +26,8 @@ struct ListReport {
     Report r;
     int hookRuns = 0;
     int balance = 0;
-    explicit ListReport(RowSource* rows) {
+    explicit ListReport(RowSource* rows)
+    {
         r.jobTitle = "Lista";
         r.rows = rows;
         r.pageHeader.height = 20;
@@ -48,7 +49,8 @@ struct ListReport {
     }
 };
 
-QString pdfText(const QString& pdf, const QStringList& extra = {}) {
+QString pdfText(const QString& pdf, const QStringList& extra = {})
+{
     QProcess p;
     p.start("pdftotext", extra + QStringList{pdf, "-"});
     p.waitForFinished(60000);
@@ -59,11 +61,13 @@ QString pdfText(const QString& pdf, const QStringList& extra = {}) {
 
 class ReportTest : public QObject {
     Q_OBJECT
-  private slots:
-    void init() {
+private slots:
+    void init()
+    {
         common::setClock([] { return QDateTime(QDate(2008, 3, 15), QTime(14, 5, 9)); });
     }
-    void cleanup() {
+    void cleanup()
+    {
         common::setClock({});
         common::setPrinterSource({});
         setPrintSink({});
@@ -72,7 +76,8 @@ class ReportTest : public QObject {
     // Rows fill a page up to the footer, the header repeats, the summary that no longer
     // fits goes to a page of its own, and the hook runs once per row even for the row
     // that moved to the next page (a running balance must not count a row twice).
-    void bandsFlowOverPages() {
+    void bandsFlowOverPages()
+    {
         TableRows rows = numbers(48);
         ListReport lr(&rows);
         Document d = layout(lr.r);
@@ -104,7 +109,8 @@ class ReportTest : public QObject {
     }
 
     // The title band prints once, under the first page's header, above the first row.
-    void titleOnFirstPageOnly() {
+    void titleOnFirstPageOnly()
+    {
         TableRows rows = numbers(30);
         ListReport lr(&rows);
         lr.r.title.height = 15;
@@ -118,7 +124,8 @@ class ReportTest : public QObject {
 
     // A report without rows still has its header, summary and footer; a hook can leave
     // a row out.
-    void emptyAndSkippedRows() {
+    void emptyAndSkippedRows()
+    {
         TableRows none = numbers(0);
         ListReport empty(&none);
         Document d = layout(empty.r);
@@ -141,7 +148,8 @@ class ReportTest : public QObject {
     }
 
     // Each part of a composite report starts on a new page; page numbers and the count run on.
-    void compositeStartsPartsOnNewPages() {
+    void compositeStartsPartsOnNewPages()
+    {
         TableRows a = numbers(2), b = numbers(1);
         ListReport first(&a), second(&b);
         second.r.pageHeader.labels[0].text = "Második";
@@ -155,7 +163,8 @@ class ReportTest : public QObject {
         QCOMPARE(d.pages[1].find("1")->rect.y, 10 + 20 + 1.0);  // the second part's row 1 on top
     }
 
-    void labelGeometry_data() {
+    void labelGeometry_data()
+    {
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("w");
@@ -165,7 +174,8 @@ class ReportTest : public QObject {
         QTest::newRow("centred over the width") << 2 << 10.0 << 190.0 << int(Align::Center);
         QTest::newRow("inside 146.1-186.5") << 3 << 156.1 << 40.4 << int(Align::Right);
     }
-    void labelGeometry() {
+    void labelGeometry()
+    {
         QFETCH(int, kind);
         QFETCH(double, x);
         QFETCH(double, w);
@@ -198,7 +208,8 @@ class ReportTest : public QObject {
         QVERIFY(t->font.bold);
     }
 
-    void systemData() {
+    void systemData()
+    {
         Report r;
         r.pageHeader.height = 10;
         r.pageHeader.text(0, 0, "Nyomtatva: ", font(8)).sysData = SysData::DateTime;
@@ -210,7 +221,8 @@ class ReportTest : public QObject {
 
     // Millimetres reach the PDF unscaled: a label at 1.3 mm inside a 10 mm margin starts
     // 11.3 mm from the paper's edge, and the text comes back exactly, accents included.
-    void pdfPutsTextsWhereLaidOut() {
+    void pdfPutsTextsWhereLaidOut()
+    {
         QTemporaryDir dir;
         Report r;
         r.pageHeader.height = 30;
@@ -238,7 +250,8 @@ class ReportTest : public QObject {
 
     // A page image at 254 dpi has 10 pixels per millimetre: the box drawn at 10…198.4 mm
     // shows up on exactly those columns.
-    void pageImageDrawsAtMillimetres() {
+    void pageImageDrawsAtMillimetres()
+    {
         Report r;
         r.pageHeader.height = 30;
         r.pageHeader.addBox(0, 188.4, 0, 14);
@@ -274,7 +287,8 @@ class ReportTest : public QObject {
         for (const auto& [value, text] : cases) QCOMPARE(displayText(value), text);
     }
 
-    void printerByPosition_data() {
+    void printerByPosition_data()
+    {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("printer");
         QTest::newRow("3: the third") << 3 << "Harmadik";
@@ -283,18 +297,18 @@ class ReportTest : public QObject {
         QTest::newRow("4: out of range, the current") << 4 << "Második";
         QTest::newRow("-1: the current") << -1 << "Második";
     }
-    void printerByPosition() {
+    void printerByPosition()
+    {
         QFETCH(int, index);
         QFETCH(QString, printer);
-        common::setPrinterSource([] {
-            return common::PrinterList{{"Első", "Második", "Harmadik"}, 1};
-        });
+        common::setPrinterSource([] { return common::PrinterList{{"Első", "Második", "Harmadik"}, 1}; });
         QCOMPARE(printerByIndex(index), printer);
     }
 
     // With no printer installed the real path refuses with a Hungarian reason instead of
     // pretending to have printed; through the seam every run is one call.
-    void printingReportsFailures() {
+    void printingReportsFailures()
+    {
         common::setPrinterSource([] { return common::PrinterList{}; });
         QCOMPARE(printerByIndex(1), QString());
         Report r;

@@ -22,19 +22,21 @@ class XlsxExportTest : public QObject {
     // One database serves the data-set cases: they only read.
     std::unique_ptr<testsupport::TempDatabase> dbFile_;
 
-  private slots:
-    void initTestCase() {
-        dbFile_ =
-            std::make_unique<testsupport::TempDatabase>(testsupport::TempDatabase::Content::Demo);
+private slots:
+    void initTestCase()
+    {
+        dbFile_ = std::make_unique<testsupport::TempDatabase>(testsupport::TempDatabase::Content::Demo);
     }
     void cleanupTestCase() { dbFile_.reset(); }
-    void cleanup() {
+    void cleanup()
+    {
         setSaveFileDialog({});
         setFileOpener({});
     }
 
     // An empty data set gives the sheet "Adatok" with the bold header row and nothing else.
-    void emptyDataSetHasHeaderOnly() {
+    void emptyDataSetHasHeaderOnly()
+    {
         db::Attachment att(dbFile_->options());
         db::Transaction tr(att);
         db::DataSet ds(att, tr);
@@ -56,7 +58,8 @@ class XlsxExportTest : public QObject {
     // A data set's rows come out as the texts the grid shows: money "#,##0.00", dates as
     // the short date; fields without a title fall back to their names; the data set
     // stays on the row it was on.
-    void dataSetRowsAsDisplayed() {
+    void dataSetRowsAsDisplayed()
+    {
         db::Attachment att(dbFile_->options());
         db::Transaction tr(att);
         db::DataSet ds(att, tr);
@@ -89,7 +92,8 @@ class XlsxExportTest : public QObject {
     // A data set behind a report: hooks read its current row as usual, while the window's
     // grid and controls do not follow every row (a long report would crawl), and the data
     // set ends on the row it was on, also when a hook fails.
-    void dataSetAsReportSource() {
+    void dataSetAsReportSource()
+    {
         db::Attachment att(dbFile_->options());
         db::Transaction tr(att);
         db::DataSet ds(att, tr);
@@ -127,10 +131,10 @@ class XlsxExportTest : public QObject {
     }
 
     // 100,000 rows × 7 fields: a readable workbook with every row in place.
-    void largeExportReadsBack() {
+    void largeExportReadsBack()
+    {
         std::vector<RowSource::Column> cols;
-        for (int c = 0; c < 7; ++c)
-            cols.push_back({QString("F%1").arg(c), QString("Mező %1").arg(c)});
+        for (int c = 0; c < 7; ++c) cols.push_back({QString("F%1").arg(c), QString("Mező %1").arg(c)});
         std::vector<QStringList> data;
         data.reserve(100000);
         for (int r = 0; r < 100000; ++r) {
@@ -159,7 +163,8 @@ class XlsxExportTest : public QObject {
     // The whole action: the dialog proposes an .xlsx name, a name typed without the
     // extension gets it, the saved file is opened; where nothing can open it the user is
     // told where it is; a failed save is told and leaves no file.
-    void exportActionAsTheUserSeesIt() {
+    void exportActionAsTheUserSeesIt()
+    {
         testsupport::RecordingSink sink;
         QTemporaryDir dir;
         TableRows rows({{"A", "Első"}}, {{"x"}});
@@ -187,17 +192,15 @@ class XlsxExportTest : public QObject {
         QVERIFY(sink.texts("info")[0].contains(dir.filePath("kivonat.xlsx")));
 
         sink.clear();
-        setSaveFileDialog([&](QWidget*, const QString&, const QString&, const QString&) {
-            return dir.filePath("nincs/ilyen.xlsx");
-        });
+        setSaveFileDialog(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return dir.filePath("nincs/ilyen.xlsx"); });
         QCOMPARE(exportToSpreadsheet(rows), QString());
         QCOMPARE(sink.texts("warning").size(), 1);
         QVERIFY(sink.texts("warning")[0].startsWith("A táblázat mentése nem sikerült:"));
         QVERIFY(!QFile::exists(dir.filePath("nincs/ilyen.xlsx")));
 
         sink.clear();
-        setSaveFileDialog(
-            [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+        setSaveFileDialog([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
         QCOMPARE(exportToSpreadsheet(rows), QString());
         QVERIFY(sink.entries.empty());
     }

@@ -24,13 +24,15 @@ struct XlsxContent {
     QStringList sheetNames;
     std::map<int, std::map<int, XlsxCell>> rows;  // 1-based row → 0-based column → cell
     int rowCount() const { return rows.empty() ? 0 : rows.rbegin()->first; }
-    QString text(int row, int col) const {
+    QString text(int row, int col) const
+    {
         auto r = rows.find(row);
         if (r == rows.end()) return {};
         auto c = r->second.find(col);
         return c == r->second.end() ? QString() : c->second.text;
     }
-    bool bold(int row, int col) const {
+    bool bold(int row, int col) const
+    {
         auto r = rows.find(row);
         if (r == rows.end()) return false;
         auto c = r->second.find(col);
@@ -38,14 +40,16 @@ struct XlsxContent {
     }
 };
 
-inline QByteArray unzipMember(const QString& file, const QString& member) {
+inline QByteArray unzipMember(const QString& file, const QString& member)
+{
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
     p.waitForFinished(120000);
     return p.readAllStandardOutput();
 }
 
-inline int columnOf(const QString& ref) {
+inline int columnOf(const QString& ref)
+{
     int col = 0;
     for (QChar c : ref) {
         if (!c.isLetter()) break;
@@ -54,7 +58,8 @@ inline int columnOf(const QString& ref) {
     return col - 1;
 }
 
-inline XlsxContent readXlsx(const QString& file) {
+inline XlsxContent readXlsx(const QString& file)
+{
     XlsxContent out;
     const QByteArray workbook = unzipMember(file, QStringLiteral("xl/workbook.xml"));
     if (workbook.isEmpty()) return out;
@@ -80,8 +85,7 @@ inline XlsxContent readXlsx(const QString& file) {
                     fontBold.back() = true;
                 else if (inXfs && x.name() == u"xf") {
                     const int fontId = x.attributes().value(QStringLiteral("fontId")).toInt();
-                    xfBold.push_back(fontId >= 0 && fontId < int(fontBold.size()) &&
-                                     fontBold[size_t(fontId)]);
+                    xfBold.push_back(fontId >= 0 && fontId < int(fontBold.size()) && fontBold[size_t(fontId)]);
                 }
             } else if (t == QXmlStreamReader::EndElement) {
                 if (x.name() == u"fonts")

@@ -25,7 +25,8 @@ struct AdminRun {
     QString out, err;
 };
 
-AdminRun admin(const QStringList& args) {
+AdminRun admin(const QStringList& args)
+{
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");  // the tool must manage without a display on its own
@@ -37,12 +38,14 @@ AdminRun admin(const QStringList& args) {
                     QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-qint64 scalar(const TempDatabase& db, const QString& sql) {
+qint64 scalar(const TempDatabase& db, const QString& sql)
+{
     db::Attachment a(db.options());
     db::Transaction t(a);
     db::Query q(a, t, {sql});
@@ -53,10 +56,11 @@ qint64 scalar(const TempDatabase& db, const QString& sql) {
 }
 
 class AdminCommandsTest : public ::testing::Test {
-  protected:
+protected:
     TempDatabase db{TempDatabase::Content::Demo};
     QTemporaryDir dir;
-    void SetUp() override {
+    void SetUp() override
+    {
         QStringList s;
         s << reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 123450});
         s << reportdata::itemSql({1, 1, 123450, "Árbevétel", "9111", "SZ-1", "K1"});
@@ -72,10 +76,10 @@ class AdminCommandsTest : public ::testing::Test {
 }  // namespace
 
 // The command line writes exactly what the window's export writes for the same bounds.
-TEST_F(AdminCommandsTest, LedgerExportMatchesTheWindowsExport) {
-    const AdminRun r =
-        admin({"ledger-export", db.path(), path("cli.ndf"), "--company", "1", "--user", "demo",
-               "--from", "2008-03-01", "--to", "2008-03-31", "--desk", "1"});
+TEST_F(AdminCommandsTest, LedgerExportMatchesTheWindowsExport)
+{
+    const AdminRun r = admin({"ledger-export", db.path(), path("cli.ndf"), "--company", "1", "--user", "demo", "--from",
+                              "2008-03-01", "--to", "2008-03-31", "--desk", "1"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     {
@@ -90,7 +94,8 @@ TEST_F(AdminCommandsTest, LedgerExportMatchesTheWindowsExport) {
     EXPECT_EQ(readAll(path("cli.ndf")).size(), 39 + 2 * 514);
 }
 
-TEST_F(AdminCommandsTest, LedgerExportFailuresLeaveNoFile) {
+TEST_F(AdminCommandsTest, LedgerExportFailuresLeaveNoFile)
+{
     struct C {
         QStringList args;
         QString error;
@@ -100,10 +105,8 @@ TEST_F(AdminCommandsTest, LedgerExportFailuresLeaveNoFile) {
         {{"--company", "7", "--user", "demo"}, "Nincs ilyen cég: 7"},
         {{"--company", "1", "--user", "demo", "--pad", "42"}, "Nincs ilyen pénztártömb: 42"},
         {{"--company", "1", "--user", "demo", "--from", "2008-02-30"}, "A --from értéke nem dátum"},
-        {{"--company", "1", "--user", "demo", "--amount-to", "sok"},
-         "A --amount-to értéke nem összeg: sok"},
-        {{"--company", "1", "--user", "demo", "--from", "2010-01-01"},
-         "A leválogatás nem tartalmaz adatokat"},
+        {{"--company", "1", "--user", "demo", "--amount-to", "sok"}, "A --amount-to értéke nem összeg: sok"},
+        {{"--company", "1", "--user", "demo", "--from", "2010-01-01"}, "A leválogatás nem tartalmaz adatokat"},
         {{"--user", "demo"}, "Hiányzik a --company kapcsoló."},
         {{"--company", "1", "--user", "demo", "--colour", "red"}, "Ismeretlen kapcsoló: --colour"},
     };
@@ -114,39 +117,40 @@ TEST_F(AdminCommandsTest, LedgerExportFailuresLeaveNoFile) {
         EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("x.ndf")));
     }
-    const AdminRun r = admin(
-        {"ledger-export", db.path(), path("nincs/x.ndf"), "--company", "1", "--user", "demo"});
+    const AdminRun r = admin({"ledger-export", db.path(), path("nincs/x.ndf"), "--company", "1", "--user", "demo"});
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains("A fájl nem hozható létre")) << r.err.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(AdminCommandsTest, CashReportWritesAPdf) {
-    AdminRun r = admin({"cash-report", db.path(), path("jelentes.pdf"), "--company", "1", "--desk",
-                        "1", "--from", "2008-03-01", "--to", "2008-03-31", "--pad", "1"});
+TEST_F(AdminCommandsTest, CashReportWritesAPdf)
+{
+    AdminRun r = admin({"cash-report", db.path(), path("jelentes.pdf"), "--company", "1", "--desk", "1", "--from",
+                        "2008-03-01", "--to", "2008-03-31", "--pad", "1"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("1 bizonylat")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("záró egyenleg 101 234,50")) << r.out.toStdString();
     EXPECT_TRUE(readAll(path("jelentes.pdf")).startsWith("%PDF"));
     EXPECT_FALSE(QFile::exists(path("jelentes.pdf.part")));
 
-    r = admin({"cash-report", db.path(), path("b.pdf"), "--company", "1", "--from", "2008-03-01",
-               "--to", "2008-03-31"});
+    r = admin(
+        {"cash-report", db.path(), path("b.pdf"), "--company", "1", "--from", "2008-03-01", "--to", "2008-03-31"});
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains("Hiányzik a --desk kapcsoló.")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("b.pdf")));
 }
 
-TEST_F(AdminCommandsTest, CloseRunsTheClosingAndPrintsTheLog) {
+TEST_F(AdminCommandsTest, CloseRunsTheClosingAndPrintsTheLog)
+{
     // A log that cannot be written stops the job before anything is closed.
-    AdminRun r = admin({"close", db.path(), "--company", "1", "--user", "demo", "--date",
-                        "2008-03-31", "--log", path("nincs/naplo.pdf")});
+    AdminRun r = admin({"close", db.path(), "--company", "1", "--user", "demo", "--date", "2008-03-31", "--log",
+                        path("nincs/naplo.pdf")});
     EXPECT_NE(r.code, 0);
     EXPECT_EQ(scalar(db, "select count(*) from ZARAS"), 0);
     EXPECT_EQ(scalar(db, "select sum(LEZART) from BIZONYLAT"), 0);
 
-    r = admin({"close", db.path(), "--company", "1", "--user", "demo", "--date", "2008-03-31",
-               "--log", path("naplo.pdf")});
+    r = admin(
+        {"close", db.path(), "--company", "1", "--user", "demo", "--date", "2008-03-31", "--log", path("naplo.pdf")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);  // one line per pad

@@ -21,7 +21,8 @@ struct Case {
     QString text;
 };
 
-Selection with(std::function<void(Selection&)> f) {
+Selection with(std::function<void(Selection&)> f)
+{
     Selection s;
     f(s);
     return s;
@@ -29,7 +30,8 @@ Selection with(std::function<void(Selection&)> f) {
 
 const QDate d1(2008, 3, 5), d2(2008, 3, 31);
 
-std::vector<Case> cases() {
+std::vector<Case> cases()
+{
     return {
         {"nothing set adds nothing", Selection{}, {}, {}, ""},
         {"desk",
@@ -154,7 +156,8 @@ std::vector<Case> cases() {
 
 }  // namespace
 
-TEST(FilterBuilder, TableOfCases) {
+TEST(FilterBuilder, TableOfCases)
+{
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         const reports::WhereClause w = reports::buildWhere(c.sel);
@@ -166,7 +169,8 @@ TEST(FilterBuilder, TableOfCases) {
     }
 }
 
-TEST(FilterBuilder, ParameterValuesAreTheBounds) {
+TEST(FilterBuilder, ParameterValuesAreTheBounds)
+{
     Selection s;
     s.penztar = reports::LookupChoice{7, "P"};
     s.datumTol = d1;
@@ -182,7 +186,8 @@ TEST(FilterBuilder, ParameterValuesAreTheBounds) {
 
 // The builder goes after the base where clause, each fragment on a line of its own, and
 // leaves the ordering to the caller.
-TEST(FilterBuilder, AppendsLinesToTheQueryAndSetsParameters) {
+TEST(FilterBuilder, AppendsLinesToTheQueryAndSetsParameters)
+{
     db::Attachment att;
     db::Transaction tr(att);
     db::Query q(att, tr, {"select * from bizonylat b", "where b.ceg_id = :CID and b.elo = 1 "});
@@ -191,18 +196,17 @@ TEST(FilterBuilder, AppendsLinesToTheQueryAndSetsParameters) {
     s.bizSzamTol = 5;
     s.bizSzamIg = 10;
     const QString text = reports::WhereOsszerak(q, s);
-    EXPECT_EQ(q.sql(),
-              (QStringList{"select * from bizonylat b", "where b.ceg_id = :CID and b.elo = 1 ",
-                           "and b.id_bizonylat_tomb = :BTID", "and (b.bizszam >= :BSZTOL",
-                           "and b.bizszam <= :BSZIG)"}));
+    EXPECT_EQ(q.sql(), (QStringList{"select * from bizonylat b", "where b.ceg_id = :CID and b.elo = 1 ",
+                                    "and b.id_bizonylat_tomb = :BTID", "and (b.bizszam >= :BSZTOL",
+                                    "and b.bizszam <= :BSZIG)"}));
     EXPECT_EQ(db::toInt(q.param("BTID")), 2);
     EXPECT_EQ(db::toInt(q.param("BSZTOL")), 5);
     EXPECT_EQ(db::toInt(q.param("BSZIG")), 10);
-    EXPECT_EQ(text,
-              "Bizonylat tömb: Kiadási tömb, Bizonylat szám >= 5,00, Bizonylat szám <= 10,00");
+    EXPECT_EQ(text, "Bizonylat tömb: Kiadási tömb, Bizonylat szám >= 5,00, Bizonylat szám <= 10,00");
 }
 
-TEST(DateInput, ReadsYearFirstWithTheEpoch1950) {
+TEST(DateInput, ReadsYearFirstWithTheEpoch1950)
+{
     struct D {
         const char* text;
         QDate expected;  // invalid: refused

@@ -14,14 +14,15 @@ namespace {
 // A record laid out from the table: 1-based inclusive positions.
 struct Layout {
     QString r = QString(512, u' ');
-    void put(int from, int to, const QString& text) {
-        ASSERT_EQ(text.size(), to - from + 1)
-            << from << "-" << to << " '" << text.toStdString() << "'";
+    void put(int from, int to, const QString& text)
+    {
+        ASSERT_EQ(text.size(), to - from + 1) << from << "-" << to << " '" << text.toStdString() << "'";
         r.replace(from - 1, text.size(), text);
     }
 };
 
-LedgerItem march5() {
+LedgerItem march5()
+{
     LedgerItem it;
     it.fokonyv = "5121";
     it.jogcimNev = "Irodaszer";
@@ -36,7 +37,8 @@ LedgerItem march5() {
 }
 
 // The record the table gives for march5() with sender code "01".
-Layout expectedMarch5() {
+Layout expectedMarch5()
+{
     Layout e;
     e.put(1, 15, "5121           ");
     e.put(16, 20, "20080");
@@ -70,7 +72,8 @@ Layout expectedMarch5() {
 
 }  // namespace
 
-TEST(FixedWidth, CutsOrPads) {
+TEST(FixedWidth, CutsOrPads)
+{
     struct C {
         QString text;
         int width;
@@ -79,32 +82,30 @@ TEST(FixedWidth, CutsOrPads) {
         QString expected;
     };
     const C table[] = {
-        {"abc", 5, true, u' ', "abc  "},
-        {"abc", 5, false, u'0', "00abc"},
-        {"abcdef", 4, true, u' ', "abcd"},
+        {"abc", 5, true, u' ', "abc  "},    {"abc", 5, false, u'0', "00abc"}, {"abcdef", 4, true, u' ', "abcd"},
         {"abcdef", 4, false, u'0', "abcd"},  // cut keeps the first characters either way
-        {"", 3, true, u' ', "   "},
-        {"abc", 3, false, u'0', "abc"},
-        {"árvíz", 7, true, u' ', "árvíz  "},
+        {"", 3, true, u' ', "   "},         {"abc", 3, false, u'0', "abc"},   {"árvíz", 7, true, u' ', "árvíz  "},
     };
-    for (const C& c : table)
-        EXPECT_EQ(FixedWidth(c.text, c.width, c.left, c.fill), c.expected) << c.text.toStdString();
+    for (const C& c : table) EXPECT_EQ(FixedWidth(c.text, c.width, c.left, c.fill), c.expected) << c.text.toStdString();
 }
 
-TEST(LedgerRecord, HeaderLine) {
+TEST(LedgerRecord, HeaderLine)
+{
     const QString h = reports::ledgerHeaderLine();
     EXPECT_EQ(h.size(), 37);
     EXPECT_EQ(h, QString("VERSION") + QString(25, u' ') + "42001");
 }
 
 // 5 March 2008: 20080, 03, 20080305 twice, 0803 and eleven blanks; 1 234,50 is 1234500.
-TEST(LedgerRecord, March5ByteForByte) {
+TEST(LedgerRecord, March5ByteForByte)
+{
     const QString r = reports::ledgerRecordLine(march5(), "01");
     ASSERT_EQ(r.size(), 512);
     EXPECT_EQ(r, expectedMarch5().r);
 }
 
-TEST(LedgerRecord, VariationsAgainstTheTable) {
+TEST(LedgerRecord, VariationsAgainstTheTable)
+{
     struct V {
         const char* name;
         std::function<void(LedgerItem&)> change;
@@ -112,14 +113,11 @@ TEST(LedgerRecord, VariationsAgainstTheTable) {
         std::function<void(Layout&)> expect;
     };
     const std::vector<V> table = {
-        {"income is credit", [](LedgerItem& i) { i.irany = 1; }, "01",
-         [](Layout& e) { e.put(66, 67, "C "); }},
+        {"income is credit", [](LedgerItem& i) { i.irany = 1; }, "01", [](Layout& e) { e.put(66, 67, "C "); }},
         {"EUR as stored", [](LedgerItem& i) { i.devizaKod = "EUR"; }, "01",
          [](Layout& e) { e.put(187, 191, "EUR  "); }},
-        {"lower-case huf is blank", [](LedgerItem& i) { i.devizaKod = "huf"; }, "01",
-         [](Layout&) {}},
-        {"mixed-case code other than HUF kept as stored",
-         [](LedgerItem& i) { i.devizaKod = "Eur"; }, "01",
+        {"lower-case huf is blank", [](LedgerItem& i) { i.devizaKod = "huf"; }, "01", [](Layout&) {}},
+        {"mixed-case code other than HUF kept as stored", [](LedgerItem& i) { i.devizaKod = "Eur"; }, "01",
          [](Layout& e) { e.put(187, 191, "Eur  "); }},
         {"no currency is blank", [](LedgerItem& i) { i.devizaKod.clear(); }, "01", [](Layout&) {}},
         {"empty sender code", [](LedgerItem&) {}, "", [](Layout& e) { e.put(73, 77, "     "); }},
@@ -140,8 +138,8 @@ TEST(LedgerRecord, VariationsAgainstTheTable) {
              e.put(242, 256, "Költséghely-012");
              e.put(257, 271, "AFAKOD-01234567");
          }},
-        {"December: field 2 is cut to the year and the zero",
-         [](LedgerItem& i) { i.datum = QDate(2009, 12, 31); }, "01",
+        {"December: field 2 is cut to the year and the zero", [](LedgerItem& i) { i.datum = QDate(2009, 12, 31); },
+         "01",
          [](Layout& e) {
              e.put(16, 20, "20090");
              e.put(21, 22, "12");
@@ -159,17 +157,15 @@ TEST(LedgerRecord, VariationsAgainstTheTable) {
              e.put(48, 65, "000000000000004000");
              e.put(66, 67, "D ");
          }},
-        {"negative amount on an expense becomes credit",
-         [](LedgerItem& i) { i.brutto = Money::fromCents(-1); }, "01",
+        {"negative amount on an expense becomes credit", [](LedgerItem& i) { i.brutto = Money::fromCents(-1); }, "01",
          [](Layout& e) {
              e.put(48, 65, "000000000000000010");
              e.put(66, 67, "C ");
          }},
-        {"largest item amount fits field 9",
-         [](LedgerItem& i) { i.brutto = Money::fromUnits(9999999999LL); }, "01",
+        {"largest item amount fits field 9", [](LedgerItem& i) { i.brutto = Money::fromUnits(9999999999LL); }, "01",
          [](Layout& e) { e.put(48, 65, "000009999999999000"); }},
-        {"line breaks in a text become blanks", [](LedgerItem& i) { i.szamlaszam = "A\r\nB"; },
-         "01", [](Layout& e) { e.put(78, 92, "A  B           "); }},
+        {"line breaks in a text become blanks", [](LedgerItem& i) { i.szamlaszam = "A\r\nB"; }, "01",
+         [](Layout& e) { e.put(78, 92, "A  B           "); }},
         {"null texts are blanks",
          [](LedgerItem& i) {
              i.fokonyv.clear();

@@ -36,25 +36,22 @@ struct Item {
     int elo = 1;
 };
 
-inline QString sqlText(const QString& s) {
-    return s.isNull() ? QStringLiteral("NULL")
-                      : u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\'';
+inline QString sqlText(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("NULL") : u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
-inline QString sqlMoney(qint64 cents) {
+inline QString sqlMoney(qint64 cents)
+{
     const qint64 a = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? "-" : "")
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1%2.%3").arg(cents < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QChar(u'0'));
 }
 
 // The direction and number prefix follow the pad: odd pads income, even pads expense.
-inline QString voucherSql(const Voucher& v) {
+inline QString voucherSql(const Voucher& v)
+{
     const int irany = v.tomb % 2 == 1 ? 1 : -1;
-    const QString number = QStringLiteral("%1/%2/%3")
-                               .arg(irany == 1 ? "B" : "K")
-                               .arg(v.serial, 9, 10, QChar(u'0'))
-                               .arg(v.date.year());
+    const QString number =
+        QStringLiteral("%1/%2/%3").arg(irany == 1 ? "B" : "K").arg(v.serial, 9, 10, QChar(u'0')).arg(v.date.year());
     return QStringLiteral(
                "INSERT INTO BIZONYLAT (ID, PENZTAROS_ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, "
                "BIZONYLATSZAM, BIZSZAM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA, NETTO, AFA) "
@@ -73,7 +70,8 @@ inline QString voucherSql(const Voucher& v) {
         .arg(irany);
 }
 
-inline QString itemSql(const Item& i) {
+inline QString itemSql(const Item& i)
+{
     return QStringLiteral(
                "INSERT INTO BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, NETTO, "
                "AFA, "
@@ -90,7 +88,8 @@ inline QString itemSql(const Item& i) {
 
 // A second desk (2, "Fiók pénztár", forint) with its income pad 3 and expense pad 4,
 // and a euro income pad 5 on desk 1.
-inline QStringList moreDesksSql() {
+inline QStringList moreDesksSql()
+{
     return {
         "INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO) VALUES (2, 1, 1, 'Fiók pénztár', "
         "1);",

@@ -26,13 +26,15 @@ using testsupport::TempDatabase;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
 
-qint64 scalar(const TempDatabase& db, const QString& sql) {
+qint64 scalar(const TempDatabase& db, const QString& sql)
+{
     db::Attachment a(db.options());
     db::Transaction t(a);
     db::Query q(a, t, {sql});
@@ -40,7 +42,8 @@ qint64 scalar(const TempDatabase& db, const QString& sql) {
     return db::toInt(q.valueAt(0)).value_or(-999);
 }
 
-reports::Selection desk1() {
+reports::Selection desk1()
+{
     reports::Selection s;
     s.penztar = reports::LookupChoice{1, "Központi pénztár"};
     return s;
@@ -52,17 +55,17 @@ reports::Selection desk1() {
 // Ledger export
 
 class LedgerExportTest : public ::testing::Test {
-  protected:
+protected:
     TempDatabase db{TempDatabase::Content::Demo};
     QTemporaryDir dir;
-    void SetUp() override {
+    void SetUp() override
+    {
         QStringList s = reportdata::moreDesksSql();
         // An expense voucher of 5 March 2008 with two live lines and a deleted one.
         s << reportdata::voucherSql({10, 2, 1, QDate(2008, 3, 5), 135450});
         s << reportdata::itemSql({100, 10, 123450, "Irodaszer", "5121", "SZ-2008/17", "K01", 1});
         s << reportdata::itemSql({101, 10, 12000, "Üzemanyag", "5131", QString(), QString(), 1});
-        s << reportdata::itemSql(
-            {102, 10, 99900, "Törölt sor", "9999", QString(), QString(), 1, 0});
+        s << reportdata::itemSql({102, 10, 99900, "Törölt sor", "9999", QString(), QString(), 1, 0});
         // A deleted voucher exports nothing, whatever its lines.
         s << reportdata::voucherSql({11, 2, 2, QDate(2008, 3, 5), 5000, 1, 1, 0});
         s << reportdata::itemSql({110, 11, 5000});
@@ -78,7 +81,8 @@ class LedgerExportTest : public ::testing::Test {
     }
 };
 
-TEST_F(LedgerExportTest, WritesHeaderAndOneRecordPerLiveLineInOrder) {
+TEST_F(LedgerExportTest, WritesHeaderAndOneRecordPerLiveLineInOrder)
+{
     db::Attachment att(db.options());
     const QString file = dir.filePath("feladas.ndf");
     EXPECT_EQ(reports::exportLedger(att, 1, reports::Selection{}, "01", file), 4);
@@ -120,7 +124,8 @@ TEST_F(LedgerExportTest, WritesHeaderAndOneRecordPerLiveLineInOrder) {
     EXPECT_EQ(lines[2], reports::ledgerRecordLine(first, "01").toLatin1() + '\r');
 }
 
-TEST_F(LedgerExportTest, SelectionAndSenderCode) {
+TEST_F(LedgerExportTest, SelectionAndSenderCode)
+{
     db::Attachment att(db.options());
     const QString file = dir.filePath("egy.ndf");
     reports::Selection s;
@@ -132,7 +137,8 @@ TEST_F(LedgerExportTest, SelectionAndSenderCode) {
     EXPECT_EQ(bytes.mid(39 + 65, 2), "C ");
 }
 
-TEST_F(LedgerExportTest, EmptySelectionWritesNothingAndKeepsAnExistingFile) {
+TEST_F(LedgerExportTest, EmptySelectionWritesNothingAndKeepsAnExistingFile)
+{
     db::Attachment att(db.options());
     const QString file = dir.filePath("regi.ndf");
     {
@@ -146,15 +152,15 @@ TEST_F(LedgerExportTest, EmptySelectionWritesNothingAndKeepsAnExistingFile) {
     EXPECT_EQ(readAll(file), "regi tartalom");
 }
 
-TEST_F(LedgerExportTest, UnwritableTargetFailsInHungarianWithoutAFile) {
+TEST_F(LedgerExportTest, UnwritableTargetFailsInHungarianWithoutAFile)
+{
     db::Attachment att(db.options());
     const QString file = dir.filePath("nincs/ilyen/mappa.ndf");
     try {
         reports::exportLedger(att, 1, reports::Selection{}, "01", file);
         FAIL() << "no error";
     } catch (const reports::ReportError& e) {
-        EXPECT_TRUE(e.message().startsWith("A fájl nem hozható létre"))
-            << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("A fájl nem hozható létre")) << e.message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(file));
 }
@@ -163,9 +169,10 @@ TEST_F(LedgerExportTest, UnwritableTargetFailsInHungarianWithoutAFile) {
 // Cash report figures
 
 class CashReportTest : public ::testing::Test {
-  protected:
+protected:
     TempDatabase db{TempDatabase::Content::Demo};
-    void SetUp() override {
+    void SetUp() override
+    {
         QStringList s = reportdata::moreDesksSql();
         // Before the period: +5 000 and −2 000 on desk 1; the opening balance is 100 000.
         s << reportdata::voucherSql({1, 1, 1, QDate(2008, 2, 1), 500000});
@@ -181,23 +188,23 @@ class CashReportTest : public ::testing::Test {
         testsupport::exec(db.path(), s);
     }
 
-    reports::CashReportData run(const reports::Selection& sel) {
+    reports::CashReportData run(const reports::Selection& sel)
+    {
         db::Attachment att(db.options());
         db::Transaction t1(att), t2(att), t3(att);
         db::DataSet lek(att, t1), seg(att, t2), nyito(att, t3);
         reports::prepareNyito(nyito.query(), qint64(1), sel.datumTol);
         nyito.open();
-        const QString text =
-            reports::prepareLekerdez(lek.query(), 1, sel, reports::kCashReportOrder);
+        const QString text = reports::prepareLekerdez(lek.query(), 1, sel, reports::kCashReportOrder);
         lek.open();
         EXPECT_EQ(reports::prepareLekSeged(seg.query(), 1, sel), text);
         seg.open();
-        return reports::collectCashReport(lek, &seg, nyito.asMoney("NYITO").value_or(Money()),
-                                          qint64(1), text);
+        return reports::collectCashReport(lek, &seg, nyito.asMoney("NYITO").value_or(Money()), qint64(1), text);
     }
 };
 
-TEST_F(CashReportTest, SameDayIncomeFirstAndTheLastDayListed) {
+TEST_F(CashReportTest, SameDayIncomeFirstAndTheLastDayListed)
+{
     reports::Selection s = desk1();
     s.datumTol = QDate(2008, 3, 1);
     s.datumIg = QDate(2008, 3, 31);
@@ -220,7 +227,8 @@ TEST_F(CashReportTest, SameDayIncomeFirstAndTheLastDayListed) {
 }
 
 // The balance brought forward is the whole desk's, whatever else narrows the list.
-TEST_F(CashReportTest, RunningBalanceStartsFromTheWholeDeskWithNarrowingConditions) {
+TEST_F(CashReportTest, RunningBalanceStartsFromTheWholeDeskWithNarrowingConditions)
+{
     struct C {
         const char* name;
         std::function<void(reports::Selection&)> narrow;
@@ -249,13 +257,13 @@ TEST_F(CashReportTest, RunningBalanceStartsFromTheWholeDeskWithNarrowingConditio
         const reports::CashReportData d = run(s);
         EXPECT_EQ(d.nyito, Money::fromUnits(103000));
         ASSERT_EQ(d.rows.size(), c.balances.size());
-        for (size_t i = 0; i < c.balances.size(); ++i)
-            EXPECT_EQ(d.rows[i].egyenleg, Money::fromUnits(c.balances[i]));
+        for (size_t i = 0; i < c.balances.size(); ++i) EXPECT_EQ(d.rows[i].egyenleg, Money::fromUnits(c.balances[i]));
         EXPECT_EQ(d.zaro, c.balances.empty() ? d.nyito : Money::fromUnits(c.balances.back()));
     }
 }
 
-TEST_F(CashReportTest, EmptySelectionKeepsTheBalanceAndBreaksItDown) {
+TEST_F(CashReportTest, EmptySelectionKeepsTheBalanceAndBreaksItDown)
+{
     reports::Selection s = desk1();
     s.datumTol = QDate(2008, 3, 1);
     s.bizSzamTol = 999;
@@ -277,7 +285,8 @@ TEST_F(CashReportTest, EmptySelectionKeepsTheBalanceAndBreaksItDown) {
 }
 
 // With no first date the balance is asked for the zero date: only the opening balance.
-TEST_F(CashReportTest, NoFirstDateAsksForTheZeroDate) {
+TEST_F(CashReportTest, NoFirstDateAsksForTheZeroDate)
+{
     EXPECT_EQ(reports::zeroDate(), QDate(1899, 12, 30));
     db::Attachment att(db.options());
     db::Transaction t(att);
@@ -294,26 +303,26 @@ TEST_F(CashReportTest, NoFirstDateAsksForTheZeroDate) {
 // Closing
 
 class ClosingTest : public ::testing::Test {
-  protected:
+protected:
     TempDatabase db{TempDatabase::Content::Demo};
-    void SetUp() override {
+    void SetUp() override
+    {
         QStringList s = reportdata::moreDesksSql();
         // A deleted pad that still has an open voucher.
         s << "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, NEV, ELO, "
              "BIZONYLAT_IRANYA) "
              "VALUES (7, 1, 1, 1, 'Régi tömb', 0, 1);";
-        s << reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 100000});  // on the date: closed
-        s << reportdata::voucherSql({2, 1, 2, QDate(2008, 3, 6), 50000});   // later: stays open
-        s << reportdata::voucherSql(
-            {3, 2, 1, QDate(2008, 3, 1), 20000, 1, 1, 1, 1});             // already closed
-        s << reportdata::voucherSql({4, 7, 1, QDate(2008, 2, 1), 3000});  // of the deleted pad
-        s << reportdata::voucherSql(
-            {5, 2, 2, QDate(2008, 3, 2), 4000, 1, 1, 0});  // deleted voucher
+        s << reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 100000});             // on the date: closed
+        s << reportdata::voucherSql({2, 1, 2, QDate(2008, 3, 6), 50000});              // later: stays open
+        s << reportdata::voucherSql({3, 2, 1, QDate(2008, 3, 1), 20000, 1, 1, 1, 1});  // already closed
+        s << reportdata::voucherSql({4, 7, 1, QDate(2008, 2, 1), 3000});               // of the deleted pad
+        s << reportdata::voucherSql({5, 2, 2, QDate(2008, 3, 2), 4000, 1, 1, 0});      // deleted voucher
         testsupport::exec(db.path(), s);
     }
 };
 
-TEST_F(ClosingTest, EveryPadGetsARowAndASecondClosingClosesNothing) {
+TEST_F(ClosingTest, EveryPadGetsARowAndASecondClosingClosesNothing)
+{
     db::Attachment att(db.options());
     EXPECT_EQ(reports::lastClosingText(reports::lastClosing(att, 1)), "Utolsó zárás: nincs");
 
@@ -340,8 +349,7 @@ TEST_F(ClosingTest, EveryPadGetsARowAndASecondClosingClosesNothing) {
     EXPECT_EQ(scalar(db, "select LEZART from BIZONYLAT where ID = 4"), 1);
     const auto first = reports::lastClosing(att, 1);
     ASSERT_TRUE(first.has_value());
-    EXPECT_TRUE(reports::lastClosingText(first).startsWith("Utolsó zárás: " +
-                                                           common::shortDate(first->date())));
+    EXPECT_TRUE(reports::lastClosingText(first).startsWith("Utolsó zárás: " + common::shortDate(first->date())));
 
     reports::runZaras(q, 1, 1, QDate(2008, 3, 5));
     rows = reports::zarasRows(q);
@@ -355,12 +363,12 @@ TEST_F(ClosingTest, EveryPadGetsARowAndASecondClosingClosesNothing) {
 }
 
 // A closing that fails half-way must not leave some pads closed: everything is undone.
-TEST_F(ClosingTest, AFailureHalfWayUndoesTheWholeClosing) {
-    testsupport::exec(db.path(),
-                      {"SET TERM ^ ;",
-                       "CREATE TRIGGER ZARAS_HIBA FOR ZARAS BEFORE INSERT AS BEGIN "
-                       "IF (NEW.BIZONYLAT_TOMB_ID = 7) THEN EXCEPTION E_TAMORIN 'Teszt hiba'; END^",
-                       "SET TERM ; ^"});
+TEST_F(ClosingTest, AFailureHalfWayUndoesTheWholeClosing)
+{
+    testsupport::exec(db.path(), {"SET TERM ^ ;",
+                                  "CREATE TRIGGER ZARAS_HIBA FOR ZARAS BEFORE INSERT AS BEGIN "
+                                  "IF (NEW.BIZONYLAT_TOMB_ID = 7) THEN EXCEPTION E_TAMORIN 'Teszt hiba'; END^",
+                                  "SET TERM ; ^"});
     db::Attachment att(db.options());
     db::Transaction trn(att, db::Transaction::Profile::ReadCommitted, false);
     db::DataSet q(att, trn);
@@ -371,12 +379,12 @@ TEST_F(ClosingTest, AFailureHalfWayUndoesTheWholeClosing) {
     EXPECT_EQ(scalar(db, "select sum(LEZART) from BIZONYLAT"), 1);  // only the one closed before
 }
 
-TEST(ClosingText, FormatsAndKinds) {
+TEST(ClosingText, FormatsAndKinds)
+{
     EXPECT_EQ(reports::lastClosingText(std::nullopt), "Utolsó zárás: nincs");
     EXPECT_EQ(reports::lastClosingText(QDateTime(QDate(2008, 3, 15), QTime(14, 5, 9))),
               "Utolsó zárás: 2008. 03. 15. 14:05:09");
-    EXPECT_EQ(reports::lastClosingText(QDateTime(QDate(2008, 3, 15), QTime(0, 0))),
-              "Utolsó zárás: 2008. 03. 15.");
+    EXPECT_EQ(reports::lastClosingText(QDateTime(QDate(2008, 3, 15), QTime(0, 0))), "Utolsó zárás: 2008. 03. 15.");
     EXPECT_EQ(reports::fajtaText(1), "Bevételi bizonylat");
     EXPECT_EQ(reports::fajtaText(-1), "Kiadási bizonylat");
     EXPECT_EQ(reports::fajtaText(0), "");

@@ -39,7 +39,8 @@ namespace {
 
 // Twelve income vouchers of pad 1, numbered 1–12, dated 1–12 March 2008; expense vouchers
 // of pad 2 on 5 and 31 March; a deleted voucher; a voucher of desk 2.
-void searchData(const LoggedIn& env) {
+void searchData(const LoggedIn& env)
+{
     QStringList s = reportdata::moreDesksSql();
     for (int n = 1; n <= 12; ++n) {
         s << reportdata::voucherSql({n, 1, n, QDate(2008, 3, n), 10000LL * n});
@@ -55,29 +56,31 @@ void searchData(const LoggedIn& env) {
     testsupport::exec(env.db.path(), s);
 }
 
-QStringList listed(db::DataSet& q) {
+QStringList listed(db::DataSet& q)
+{
     QStringList r;
-    for (int i = 0; i < q.recordCount(); ++i)
-        r << db::displayText(q.valueAt(i, q.fieldIndex("BIZONYLATSZAM")));
+    for (int i = 0; i < q.recordCount(); ++i) r << db::displayText(q.valueAt(i, q.fieldIndex("BIZONYLATSZAM")));
     return r;
 }
 
-QString num(int serial, bool income = true) {
+QString num(int serial, bool income = true)
+{
     return QString("%1/%2/2008").arg(income ? "B" : "K").arg(serial, 9, 10, QChar(u'0'));
 }
 
 // Catches the document of every preview instead of showing it.
 struct PreviewCatcher {
     std::vector<printing::Document> documents;
-    PreviewCatcher() {
-        printing::setPreviewRunner(
-            [this](printing::TFrmPreview& p) { documents.push_back(p.document()); });
+    PreviewCatcher()
+    {
+        printing::setPreviewRunner([this](printing::TFrmPreview& p) { documents.push_back(p.document()); });
     }
     ~PreviewCatcher() { printing::setPreviewRunner({}); }
 };
 
 // Chooses the lookup entry with this text.
-void choose(reports::LookupBox* box, const QString& text) {
+void choose(reports::LookupBox* box, const QString& text)
+{
     const int i = box->findText(text);
     QVERIFY2(i > 0, qPrintable(text));
     box->setCurrentIndex(i);
@@ -87,12 +90,13 @@ void choose(reports::LookupBox* box, const QString& text) {
 
 class ReportWindowsTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { qputenv("TZ", "UTC"); }
 
     // ---- Search ----
 
-    void padListFollowsTheDeskAndKeepsAChosenPad() {
+    void padListFollowsTheDeskAndKeepsAChosenPad()
+    {
         LoggedIn env;
         searchData(env);
         TFrmBizonylatKeres w;
@@ -114,7 +118,8 @@ class ReportWindowsTest : public QObject {
         QCOMPARE(w.Sel->QryBizTomb.recordCount(), 5);
     }
 
-    void searchListsByTheSelection() {
+    void searchListsByTheSelection()
+    {
         LoggedIn env;
         searchData(env);
         TFrmBizonylatKeres w;
@@ -134,12 +139,8 @@ class ReportWindowsTest : public QObject {
         w.Sel->EdtBizSzamTol->setValue(5);
         w.Sel->EdtBizSzamIg->setValue(10);
         w.BtnKeres->click();
-        QCOMPARE(listed(w.QryLekerdez),
-                 (QStringList{num(5), num(6), num(7), num(8), num(9), num(10)}));
-        QCOMPARE(
-            w.Feltetel,
-            QString(
-                "Bizonylat tömb: Bevételi tömb, Bizonylat szám >= 5,00, Bizonylat szám <= 10,00"));
+        QCOMPARE(listed(w.QryLekerdez), (QStringList{num(5), num(6), num(7), num(8), num(9), num(10)}));
+        QCOMPARE(w.Feltetel, QString("Bizonylat tömb: Bevételi tömb, Bizonylat szám >= 5,00, Bizonylat szám <= 10,00"));
         QCOMPARE(w.QryLekerdez.asMoney("BEVETEL"), common::Money::fromUnits(500));
         QCOMPARE(w.QryLekerdez.asMoney("KIADAS"), common::Money());
         QCOMPARE(w.QryLekerdez.text("JOGCIMEK"), QString("Árbevétel"));
@@ -161,10 +162,8 @@ class ReportWindowsTest : public QObject {
         QTest::keyClicks(w.Sel->DtpDatumIg->edit(), "2008.3.31");
         w.BtnKeres->click();
         QCOMPARE(listed(w.QryLekerdez), (QStringList{num(12), num(2, false)}));
-        QCOMPARE(w.Feltetel,
-                 QString("Bizonylat dátum >= 2008. 03. 12., Bizonylat dátum <= 2008. 03. 31."));
-        QCOMPARE(w.QryLekerdez.query().sql().mid(6, 2),
-                 (QStringList{"and (b.datum >= :DTOL", "and b.datum <= :DIG)"}));
+        QCOMPARE(w.Feltetel, QString("Bizonylat dátum >= 2008. 03. 12., Bizonylat dátum <= 2008. 03. 31."));
+        QCOMPARE(w.QryLekerdez.query().sql().mid(6, 2), (QStringList{"and (b.datum >= :DTOL", "and b.datum <= :DIG)"}));
 
         // A date that cannot be read is named and the list stays as it was.
         w.Sel->DtpDatumIg->edit()->setText("2008.02.30");
@@ -180,7 +179,8 @@ class ReportWindowsTest : public QObject {
         QCOMPARE(w.QryLekerdez.text("BIZONYLATSZAM"), num(2, false));
     }
 
-    void openingAVoucherUsesTheWindowOfItsDirection() {
+    void openingAVoucherUsesTheWindowOfItsDirection()
+    {
         LoggedIn env;
         searchData(env);
         TFrmMain main;
@@ -218,7 +218,8 @@ class ReportWindowsTest : public QObject {
 
     // ---- Ledger export ----
 
-    void ledgerExportWindow() {
+    void ledgerExportWindow()
+    {
         LoggedIn env;
         searchData(env);
         env.dm->UserFeladoKod = "07";
@@ -277,7 +278,8 @@ class ReportWindowsTest : public QObject {
 
     // ---- Cash report ----
 
-    void cashReportNeedsADeskAndPrintsEmptySelections() {
+    void cashReportNeedsADeskAndPrintsEmptySelections()
+    {
         LoggedIn env;
         searchData(env);
         PreviewCatcher previews;
@@ -302,8 +304,7 @@ class ReportWindowsTest : public QObject {
         QCOMPARE(doc.pageCount(), 2);
         const printing::Page& p1 = doc.pages[0];
         QVERIFY(p1.find("Időszaki Pénztárjelentés"));
-        QVERIFY(p1.find(
-            "Keresési feltétel: Pénztár: Központi pénztár, Bizonylat dátum >= 2008. 04. 01."));
+        QVERIFY(p1.find("Keresési feltétel: Pénztár: Központi pénztár, Bizonylat dátum >= 2008. 04. 01."));
         // 100 000 opening, +7 800 income, −340 expense of desk 1 before April.
         QVERIFY(p1.find("Nyitó egyenleg:"));
         QVERIFY(p1.find("107 460,00"));
@@ -318,7 +319,8 @@ class ReportWindowsTest : public QObject {
         QVERIFY(env.sink.entries.empty());
     }
 
-    void cashReportRunningBalanceAndHeaderOnEveryPage() {
+    void cashReportRunningBalanceAndHeaderOnEveryPage()
+    {
         LoggedIn env;
         QStringList s;
         // 30 incomes and 30 expenses on 30 days: the report runs over several pages.
@@ -341,8 +343,7 @@ class ReportWindowsTest : public QObject {
         for (int i = 0; i + 1 < doc.pageCount(); ++i) {
             const printing::Page& p = doc.pages[static_cast<size_t>(i)];
             QVERIFY2(p.find("Időszaki Pénztárjelentés"), qPrintable(QString::number(i)));
-            QVERIFY(p.find(
-                "Keresési feltétel: Pénztár: Központi pénztár, Bizonylat tömb: Bevételi tömb"));
+            QVERIFY(p.find("Keresési feltétel: Pénztár: Központi pénztár, Bizonylat tömb: Bevételi tömb"));
             QVERIFY(p.find("100 000,00"));  // the balance brought forward on every page
             QVERIFY(p.find("Készült: Tamorin pénztár prorammal"));
         }
@@ -356,22 +357,21 @@ class ReportWindowsTest : public QObject {
 
     // ---- VAT list ----
 
-    void vatListStaysDisabledAndDiffersWhereItShould() {
+    void vatListStaysDisabledAndDiffersWhereItShould()
+    {
         LoggedIn env;
         searchData(env);
         TFrmMain main;
         registerWindows(main);
         QVERIFY(!main.action("ActAfaLista")->isEnabled());
-        for (const char* a :
-             {"ActBizonylatKeres", "ActPenztarJelentes", "ActZaras", "AckFokonyviFeladas"})
+        for (const char* a : {"ActBizonylatKeres", "ActPenztarJelentes", "ActZaras", "AckFokonyviFeladas"})
             QVERIFY2(main.action(a)->isEnabled(), a);
 
         PreviewCatcher previews;
         TFrmAfaLista w;
         QCOMPARE(w.windowTitle(), QString("Áfa litsa"));
         QVERIFY(w.BtnNyomtat->isEnabled());
-        const QString sum =
-            "Bevétel: 0.- Kiadás: 0.- Befolyt áfa: 0.- Kiadott áfa: 0.- Fizetendő áfa: 0.-";
+        const QString sum = "Bevétel: 0.- Kiadás: 0.- Befolyt áfa: 0.- Kiadott áfa: 0.- Fizetendő áfa: 0.-";
         QCOMPARE(w.LblSzum->text(), sum);
         // Printing before the first run finds no list.
         w.BtnNyomtat->click();
@@ -394,7 +394,8 @@ class ReportWindowsTest : public QObject {
 
     // ---- Closing ----
 
-    void closingButtonsQuestionAndLog() {
+    void closingButtonsQuestionAndLog()
+    {
         LoggedIn env;
         QStringList s = reportdata::moreDesksSql();
         s << reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 100000});
@@ -432,8 +433,7 @@ class ReportWindowsTest : public QObject {
         QCOMPARE(dbInt(env, "select LEZART from BIZONYLAT where ID = 2"), 0);
         QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 5);
         QCOMPARE(w.QryZaras.recordCount(), 5);
-        QVERIFY(w.LblUtolsoZaras->text().startsWith("Utolsó zárás: " +
-                                                    common::shortDate(QDate::currentDate())));
+        QVERIFY(w.LblUtolsoZaras->text().startsWith("Utolsó zárás: " + common::shortDate(QDate::currentDate())));
         QVERIFY(!w.TrnZaras.isActive());
 
         // The log: one line per pad; then the log is printed and both buttons are enabled.
@@ -444,8 +444,7 @@ class ReportWindowsTest : public QObject {
         const printing::Page& p = doc.pages.at(0);
         QVERIFY(p.find("Zárás dátum: 2008. 03. 05."));
         QVERIFY(p.find("Cég név: Minta Kft."));
-        for (const char* pad :
-             {"Bevételi tömb", "Kiadási tömb", "Fiók bevételi", "Fiók kiadási", "Euró bevételi"})
+        for (const char* pad : {"Bevételi tömb", "Kiadási tömb", "Fiók bevételi", "Fiók kiadási", "Euró bevételi"})
             QVERIFY2(p.find(pad), pad);
         QVERIFY(p.find("Bevételi bizonylat"));
         QVERIFY(p.find("Kiadási bizonylat"));
@@ -462,14 +461,13 @@ class ReportWindowsTest : public QObject {
     }
 
     // A database error during the closing: shown, nothing closed, buttons as they were.
-    void closingFailureKeepsTheState() {
+    void closingFailureKeepsTheState()
+    {
         LoggedIn env;
-        testsupport::exec(
-            env.db.path(),
-            {reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 100000}), "SET TERM ^ ;",
-             "CREATE TRIGGER ZARAS_HIBA FOR ZARAS BEFORE INSERT AS BEGIN "
-             "IF (NEW.BIZONYLAT_TOMB_ID = 2) THEN EXCEPTION E_TAMORIN 'Teszt hiba'; END^",
-             "SET TERM ; ^"});
+        testsupport::exec(env.db.path(), {reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 100000}), "SET TERM ^ ;",
+                                          "CREATE TRIGGER ZARAS_HIBA FOR ZARAS BEFORE INSERT AS BEGIN "
+                                          "IF (NEW.BIZONYLAT_TOMB_ID = 2) THEN EXCEPTION E_TAMORIN 'Teszt hiba'; END^",
+                                          "SET TERM ; ^"});
         TFrmZaras w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -21,15 +21,15 @@ using testsupport::LoggedIn;
 
 namespace {
 
-TableRows items(const std::vector<QStringList>& rows) {
-    return TableRows({{"JOGCIIM_FOKONYV", "Főkönyv"},
-                      {"JOGCIM_NEV", "Jogcím"},
-                      {"SZAMLASZAM", "Számlaszám"},
-                      {"BRUTTO", "Bruttó"}},
-                     rows);
+TableRows items(const std::vector<QStringList>& rows)
+{
+    return TableRows(
+        {{"JOGCIIM_FOKONYV", "Főkönyv"}, {"JOGCIM_NEV", "Jogcím"}, {"SZAMLASZAM", "Számlaszám"}, {"BRUTTO", "Bruttó"}},
+        rows);
 }
 
-VoucherPrintData voucher(int irany) {
+VoucherPrintData voucher(int irany)
+{
     VoucherPrintData v;
     v.irany = irany;
     v.companyName = "Minta Kft.";
@@ -46,14 +46,13 @@ VoucherPrintData voucher(int irany) {
 }
 
 // The text laid out at (x, y) mm on the page, within a hundredth of a millimetre.
-bool at(const TextItem* t, double x, double y) {
-    return t && qAbs(t->rect.x - x) < 0.01 && qAbs(t->rect.y - y) < 0.01;
-}
+bool at(const TextItem* t, double x, double y) { return t && qAbs(t->rect.x - x) < 0.01 && qAbs(t->rect.y - y) < 0.01; }
 
-bool hasBox(const Page& p, double x1, double x2, double y1, double y2) {
+bool hasBox(const Page& p, double x1, double x2, double y1, double y2)
+{
     for (const BoxItem& b : p.boxes)
-        if (qAbs(b.rect.x - x1) < 0.01 && qAbs(b.rect.right() - x2) < 0.01 &&
-            qAbs(b.rect.y - y1) < 0.01 && qAbs(b.rect.bottom() - y2) < 0.01)
+        if (qAbs(b.rect.x - x1) < 0.01 && qAbs(b.rect.right() - x2) < 0.01 && qAbs(b.rect.y - y1) < 0.01 &&
+            qAbs(b.rect.bottom() - y2) < 0.01)
             return true;
     return false;
 }
@@ -62,7 +61,8 @@ bool hasBox(const Page& p, double x1, double x2, double y1, double y2) {
 struct PrintRuns {
     QStringList runs;
     bool fail = false;
-    PrintRuns() {
+    PrintRuns()
+    {
         setPrintSink([this](const Document& d, const QString& printer, QString* error) {
             runs << printer + ":" + QString::number(d.pageCount());
             if (fail) *error = "A nyomtató nem válaszol.";
@@ -77,7 +77,8 @@ struct Previews {
     std::vector<Document> shown;
     QStringList printers;
     QStringList exportHeads;  // what the preview's spreadsheet export would write in row 1
-    Previews() {
+    Previews()
+    {
         setPreviewRunner([this](TFrmPreview& w) {
             shown.push_back(w.document());
             exportHeads.clear();
@@ -93,10 +94,11 @@ struct Previews {
 
 class VoucherPrintTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void cleanup() { common::setPrinterSource({}); }
 
-    void layoutOfBothDirections_data() {
+    void layoutOfBothDirections_data()
+    {
         QTest::addColumn<int>("irany");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("statement");
@@ -112,13 +114,13 @@ class VoucherPrintTest : public QObject {
     }
     // Every text where the layout puts it: 10 mm margins, the header band at 10 mm,
     // two 8.5 mm item lines from 64.8 mm, the summary at 81.8 mm.
-    void layoutOfBothDirections() {
+    void layoutOfBothDirections()
+    {
         QFETCH(int, irany);
         QFETCH(QString, title);
         QFETCH(QString, statement);
         QFETCH(QString, caption);
-        TableRows rows = items({{"5121", "Irodaszer", "SZ-1", "10 000,00"},
-                                {"5291", "Posta költség", "", "2 500,00"}});
+        TableRows rows = items({{"5121", "Irodaszer", "SZ-1", "10 000,00"}, {"5291", "Posta költség", "", "2 500,00"}});
         TFrmPenztarBizNyomtat form(rows);
         form.fill(voucher(irany));
         const Document d = layout(form.QrpPenztarBizonylat);
@@ -134,11 +136,9 @@ class VoucherPrintTest : public QObject {
         QVERIFY(at(p.find("2008. 03. 15."), 11.3, 19.0));
         QVERIFY(p.find("2008. 03. 15.")->font.bold);
         const TextItem* sorszam = p.find("Sorszám:");
-        QVERIFY(sorszam && sorszam->align == Align::Right &&
-                qAbs(sorszam->rect.right() - 196.5) < 0.01);
+        QVERIFY(sorszam && sorszam->align == Align::Right && qAbs(sorszam->rect.right() - 196.5) < 0.01);
         const TextItem* nr = p.find(voucher(irany).number);
-        QVERIFY(at(nr, 156.1, 19.0) && nr->align == Align::Right &&
-                qAbs(nr->rect.right() - 196.5) < 0.01);
+        QVERIFY(at(nr, 156.1, 19.0) && nr->align == Align::Right && qAbs(nr->rect.right() - 196.5) < 0.01);
 
         const TextItem* company = p.find("A Minta Kft. cég Központi pénztár pénztárja");
         QVERIFY(at(company, 11.6, 25.1));
@@ -167,8 +167,7 @@ class VoucherPrintTest : public QObject {
         QVERIFY(at(p.find("SZ-1"), 104.5, 69.3));
         QVERIFY(at(p.find("Szálma / bizonylat sz.:"), 78.5, 69.3));
         const TextItem* line1 = p.find("10 000,00");
-        QVERIFY(at(line1, 159.8, 66.4) && line1->align == Align::Right &&
-                qAbs(line1->rect.right() - 188.3) < 0.01);
+        QVERIFY(at(line1, 159.8, 66.4) && line1->align == Align::Right && qAbs(line1->rect.right() - 188.3) < 0.01);
         QVERIFY(at(p.find("5291"), 37.3, 74.9));
         QVERIFY(at(p.find("2 500,00"), 159.8, 74.9));
         int verticals = 0;
@@ -191,7 +190,8 @@ class VoucherPrintTest : public QObject {
     }
 
     // The same voucher as a PDF: the texts come back exactly, accents and all.
-    void pdfOfTheVoucher() {
+    void pdfOfTheVoucher()
+    {
         TableRows rows = items({{"5121", "Irodaszer", "SZ-1", "12 500,00"}});
         TFrmPenztarBizNyomtat form(rows);
         form.fill(voucher(1));
@@ -201,14 +201,14 @@ class VoucherPrintTest : public QObject {
         p.start("pdftotext", {"-layout", dir.filePath("b.pdf"), "-"});
         p.waitForFinished(60000);
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (const char* s :
-             {"Bevételi pénztárbizonylat", "tizenkettőezer-ötszáz* forint", "12 500,00",
-              "A Minta Kft. cég Központi pénztár pénztárja", "Az összeg befizetőjének aláírása:"})
+        for (const char* s : {"Bevételi pénztárbizonylat", "tizenkettőezer-ötszáz* forint", "12 500,00",
+                              "A Minta Kft. cég Központi pénztár pénztárja", "Az összeg befizetőjének aláírása:"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     }
 
     // No item line: header and summary only; no partner: no lone ", ".
-    void noItemsNoPartner() {
+    void noItemsNoPartner()
+    {
         TableRows rows = items({});
         TFrmPenztarBizNyomtat form(rows);
         VoucherPrintData v = voucher(1);
@@ -223,14 +223,16 @@ class VoucherPrintTest : public QObject {
         QVERIFY(d.pages[0].lines.empty());
     }
 
-    void printerChoice_data() {
+    void printerChoice_data()
+    {
         QTest::addColumn<int>("printerIndex");
         QTest::addColumn<QString>("printer");
         QTest::newRow("3: the third") << 3 << "Epson";
         QTest::newRow("0: the current") << 0 << "Canon";
         QTest::newRow("4: the current") << 4 << "Canon";
     }
-    void printerChoice() {
+    void printerChoice()
+    {
         QFETCH(int, printerIndex);
         QFETCH(QString, printer);
         common::setPrinterSource([] { return common::PrinterList{{"HP", "Canon", "Epson"}, 1}; });
@@ -245,7 +247,8 @@ class VoucherPrintTest : public QObject {
         QCOMPARE(previews.printers, QStringList{printer});
     }
 
-    void copies_data() {
+    void copies_data()
+    {
         QTest::addColumn<bool>("immediately");
         QTest::addColumn<int>("copies");
         QTest::addColumn<int>("runs");
@@ -256,7 +259,8 @@ class VoucherPrintTest : public QObject {
         QTest::newRow("at once, -1 copies: nothing") << true << -1 << 0 << 0;
         QTest::newRow("preview: no run") << false << 2 << 0 << 1;
     }
-    void copies() {
+    void copies()
+    {
         QFETCH(bool, immediately);
         QFETCH(int, copies);
         QFETCH(int, runs);
@@ -273,7 +277,8 @@ class VoucherPrintTest : public QObject {
     }
 
     // A failed job is told to the cashier and stops the remaining copies.
-    void printFailureIsTold() {
+    void printFailureIsTold()
+    {
         testsupport::RecordingSink sink;
         common::setPrinterSource([] { return common::PrinterList{{"HP"}, 0}; });
         TableRows rows = items({});
@@ -283,31 +288,26 @@ class VoucherPrintTest : public QObject {
         r.fail = true;
         QVERIFY(!form.print(1, true, 2));
         QCOMPARE(r.runs.size(), 1);
-        QCOMPARE(sink.texts("warning"),
-                 QStringList{"A bizonylat nyomtatása nem sikerült!\nA nyomtató nem válaszol."});
+        QCOMPARE(sink.texts("warning"), QStringList{"A bizonylat nyomtatása nem sikerült!\nA nyomtató nem válaszol."});
     }
 
     // The number-change list goes to the preview (never straight to the printer) with its
     // occasion line, one line per renumbered voucher, numbers right-aligned in columns.
-    void numberChangeList() {
+    void numberChangeList()
+    {
         common::setClock([] { return QDateTime(QDate(2008, 3, 20), QTime(9, 30, 0)); });
         const QString occasion = numberChangeOccasion("B/000000003/2008", QDate(2008, 3, 15));
-        QCOMPARE(
-            occasion,
-            QString(
-                "Készült a B/000000003/2008 sz. (kelt: 2008. 03. 15. ) bizonylat törlése miatt."));
+        QCOMPARE(occasion, QString("Készült a B/000000003/2008 sz. (kelt: 2008. 03. 15. ) bizonylat törlése miatt."));
         Previews previews;
         PrintRuns runs;
-        showNumberChangeList(
-            {{QDateTime(QDate(2008, 3, 16), QTime(0, 0)), "B/000000004/2008", "B/000000003/2008"},
-             {QDateTime(QDate(2008, 3, 17), QTime(0, 0)), "B/000000005/2008", "B/000000004/2008"}},
-            occasion);
+        showNumberChangeList({{QDateTime(QDate(2008, 3, 16), QTime(0, 0)), "B/000000004/2008", "B/000000003/2008"},
+                              {QDateTime(QDate(2008, 3, 17), QTime(0, 0)), "B/000000005/2008", "B/000000004/2008"}},
+                             occasion);
         QCOMPARE(int(previews.shown.size()), 1);
         QVERIFY(runs.runs.isEmpty());
         const Page& p = previews.shown[0].pages[0];
         const TextItem* title = p.find("Bizonylat szám változások listája");
-        QVERIFY(at(title, 10, 10.7) && title->align == Align::Center &&
-                title->font.points == 14.25);
+        QVERIFY(at(title, 10, 10.7) && title->align == Align::Center && title->font.points == 14.25);
         QVERIFY(at(p.find(occasion), 10.7, 20.6));
         QVERIFY(at(p.find("Nyomtatva: "), 10.7, 26.2));
         QVERIFY(at(p.find("2008. 03. 20. 09:30:00"), 29.8, 26.2));
@@ -316,14 +316,12 @@ class VoucherPrintTest : public QObject {
         QVERIFY(at(p.find("Új bizonylatszám"), 166.4, 34.8));
         auto rightEdge = [](const TextItem* t) { return t ? t->rect.right() : -1; };
         const TextItem* d1 = p.find("2008. 03. 16.");
-        QVERIFY(d1 && qAbs(d1->rect.y - 40.6) < 0.01 && qAbs(rightEdge(d1) - 44.4) < 0.01 &&
-                d1->align == Align::Right);
+        QVERIFY(d1 && qAbs(d1->rect.y - 40.6) < 0.01 && qAbs(rightEdge(d1) - 44.4) < 0.01 && d1->align == Align::Right);
         const TextItem* old1 = p.find("B/000000004/2008");
         QVERIFY(old1 && qAbs(old1->rect.y - 40.6) < 0.01 && qAbs(rightEdge(old1) - 123.4) < 0.01);
         int newAt2 = 0;
         for (const TextItem& t : p.texts)
-            if (t.text == "B/000000004/2008" && qAbs(t.rect.y - 45.9) < 0.01 &&
-                qAbs(t.rect.right() - 193.2) < 0.01)
+            if (t.text == "B/000000004/2008" && qAbs(t.rect.y - 45.9) < 0.01 && qAbs(t.rect.right() - 193.2) < 0.01)
                 ++newAt2;
         QCOMPARE(newAt2, 1);
         QVERIFY(at(p.find("Készült: Tamorin pénztár prorammal"), 10.7, 281.6));
@@ -335,20 +333,21 @@ class VoucherPrintTest : public QObject {
         QCOMPARE(int(previews.shown.size()), 2);
         QVERIFY(previews.shown[1].pages[0].find(occasion));
         QVERIFY(!previews.shown[1].pages[0].find("B/", true) ||
-                previews.shown[1].pages[0].find("B/", true) ==
-                    previews.shown[1].pages[0].find(occasion));
+                previews.shown[1].pages[0].find("B/", true) == previews.shown[1].pages[0].find(occasion));
         common::setClock({});
     }
 
     // "F9 Nyomtatás" on a voucher of the database, in the income and the expense window:
     // the data module's company, the chosen desk, the partner from the partner list,
     // the pad's currency, the lines in the grid's order.
-    void windowPrintsTheShownVoucher_data() {
+    void windowPrintsTheShownVoucher_data()
+    {
         QTest::addColumn<int>("irany");
         QTest::newRow("income") << 1;
         QTest::newRow("expense") << -1;
     }
-    void windowPrintsTheShownVoucher() {
+    void windowPrintsTheShownVoucher()
+    {
         QFETCH(int, irany);
         LoggedIn env;
         const QString pad = irany == 1 ? "1" : "2";
@@ -358,8 +357,7 @@ class VoucherPrintTest : public QObject {
             {"insert into BIZONYLAT (ID, PENZTAROS_ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, "
              "BIZONYLATSZAM,"
              " BIZSZAM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) values (100, 1, " +
-                 pad + ", 1, '2008-03-15', '" + number + "', 1, 1, 0, 1, 12500, " +
-                 QString::number(irany) + ");",
+                 pad + ", 1, '2008-03-15', '" + number + "', 1, 1, 0, 1, 12500, " + QString::number(irany) + ");",
              "insert into BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, JOGCIM_NEV,"
              " JOGCIIM_FOKONYV, ELO, SZAMLASZAM) values (200, 2, 1, 100, 10000, 'Irodaszer', "
              "'5121', 1, 'SZ-1');",
