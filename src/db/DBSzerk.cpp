@@ -166,6 +166,16 @@ void installFastBalanceProcedure(Database& db, Transaction* tr)
     DBExecScript(db, schemaScript(QStringLiteral("proc_getnyito_fast")), tr);
 }
 
+// The titles of a voucher for the lists: an earlier body walked the whole item index
+// for every voucher listed. Replaced only while it is not our current body.
+void installTitlesProcedure(Database& db, Transaction* tr)
+{
+    if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
+                                           "'PROC_GETJOGCIMEK' and rdb$procedure_source containing 'T.ID + 0'")) != 0)
+        return;
+    DBExecScript(db, schemaScript(QStringLiteral("proc_getjogcimek")), tr);
+}
+
 // Generators that later versions added: created past the table's highest key, so a key
 // already given by hand is never issued again.
 void addGenerators(Database& db, Transaction* tr)
@@ -219,6 +229,7 @@ void UpgradeExtras(Database& db)
     Transaction tr(db.attachment(), Transaction::Profile::ReadCommitted, false);
     installBalance(db, &tr);
     installFastBalanceProcedure(db, &tr);
+    installTitlesProcedure(db, &tr);
     addGenerators(db, &tr);
     try {
         tr.commit();

@@ -201,8 +201,15 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
         ScriptRunner(a, t).run(schemaScript("proc_getnyito"));
         ScriptRunner(a, t).run({"drop table PENZTAR_MOZGAS;", "drop sequence GEN_PENZTAR_MOZGAS;",
                                 "drop sequence GEN_UGYINTEZO;"});
+        // The titles procedure as an earlier version wrote it (walking the item index).
+        QStringList titles = schemaScript("proc_getjogcimek");
+        titles.replaceInStrings("T.ID + 0", "T.ID").replaceInStrings("E.ID + 0", "E.ID");
+        ScriptRunner(a, t).run(titles);
         t.commit();
     }
+    const QString fastTitles = "select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_GETJOGCIMEK' "
+                               "and rdb$procedure_source containing 'T.ID + 0'";
+    EXPECT_EQ(count(f, fastTitles), 0);
     testsupport::exec(
         f.path(),
         {"insert into UGYINTEZO (ID, ID_PARTNER, NEV, ELO) values (41, 1, 'Kiss Anna', 1);",
@@ -221,6 +228,7 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
               1);
     EXPECT_EQ(*toMoney(scalar(f, balance)), expected);
     EXPECT_EQ(count(f, "select gen_id(GEN_UGYINTEZO, 0) from rdb$database"), 41);
+    EXPECT_EQ(count(f, fastTitles), 1);
     const qint64 rows = count(f, "select count(*) from PENZTAR_MOZGAS");
     EXPECT_GT(rows, 0);
 
