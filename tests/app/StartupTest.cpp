@@ -10,6 +10,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "dbaware/EnterAsTab.h"
+#include "dbaware/WindowPlacement.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -424,6 +425,23 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), button);
         QTest::keyClick(button, Qt::Key_Return);
         QCOMPARE(clicks, 1);
+    }
+
+    // A child window remembered where a bigger main window had room comes back inside
+    // its frame, where it can be reached.
+    void restoredChildWindowStaysInsideItsFrame()
+    {
+        QMdiArea area;
+        area.resize(600, 400);
+        area.show();
+        QMdiSubWindow* sub = area.addSubWindow(new QWidget);
+        sub->show();
+        sub->setGeometry(500, 350, 500, 300);
+        dbaware::savePlacement(sub, "ProbaAblak", 777);
+        sub->setGeometry(0, 0, 100, 100);
+        dbaware::restorePlacement(sub, "ProbaAblak", 777);
+        QVERIFY2(area.viewport()->rect().contains(sub->geometry()), "the window is out of reach");
+        QCOMPARE(sub->width(), 500);
     }
 
     // A file name typed in Qt's save dialog is confirmed by Enter, as everywhere else.
