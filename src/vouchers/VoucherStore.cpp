@@ -242,19 +242,23 @@ Deletion deleteVoucher(db::Attachment& att, const db::Value& voucherId)
             if (auto dt = v.asDateTime("DATUM")) d.datum = dt->date();
             padId = v.value("ID_BIZONYLAT_TOMB");
         }
+        // The pad's counter first: holding its row keeps every other workstation from
+        // numbering in this pad until the renumbering is committed. Lowered last, a
+        // voucher numbered in between would keep its number while the counter fell
+        // under it, and the next voucher would take that number again.
         {
-            db::Query p(att, tr, {"select * from PROC_DEC_NR(:BID)", "order by datum, oldnr"});
-            p.setParam("BID", voucherId);
-            p.open();
-            for (; !p.eof(); p.next())
-                d.changes.push_back({p.asInt("ID").value_or(0), p.asDateTime("DATUM").value_or(QDateTime()),
-                                     p.asString("OLDNR").value_or(QString()), p.asString("NEWNR").value_or(QString())});
+            db::Query lower(att, tr, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM - 1, UTOLSOKIADAS = :MOST",
+                                      "where ID = :ID"});
+            lower.setParam("MOST", common::now());
+            lower.setParam("ID", padId);
+            lower.execute();
         }
-        db::Query lower(att, tr, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM - 1, UTOLSOKIADAS = :MOST",
-                                  "where ID = :ID"});
-        lower.setParam("MOST", common::now());
-        lower.setParam("ID", padId);
-        lower.execute();
+        db::Query p(att, tr, {"select * from PROC_DEC_NR(:BID)", "order by datum, oldnr"});
+        p.setParam("BID", voucherId);
+        p.open();
+        for (; !p.eof(); p.next())
+            d.changes.push_back({p.asInt("ID").value_or(0), p.asDateTime("DATUM").value_or(QDateTime()),
+                                 p.asString("OLDNR").value_or(QString()), p.asString("NEWNR").value_or(QString())});
         return d;
     });
 }

@@ -232,6 +232,34 @@ private slots:
         QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 5);
         QCOMPARE(dbInt(env, "select ELO from BIZONYLAT where ID = 503"), 1);
     }
+
+    // Another workstation numbering in the pad while the deletion runs: the deletion
+    // waits for it and then renumbers its voucher too, so the numbers stay 1…N with the
+    // counter at N, never a number issued twice.
+    void deletionWaitsForAVoucherBeingNumbered()
+    {
+        LoggedIn env;
+        padWithVouchers(env, 1, "B", 5);
+        db::Attachment other(env.db.options());
+        db::Transaction numbering(other);
+        {
+            db::Query take(other, numbering, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM + 1 where ID = 1"});
+            take.execute();
+            db::Query insert(other, numbering,
+                             {"insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, "
+                              "BRUTTO, BIZSZAM, BIZONYLATSZAM, CEG_ID) values (506, 1, 1, '2008-03-20', 1, 0, 100, 6, "
+                              "'B/000000006/2008', 1)"});
+            insert.execute();
+        }
+        QVERIFY_THROWS_EXCEPTION(db::Error, vouchers::deleteVoucher(env.dm->IBDatabase(), qint64(503)));
+        QCOMPARE(dbInt(env, "select ELO from BIZONYLAT where ID = 503"), 1);
+        numbering.commit();
+        const vouchers::Deletion d = vouchers::deleteVoucher(env.dm->IBDatabase(), qint64(503));
+        QCOMPARE(d.changes.size(), size_t(3));
+        QCOMPARE(numbers(env, 1), QString("B/000000001/2008 B/000000002/2008 B/000000003/2008 B/000000004/2008 "
+                                          "B/000000005/2008"));
+        QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 5);
+    }
 };
 
 QTEST_MAIN(VoucherDeleteTest)
