@@ -661,7 +661,20 @@ void TFrmBeKiParent::BtnUjClick()
 
 void TFrmBeKiParent::BtnEditClick() { Guard::guarded([this] { QryBizonylat.edit(); }); }
 void TFrmBeKiParent::BtnOkClick() { postHeader(); }
-void TFrmBeKiParent::BtnMegsemClick() { Guard::guarded([this] { QryBizonylat.cancel(); }); }
+void TFrmBeKiParent::BtnMegsemClick()
+{
+    Guard::guarded([this] {
+        QryBizonylat.cancel();
+        // A save that failed left its change cached; dropped here, or the next voucher's
+        // save would write it along (a new voucher without a number, or a stale edit).
+        if (QryBizonylat.updatesPending()) {
+            QryBizonylat.cancelUpdates();
+            QryBizonylat.close();
+            QryBizonylat.open();
+            QryBizonylat.last();
+        }
+    });
+}
 
 void TFrmBeKiParent::BtnKilepClick()
 {
@@ -823,7 +836,17 @@ void TFrmBeKiParent::BtnTetelEditClick()
 }
 
 void TFrmBeKiParent::BtnOkTetelClick() { Guard::guarded([this] { QryBizonylatTetel.post(); }); }
-void TFrmBeKiParent::BtnCancelTetelClick() { Guard::guarded([this] { QryBizonylatTetel.cancel(); }); }
+void TFrmBeKiParent::BtnCancelTetelClick()
+{
+    Guard::guarded([this] {
+        QryBizonylatTetel.cancel();
+        if (QryBizonylatTetel.updatesPending()) {
+            QryBizonylatTetel.cancelUpdates();
+            QryBizonylatTetel.close();
+            QryBizonylatTetel.open();
+        }
+    });
+}
 void TFrmBeKiParent::BtnDelTetelClick() { Guard::guarded([this] { QryBizonylatTetel.remove(); }); }
 
 void TFrmBeKiParent::BtnNyomtatClick()
@@ -866,6 +889,19 @@ void TFrmBeKiParent::BtnNyomtatClick()
                 v.currencyCode = q.asString("DEVIZAKOD").value_or(QString());
                 v.currencyName = q.asString("DEVIZANEV").value_or(QString());
             }
+        }
+        // Number, date and total as stored now: a deletion on another workstation may have
+        // renumbered the voucher since this window loaded it, and a paper must never carry
+        // a number that the next voucher will be given.
+        {
+            db::Transaction tr(DM->IBDatabase());
+            db::Query q(DM->IBDatabase(), tr,
+                        {"select BIZONYLATSZAM, DATUM, BRUTTO, ELO, LEZART from BIZONYLAT where ID = :ID"});
+            q.setParam("ID", QryBizonylat.value("ID"));
+            q.open();
+            if (q.eof() || q.asInt("ELO").value_or(1) == 0) throw db::Error(vouchers::kGoneText);
+            for (const char* f : {"BIZONYLATSZAM", "DATUM", "BRUTTO", "LEZART"})
+                QryBizonylat.setFieldDirect(QString::fromLatin1(f), q.value(QString::fromLatin1(f)));
         }
         if (auto d = QryBizonylat.asDateTime("DATUM")) v.date = d->date();
         v.number = QryBizonylat.text("BIZONYLATSZAM");

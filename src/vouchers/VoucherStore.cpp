@@ -174,7 +174,7 @@ common::Money saveItems(db::DataSet& items, const db::Value& voucherId)
                       {"update BIZONYLAT set BRUTTO =",
                        "  (select coalesce(sum(t.BRUTTO), 0) from BIZONYLAT_TETEL t",
                        "   where t.ELO = 1 and t.BIZONYLAT_ID = :ID)",
-                       "where ID = :ID and LEZART = 0", "returning BRUTTO"});
+                       "where ID = :ID and LEZART = 0 and ELO = 1", "returning BRUTTO"});
         sum.setParam("ID", voucherId);
         sum.execute();
         if (sum.isNull("BRUTTO")) throw db::Error(kClosedText);

@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "dbaware/EnterAsTab.h"
+#include "printing/Preview.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/VoucherStore.h"
 
@@ -259,6 +260,29 @@ private slots:
         QCOMPARE(numbers(env, 1), QString("B/000000001/2008 B/000000002/2008 B/000000003/2008 B/000000004/2008 "
                                           "B/000000005/2008"));
         QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 5);
+    }
+
+    // A window that loaded the pad before another workstation's deletion prints the
+    // voucher's number as stored now, not the one it loaded.
+    void printingTakesTheNumberAsStoredNow()
+    {
+        LoggedIn env;
+        ListRecorder lists;
+        padWithVouchers(env, 1, "B", 5);
+        std::vector<printing::Document> shown;
+        printing::setPreviewRunner([&shown](printing::TFrmPreview& p) { shown.push_back(p.document()); });
+        Shown stale(505);
+        {
+            Shown other(503);
+            env.sink.answers = {true};
+            other.w.BtnDelete->click();
+        }
+        stale.w.BtnNyomtat->click();
+        printing::setPreviewRunner({});
+        QCOMPARE(shown.size(), size_t(1));
+        QVERIFY(shown.front().pages.front().find("B/000000004/2008"));
+        QVERIFY(!shown.front().pages.front().find("B/000000005/2008"));
+        QCOMPARE(stale.w.EdtBizonylatszam->text(), QString("B/000000004/2008"));
     }
 };
 

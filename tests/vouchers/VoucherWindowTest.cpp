@@ -5,6 +5,8 @@
 #include "AppFixture.h"
 
 #include "common/HuFormat.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
 #include "dbaware/EnterAsTab.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
@@ -539,6 +541,35 @@ private slots:
             QVERIFY(w.close());
             QCOMPARE(dbText(env, "select BIZONYLATSZAM from BIZONYLAT"), QString("B/000000001/2008"));
         }
+    }
+
+    // A save that failed (another workstation held the pad too long) and was then
+    // cancelled must not be written along with the next voucher: no voucher without a
+    // number, no number taken for it.
+    void cancelledFailedSaveIsNotWrittenLater()
+    {
+        LoggedIn env;
+        TFrmBeveteli w;
+        openOnPad(w);
+        w.DtpDatum->setDate(QDate::currentDate());
+        {
+            db::Attachment other(env.db.options());
+            db::Transaction hold(other);
+            db::Query lock(other, hold, {"update BIZONYLAT_TOMB set UDATUM = current_timestamp where ID = 1"});
+            lock.execute();
+            w.BtnOk->click();
+            QCOMPARE(env.sink.texts("error").size(), 1);
+            QVERIFY(w.QryBizonylat.isEditing());
+            w.BtnMegsem->click();
+            hold.rollback();
+        }
+        QVERIFY(!w.QryBizonylat.updatesPending());
+        w.BtnUj->click();
+        w.DtpDatum->setDate(QDate::currentDate());
+        w.BtnOk->click();
+        QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT"), 1);
+        QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT where BIZSZAM is null"), 0);
+        QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 1);
     }
 
     // The function keys act through their buttons, only while these are enabled.
