@@ -152,6 +152,27 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
 
     // No live file yet (a new machine): nothing to check, nothing to keep.
     const bool liveExists = QFileInfo::exists(name);
+    // A name the engine resolves to a database that is not this file (an alias): the
+    // restored file would land beside the program and the live database stay as it was.
+    if (!liveExists) {
+        bool opens = request.ownConnection && request.ownConnection->isOpen();
+        if (!opens) {
+            try {
+                db::Attachment::Options o;
+                o.database = name;
+                o.password = request.password;
+                db::Attachment probe(o);
+                probe.open();
+                opens = true;
+                probe.close();
+            } catch (const db::Error&) {
+            }
+        }
+        if (opens)
+            throw RestoreRefused(QStringLiteral("Az adatbázis neve (%1) nem egy fájl útvonala. A visszatöltéshez "
+                                                "adja meg az adatbázis fájl teljes útvonalát.")
+                                     .arg(name));
+    }
     // The program, connected anyway, learns at once that others are in; a run without a
     // connection (the command line) leaves the live file alone until the new one has proved
     // sound, so a bad backup never changes a byte of it.

@@ -155,14 +155,16 @@ void Adatbzisvisszatlts1Click(TFrmMain& main)
         ShowWarning(e.message());
         return;
     } catch (const db::Error& e) {
-        // Nothing was replaced: the program goes on with the database it had.
-        ShowError(e.message());
-        if (!connection.isOpen()) {
-            try {
-                connection.open();
-            } catch (const db::Error&) {
-            }
+        // Nothing was replaced. Before the swap the program goes on with the database it
+        // had; once its connection was closed for the swap, the windows' queries are gone
+        // with it, and a fresh start is the only sound way on.
+        if (connection.isOpen()) {
+            ShowError(e.message());
+            return;
         }
+        ShowError(e.message() + QStringLiteral("\nA programot újra kell indítani."));
+        DM->terminate();
+        main.ActKilepesExecute();
         return;
     }
     ShowMessage(QStringLiteral("Visszaállítás kész a programot újra kell indítani!"));

@@ -103,8 +103,14 @@ DownloadResult Download(const UpdateSource& src)
     r.updateFile = updateFileFor(src.programFile, r.serverVersion);
     if (!QDir().mkpath(folderOf(src.programFile) + QStringLiteral("upd"))) return r;
     if (QFileInfo::exists(r.updateFile)) {
-        r.outcome = DownloadOutcome::AlreadyPresent;
-        return r;
+        if (updateFileVerified(r.updateFile, src.publicKey)) {
+            r.outcome = DownloadOutcome::AlreadyPresent;
+            return r;
+        }
+        // A stored file that no longer verifies (its signature lost or damaged) is
+        // fetched again rather than kept forever unusable.
+        QFile::remove(r.updateFile + QStringLiteral(".sig"));
+        if (!QFile::remove(r.updateFile)) return r;
     }
     const auto crc = src.get(base + n + u'/' + n + QStringLiteral(".crc"));
     if (!crc) return r;

@@ -210,6 +210,23 @@ TEST(RestoreTest, ServerDatabaseIsRefusedWithTheCommandToUse)
     }
 }
 
+// A database reached by a name that is not its file (an alias): a restore would write a
+// new file under that name beside the program and report success, the live database
+// unchanged. It is refused instead.
+TEST(RestoreTest, NameThatIsNotTheFileIsRefused)
+{
+    TempDatabase db(TempDatabase::Content::Demo);
+    const QString file = backupOf(db);
+    db::Attachment own(db.options());
+    own.open();
+    maintenance::RestoreRequest req;
+    req.databaseName = db.folder() + QStringLiteral("/alias-nev");
+    req.backupFile = file;
+    req.ownConnection = &own;
+    EXPECT_THROW(maintenance::restoreDatabase(req, {}), maintenance::RestoreRefused);
+    EXPECT_EQ(filesIn(db.folder()), QStringList({"mentes.gbk", "test.gdb"}));
+}
+
 TEST(RestoreTest, BackupOfAnotherKindOfDatabaseIsNotSwappedIn)
 {
     TempDatabase db(TempDatabase::Content::Demo);

@@ -206,6 +206,12 @@ TEST(UpdateTest, AnExistingUpdateFileIsNotDownloadedAgain)
     EXPECT_EQ(again.updateFile, f.updateFile());
     EXPECT_EQ(f.server.requests().count("/tamorin/tamorin.exe"), asked);
     EXPECT_EQ(f.server.requests().count("/tamorin/tamorin.crc"), 1);
+
+    // A stored file whose signature was lost is fetched again at the next start.
+    QFile::remove(f.updateFile() + ".sig");
+    EXPECT_EQ(Download(f.source()).outcome, DownloadOutcome::Stored);
+    EXPECT_EQ(f.server.requests().count("/tamorin/tamorin.exe"), asked + 1);
+    EXPECT_EQ(readFile(f.updateFile()), f.newProgram);
 }
 
 namespace {
