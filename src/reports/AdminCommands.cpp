@@ -220,8 +220,10 @@ int cashReport(db::Attachment& att, const Args& a)
     const QString path = a.positional[1];
     probeWritable(path);
 
-    db::Transaction t1(att), t2(att), t3(att);
-    db::DataSet lekerdez(att, t1), lekSeged(att, t2), nyito(att, t3);
+    // One snapshot for the balance, the rows and the sums: a voucher saved meanwhile on a
+    // workstation cannot make the printed totals disagree with the rows.
+    db::Transaction snapshot(att, db::Transaction::Profile::Snapshot);
+    db::DataSet lekerdez(att, snapshot), lekSeged(att, snapshot), nyito(att, snapshot);
     prepareNyito(nyito.query(), s.penztar->id, s.datumTol);
     nyito.open();
     prepareLekerdez(lekerdez.query(), ceg, s, kCashReportOrder);
