@@ -1,5 +1,7 @@
 #include "maintenance/Update.h"
 
+#include "maintenance/VerzioInfo.h"
+
 #include "db/Error.h"
 #include "maintenance/ReleaseSignature.h"
 
@@ -44,6 +46,7 @@ bool DownloadResult::showMenu() const
         case DownloadOutcome::Stored:
         case DownloadOutcome::ChecksumMismatch:
         case DownloadOutcome::SignatureInvalid:
+        case DownloadOutcome::VersionMismatch:
             return true;
         default:
             return false;
@@ -123,6 +126,12 @@ DownloadResult Download(const UpdateSource& src)
     const auto sig = src.get(base + n + u'/' + N + QStringLiteral(".exe.sig"));
     if (!sig || !verifyRelease(*exe, *sig, src.publicKey)) {
         r.outcome = DownloadOutcome::SignatureInvalid;
+        return r;
+    }
+    // The signature covers the program, not the version text beside it: an older signed
+    // release offered under a newer version would install a downgrade.
+    if (TVerzioInfo::fileVersionOf(*exe) != r.serverVersion) {
+        r.outcome = DownloadOutcome::VersionMismatch;
         return r;
     }
     // The signature first: the program file's presence is what counts as "downloaded".

@@ -38,6 +38,8 @@ enum class DownloadOutcome {
     Stored,            // downloaded, checksum and signature right, stored
     ChecksumMismatch,  // nothing stored, tried again at the next start
     SignatureInvalid,  // nothing stored, tried again at the next start
+    VersionMismatch,   // the signed file is not the version announced (an older release
+                       // offered as new): nothing stored
 };
 
 struct DownloadResult {

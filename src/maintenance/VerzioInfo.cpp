@@ -35,6 +35,11 @@ QByteArray TVerzioInfo::readBlock(const QString& file)
         mapped = f.readAll();
         all = mapped;
     }
+    return blockIn(all);
+}
+
+QByteArray TVerzioInfo::blockIn(QByteArrayView all)
+{
     const QByteArray begin = beginMarker();
     const qsizetype b = all.indexOf(begin);
     if (b < 0) return {};
@@ -63,14 +68,23 @@ QByteArray TVerzioInfo::formatBlock(const QList<std::pair<QString, QString>>& en
     return out;
 }
 
-Finfo TVerzioInfo::GetFinfo(const QString& file)
+namespace {
+Finfo finfoOf(const QByteArray& block);
+}  // namespace
+
+Finfo TVerzioInfo::GetFinfo(const QString& file) { return finfoOf(readBlock(file)); }
+
+QString TVerzioInfo::fileVersionOf(const QByteArray& programBytes) { return finfoOf(blockIn(programBytes)).FileVersion; }
+
+namespace {
+Finfo finfoOf(const QByteArray& block)
 {
+    using V = TVerzioInfo;  // the value lookup is the class's
     Finfo f;
-    const QByteArray block = readBlock(file);
     if (block.isEmpty()) return f;
 
     // The first language and code page pair, four upper-case hex digits each.
-    const QString translation = queryValue(block, QStringLiteral("\\VarFileInfo\\Translation"));
+    const QString translation = V::queryValue(block, QStringLiteral("\\VarFileInfo\\Translation"));
     bool okLang = false, okCp = false;
     const uint lang = translation.left(4).toUInt(&okLang, 16);
     const uint cp = translation.mid(4, 4).toUInt(&okCp, 16);
@@ -79,7 +93,7 @@ Finfo TVerzioInfo::GetFinfo(const QString& file)
             QStringLiteral("%1%2").arg(lang, 4, 16, QLatin1Char('0')).arg(cp, 4, 16, QLatin1Char('0')).toUpper();
 
     auto key = [&](const char* name) {
-        return queryValue(block, QStringLiteral("\\StringFileInfo\\%1\\%2").arg(f.Translation, QLatin1String(name)));
+        return V::queryValue(block, QStringLiteral("\\StringFileInfo\\%1\\%2").arg(f.Translation, QLatin1String(name)));
     };
     f.FileVersion = key("FileVersion");
     f.CompanyName = key("CompanyName");
@@ -93,6 +107,7 @@ Finfo TVerzioInfo::GetFinfo(const QString& file)
     f.Comments = key("Comments");
     return f;
 }
+}  // namespace
 
 Finfo TVerzioInfo::GetFinfo() { return GetFinfo(maintenance::programFile()); }
 QString TVerzioInfo::GetFileVersion() { return GetFinfo().FileVersion; }

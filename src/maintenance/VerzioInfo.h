@@ -37,6 +37,9 @@ public:
 
     // The block's bytes between its markers, empty when there is none.
     static QByteArray readBlock(const QString& file);
+    static QByteArray blockIn(QByteArrayView programBytes);
+    // The FileVersion a program file's bytes carry, empty without a block.
+    static QString fileVersionOf(const QByteArray& programBytes);
     // Looks a value up the way the system's version query does (names case-insensitive).
     static QString queryValue(const QByteArray& block, const QString& subBlock);
     // Builds a block as the build writes it, for files that carry one.

@@ -295,7 +295,7 @@ private slots:
         maintenance::setProgramFile(program);
         QByteArray secret, pub;
         maintenance::generateReleaseKey(secret, pub);
-        const QByteArray exe("new program");
+        const QByteArray exe = "new program " + block("1.0.0.7");
         LoopbackHttp server;
         server.put("/tamorin/tamorin.ver", serverVersion);
         server.put("/tamorin/tamorin.crc", maintenance::xorChecksum(exe).toUtf8());

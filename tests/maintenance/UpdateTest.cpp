@@ -62,7 +62,13 @@ struct UpdateFixture {
     Keys keys;
     QString program;
     QByteArray oldProgram = QByteArray("old program \x01\x02 ") + QByteArray(3000, 'o');
-    QByteArray newProgram = QByteArray("new program \xff\x10 ") + QByteArray(5000, 'n');
+    QByteArray newProgram = QByteArray("new program \xff\x10 ") + versionBlock("1.0.0.7") + QByteArray(5000, 'n');
+
+    static QByteArray versionBlock(const QString& version)
+    {
+        return TVerzioInfo::formatBlock({{"\\VarFileInfo\\Translation", "040E04E2"},
+                                         {"\\StringFileInfo\\040E04E2\\FileVersion", version}});
+    }
 
     UpdateFixture()
     {
@@ -120,7 +126,6 @@ TEST(UpdateTest, DownloadCases)
         bool menu;
         bool programAsked;  // whether N.exe was requested
     };
-    const QByteArray newer = QByteArray("new program \xff\x10 ") + QByteArray(5000, 'n');
     const std::vector<Case> cases = {
         {"same version", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0.0.5"); },
          DownloadOutcome::SameVersion, false, false, false},
@@ -148,6 +153,12 @@ TEST(UpdateTest, DownloadCases)
              f.server.put("/tamorin/tamorin.exe", evil);
          },
          DownloadOutcome::SignatureInvalid, false, true, true},
+        {"an older signed release offered as the newer version",
+         [](UpdateFixture& f) {
+             const QByteArray old = "old release " + UpdateFixture::versionBlock("1.0.0.3");
+             f.publish("1.0.0.7", old, xorChecksum(old).toUtf8(), signRelease(old, f.keys.secret));
+         },
+         DownloadOutcome::VersionMismatch, false, true, true},
         {"version climbing out of the folder",
          [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "../../1.0.0.7"); },
          DownloadOutcome::InvalidVersion, false, false, false},
@@ -163,7 +174,7 @@ TEST(UpdateTest, DownloadCases)
     };
     for (const Case& c : cases) {
         UpdateFixture f;
-        f.server.put("/tamorin/tamorin.exe.sig", signRelease(newer, f.keys.secret));
+        f.server.put("/tamorin/tamorin.exe.sig", signRelease(f.newProgram, f.keys.secret));
         c.arrange(f);
         const DownloadResult r = Download(f.source());
         EXPECT_EQ(r.outcome, c.outcome) << c.what;
