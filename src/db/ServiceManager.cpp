@@ -15,8 +15,8 @@ using namespace Firebird;
 
 namespace db {
 
-ServiceManager ServiceManager::forDatabase(const QString& databaseName, const QString& password,
-                                           QString* pathOnService) {
+ServiceManager ServiceManager::forDatabase(const QString& databaseName, const QString& password, QString* pathOnService)
+{
     Options o;
     o.password = password;
     QString path = databaseName;
@@ -31,8 +31,8 @@ ServiceManager ServiceManager::forDatabase(const QString& databaseName, const QS
     return ServiceManager(std::move(o));
 }
 
-void ServiceManager::backup(const QString& databasePath, const QString& backupFile,
-                            const LineCallback& onLine) {
+void ServiceManager::backup(const QString& databasePath, const QString& backupFile, const LineCallback& onLine)
+{
     fb::Status st;
     IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
     QByteArray buffer;
@@ -53,8 +53,8 @@ void ServiceManager::backup(const QString& databasePath, const QString& backupFi
     run(buffer, onLine, QStringLiteral("committing, and finishing"));
 }
 
-void ServiceManager::restore(const QString& backupFile, const QString& databasePath,
-                             const LineCallback& onLine) {
+void ServiceManager::restore(const QString& backupFile, const QString& databasePath, const LineCallback& onLine)
+{
     fb::Status st;
     IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
     QByteArray buffer;
@@ -79,9 +79,9 @@ void ServiceManager::restore(const QString& backupFile, const QString& databaseP
 namespace {
 
 // The threads of this process (Linux), by id.
-QSet<QString> processThreads() {
-    const QStringList ids =
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+QSet<QString> processThreads()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     return QSet<QString>(ids.begin(), ids.end());
 }
 
@@ -90,7 +90,8 @@ QSet<QString> processThreads() {
 // the engine unloaded under that thread and crashes on the way out (a nightly backup
 // would report failure after a good backup). So the threads the run started are waited
 // for, within a bound: threads started by anything else at the same moment only delay.
-void waitForThreadsStartedSince(const QSet<QString>& before) {
+void waitForThreadsStartedSince(const QSet<QString>& before)
+{
     for (int i = 0; i < 500; ++i) {
         const QSet<QString> now = processThreads();
         if (now.isEmpty() || QSet<QString>(now).subtract(before).isEmpty()) return;
@@ -98,7 +99,8 @@ void waitForThreadsStartedSince(const QSet<QString>& before) {
     }
 }
 
-void detachQuietly(IService* service) {
+void detachQuietly(IService* service)
+{
     if (!service) return;
     try {
         fb::Status st;
@@ -109,7 +111,8 @@ void detachQuietly(IService* service) {
 }
 }  // namespace
 
-IService* ServiceManager::attach() {
+IService* ServiceManager::attach()
+{
     fb::Status st;
     IXpbBuilder* att = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_ATTACH, nullptr, 0);
     try {
@@ -128,31 +131,30 @@ IService* ServiceManager::attach() {
 }
 
 namespace {
-bool isRunning(IService* service) {
+bool isRunning(IService* service)
+{
     fb::Status st;
     const unsigned char running[] = {isc_info_svc_running};
     unsigned char out[16] = {};
     service->query(st.get(), 0, nullptr, sizeof running, running, sizeof out, out);
     if (out[0] != isc_info_svc_running) return false;
-    return (quint32(out[1]) | (quint32(out[2]) << 8) | (quint32(out[3]) << 16) |
-            (quint32(out[4]) << 24)) != 0;
+    return (quint32(out[1]) | (quint32(out[2]) << 8) | (quint32(out[3]) << 16) | (quint32(out[4]) << 24)) != 0;
 }
 }  // namespace
 
 void ServiceManager::backupToLocalFile(const QString& databasePath, const QString& localFile,
-                                       const LineCallback& onLine) {
+                                       const LineCallback& onLine)
+{
     QFile out(localFile);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(
-            QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(localFile, out.errorString()));
+        throw Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(localFile, out.errorString()));
     fb::Status st;
     QByteArray startSpb;
     {
         IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
         try {
             spb->insertTag(st.get(), isc_action_svc_backup);
-            spb->insertString(st.get(), isc_spb_dbname,
-                              Attachment::encode(databasePath).constData());
+            spb->insertString(st.get(), isc_spb_dbname, Attachment::encode(databasePath).constData());
             // "stdout": the server sends the backup through the service connection instead
             // of writing it on its own disk. No verbose lines then: they would share the stream.
             spb->insertString(st.get(), isc_spb_bkp_file, "stdout");
@@ -174,8 +176,7 @@ void ServiceManager::backupToLocalFile(const QString& databasePath, const QStrin
         std::vector<unsigned char> buf(65535);
         qint64 reported = -1;
         for (bool done = false; !done;) {
-            service->query(st.get(), 0, nullptr, sizeof items, items,
-                           static_cast<unsigned>(buf.size()), buf.data());
+            service->query(st.get(), 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
             const unsigned char* p = buf.data();
             const unsigned char* end = p + buf.size();
             bool more = false;
@@ -187,13 +188,11 @@ void ServiceManager::backupToLocalFile(const QString& databasePath, const QStrin
                     continue;
                 }
                 if (tag != isc_info_svc_to_eof || end - p < 2) break;
-                const unsigned len =
-                    static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+                const unsigned len = static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
                 p += 2;
                 if (static_cast<qsizetype>(len) > end - p) break;
                 if (len > 0 && out.write(reinterpret_cast<const char*>(p), len) != qint64(len))
-                    throw Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)")
-                                    .arg(localFile, out.errorString()));
+                    throw Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(localFile, out.errorString()));
                 got += len;
                 p += len;
             }
@@ -216,13 +215,12 @@ void ServiceManager::backupToLocalFile(const QString& databasePath, const QStrin
         detachQuietly(service);
         throw;
     }
-    if (!out.flush() || total == 0)
-        throw Error(QStringLiteral("A mentés üres maradt: %1").arg(localFile));
+    if (!out.flush() || total == 0) throw Error(QStringLiteral("A mentés üres maradt: %1").arg(localFile));
     out.close();
 }
 
-void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
-                         const QString& completion) {
+void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion)
+{
     // Not every failure comes back as an error status: a truncated backup makes the
     // restore ask for the next volume and stop with "ERROR: Backup incomplete" while the
     // service itself ends normally, leaving a database without the rest of its data. So
@@ -234,7 +232,8 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
     // the service starts.
     struct ThreadsWait {
         std::optional<QSet<QString>> before;
-        ~ThreadsWait() {
+        ~ThreadsWait()
+        {
             if (before) waitForThreadsStartedSince(*before);
         }
     } threadsWait;
@@ -250,8 +249,7 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
         const unsigned char items[] = {isc_info_svc_line};
         std::vector<unsigned char> out(16384);
         for (bool done = false; !done;) {
-            service->query(st.get(), 0, nullptr, sizeof items, items,
-                           static_cast<unsigned>(out.size()), out.data());
+            service->query(st.get(), 0, nullptr, sizeof items, items, static_cast<unsigned>(out.size()), out.data());
             const unsigned char* p = out.data();
             const unsigned char* end = p + out.size();
             while (p < end && *p != isc_info_end) {
@@ -261,8 +259,7 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
                     done = true;
                     break;
                 }
-                const unsigned len =
-                    static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+                const unsigned len = static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
                 p += 2;
                 // An empty line is the service's end of output.
                 if (len == 0 || static_cast<qsizetype>(len) > end - p) {
@@ -272,8 +269,7 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
                 const QString line = QString::fromUtf8(reinterpret_cast<const char*>(p), len);
                 p += len;
                 const QString trimmed = line.trimmed();
-                if (trimmed.contains(QLatin1String("ERROR:")) ||
-                    trimmed.startsWith(QLatin1String("Done with volume")))
+                if (trimmed.contains(QLatin1String("ERROR:")) || trimmed.startsWith(QLatin1String("Done with volume")))
                     errors << trimmed;
                 if (trimmed.contains(completion)) completed = true;
                 if (onLine) onLine(line);
@@ -292,11 +288,9 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
         detachQuietly(service);
         throw;
     }
-    if (!errors.isEmpty())
-        throw Error(QStringLiteral("A művelet hibával ért véget:\n") + errors.join(u'\n'));
+    if (!errors.isEmpty()) throw Error(QStringLiteral("A művelet hibával ért véget:\n") + errors.join(u'\n'));
     if (!completed)
-        throw Error(QStringLiteral("A művelet nem fejeződött be (hiányzik a záró sor: \"%1\").")
-                        .arg(completion));
+        throw Error(QStringLiteral("A művelet nem fejeződött be (hiányzik a záró sor: \"%1\").").arg(completion));
 }
 
 }  // namespace db

@@ -19,7 +19,7 @@ namespace db {
 // db::Error with the service's own message. One run touches only the files it is given:
 // nothing is remembered between runs.
 class ServiceManager {
-  public:
+public:
     using LineCallback = std::function<void(const QString& line)>;
 
     struct Options {
@@ -42,13 +42,11 @@ class ServiceManager {
     void backup(const QString& databasePath, const QString& backupFile, const LineCallback& onLine);
     // Writes a backup into a file of this machine, whichever machine the service runs on:
     // the server streams it through the service connection (progress in MB, no verbose lines).
-    void backupToLocalFile(const QString& databasePath, const QString& localFile,
-                           const LineCallback& onLine);
+    void backupToLocalFile(const QString& databasePath, const QString& localFile, const LineCallback& onLine);
     // Restores backupFile into a new database file; fails when databasePath exists.
-    void restore(const QString& backupFile, const QString& databasePath,
-                 const LineCallback& onLine);
+    void restore(const QString& backupFile, const QString& databasePath, const LineCallback& onLine);
 
-  private:
+private:
     Firebird::IService* attach();
     void run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion);
     Options options_;
