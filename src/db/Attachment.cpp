@@ -65,6 +65,9 @@ IXpbBuilder* makeDpb(fb::Status& st, const Attachment::Options& o)
         dpb->insertString(st.get(), isc_dpb_password, o.password.toUtf8().constData());
     dpb->insertString(st.get(), isc_dpb_lc_ctype, "WIN1250");
     dpb->insertInt(st.get(), isc_dpb_sql_dialect, 3);
+    // The database's name is a file name: UTF-8, as the file system has it, whatever the
+    // connection's character set (a folder such as "könyvelés" must be found).
+    dpb->insertTag(st.get(), isc_dpb_utf8_filename);
     return dpb;
 }
 }  // namespace
@@ -77,7 +80,7 @@ void Attachment::open()
     IXpbBuilder* dpb = nullptr;
     try {
         dpb = makeDpb(st, options_);
-        QByteArray name = encode(options_.database);
+        const QByteArray name = options_.database.toUtf8();
         handle_ = fb::provider()->attachDatabase(st.get(), name.constData(),
                                                  dpb->getBufferLength(st.get()),
                                                  dpb->getBuffer(st.get()));
@@ -99,7 +102,7 @@ void Attachment::createDatabase()
         dpb = makeDpb(st, options_);
         dpb->insertInt(st.get(), isc_dpb_page_size, 8192);
         dpb->insertString(st.get(), isc_dpb_set_db_charset, "WIN1250");
-        QByteArray name = encode(options_.database);
+        const QByteArray name = options_.database.toUtf8();
         handle_ = fb::provider()->createDatabase(st.get(), name.constData(),
                                                  dpb->getBufferLength(st.get()),
                                                  dpb->getBuffer(st.get()));

@@ -40,8 +40,8 @@ void ServiceManager::backup(const QString& databasePath, const QString& backupFi
         spb->insertTag(st.get(), isc_action_svc_backup);
         // The database's name is handed over exactly as the connection hands it over, so
         // both reach the same file.
-        spb->insertString(st.get(), isc_spb_dbname, Attachment::encode(databasePath).constData());
-        spb->insertString(st.get(), isc_spb_bkp_file, QFile::encodeName(backupFile).constData());
+        spb->insertString(st.get(), isc_spb_dbname, databasePath.toUtf8().constData());
+        spb->insertString(st.get(), isc_spb_bkp_file, backupFile.toUtf8().constData());
         spb->insertTag(st.get(), isc_spb_verbose);
         buffer = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
                             static_cast<qsizetype>(spb->getBufferLength(st.get())));
@@ -60,8 +60,8 @@ void ServiceManager::restore(const QString& backupFile, const QString& databaseP
     QByteArray buffer;
     try {
         spb->insertTag(st.get(), isc_action_svc_restore);
-        spb->insertString(st.get(), isc_spb_bkp_file, QFile::encodeName(backupFile).constData());
-        spb->insertString(st.get(), isc_spb_dbname, Attachment::encode(databasePath).constData());
+        spb->insertString(st.get(), isc_spb_bkp_file, backupFile.toUtf8().constData());
+        spb->insertString(st.get(), isc_spb_dbname, databasePath.toUtf8().constData());
         // Create only: a restore never overwrites a database file. Callers restore into
         // a new file and swap it in once it has proved sound.
         spb->insertInt(st.get(), isc_spb_options, isc_spb_res_create);
@@ -117,6 +117,8 @@ IService* ServiceManager::attach()
     IXpbBuilder* att = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_ATTACH, nullptr, 0);
     try {
         att->insertString(st.get(), isc_spb_user_name, options_.user.toUtf8().constData());
+        // File names in the requests are UTF-8, as the file system has them.
+        att->insertTag(st.get(), isc_spb_utf8_filename);
         if (!options_.password.isEmpty())
             att->insertString(st.get(), isc_spb_password, options_.password.toUtf8().constData());
         const QByteArray name = options_.service.toUtf8();
@@ -154,7 +156,7 @@ void ServiceManager::backupToLocalFile(const QString& databasePath, const QStrin
         IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
         try {
             spb->insertTag(st.get(), isc_action_svc_backup);
-            spb->insertString(st.get(), isc_spb_dbname, Attachment::encode(databasePath).constData());
+            spb->insertString(st.get(), isc_spb_dbname, databasePath.toUtf8().constData());
             // "stdout": the server sends the backup through the service connection instead
             // of writing it on its own disk. No verbose lines then: they would share the stream.
             spb->insertString(st.get(), isc_spb_bkp_file, "stdout");

@@ -7,6 +7,10 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -216,4 +220,26 @@ TEST(AttachmentTest, UnreachableDatabaseGivesAnErrorWithTheClientsText)
     EXPECT_TRUE(Attachment::isRemote("localhost:/var/db/x.gdb"));
     EXPECT_TRUE(Attachment::isRemote("127.0.0.1/3050:/x.gdb"));
     EXPECT_FALSE(Attachment::isRemote("/home/a:b/x.gdb"));
+}
+
+// Hungarian folder and file names are common ("könyvelés/cég.gdb"): the database is found
+// and created under the name the file system shows, whatever the connection's text.
+TEST(AttachmentTest, AccentedFolderAndFileNamesAreTheFileSystemsOwn)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("könyvelés őszi"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Attachment::Options o;
+    o.database = folder + QStringLiteral("/cég.gdb");
+    {
+        Attachment created(o);
+        created.createDatabase();
+    }
+    EXPECT_TRUE(QFileInfo::exists(o.database));
+    Attachment att(o);
+    att.open();
+    Transaction t(att);
+    Query q(att, t, {"select count(*) from RDB$RELATIONS"});
+    q.open();
+    EXPECT_GT(db::toInt(q.valueAt(0)).value_or(0), 0);
 }

@@ -9,12 +9,21 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <clocale>
 #include <mutex>
 #include <stdexcept>
 
 namespace testsupport {
 
 namespace {
+
+// The programs run under Qt, which makes the C library's text UTF-8 like the file
+// system's; the database client takes its file-name conversion from that when it starts.
+// Test programs without an application object get the same before any test runs.
+const bool utf8Locale = [] {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    return true;
+}();
 
 // One template per content kind, per test program, in a folder removed at exit.
 QString templatePath(TempDatabase::Content content)
