@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 TDM* DM = nullptr;
 
@@ -51,7 +52,11 @@ QString TDM::databaseName(const QString& folder)
     qsizetype lf = bytes.indexOf('\n');
     if (lf >= 0) bytes.truncate(lf);
     if (bytes.endsWith('\r')) bytes.chop(1);
-    return common::fromWin1250(bytes);
+    // Written by an editor here the file is UTF-8; one brought over from an older Windows
+    // installation is Windows-1250. A Windows-1250 accented name is never valid UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? common::fromWin1250(bytes) : text;
 }
 
 void TDM::DataModuleCreate()

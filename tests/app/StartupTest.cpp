@@ -86,6 +86,8 @@ private slots:
                                                          << "srv:/x/ceg.gdb";
         QTest::newRow("blanks kept") << QByteArray(" /a b.gdb \n") << " /a b.gdb ";
         QTest::newRow("Windows-1250 text") << QByteArray("/p\xe9nzt\xe1r.gdb") << "/pénztár.gdb";
+        QTest::newRow("UTF-8 text, as a Linux editor writes it")
+            << QByteArray("/srv/k\xc3\xb6nyvel\xc3\xa9s/c\xc3\xa9g.gdb") << "/srv/könyvelés/cég.gdb";
         QTest::newRow("empty file") << QByteArray("") << "";
     }
     void dataIniFirstLineIsUsedVerbatim()
