@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 
 using namespace Firebird;
@@ -31,48 +32,49 @@ ServiceManager ServiceManager::forDatabase(const QString& databaseName, const QS
     return ServiceManager(std::move(o));
 }
 
-void ServiceManager::backup(const QString& databasePath, const QString& backupFile, const LineCallback& onLine)
+namespace {
+// A service request's parameter block, filled by `fill`; the builder is always released.
+QByteArray startBlock(const std::function<void(IXpbBuilder*, ThrowStatusWrapper*)>& fill)
 {
     fb::Status st;
     IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
-    QByteArray buffer;
     try {
-        spb->insertTag(st.get(), isc_action_svc_backup);
-        // The database's name is handed over exactly as the connection hands it over, so
-        // both reach the same file.
-        spb->insertString(st.get(), isc_spb_dbname, databasePath.toUtf8().constData());
-        spb->insertString(st.get(), isc_spb_bkp_file, backupFile.toUtf8().constData());
-        spb->insertTag(st.get(), isc_spb_verbose);
-        buffer = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
-                            static_cast<qsizetype>(spb->getBufferLength(st.get())));
+        fill(spb, st.get());
+        QByteArray buffer(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
+                          static_cast<qsizetype>(spb->getBufferLength(st.get())));
         spb->dispose();
+        return buffer;
     } catch (const FbException& e) {
         spb->dispose();
         throw fb::toError(e);
     }
+}
+}  // namespace
+
+void ServiceManager::backup(const QString& databasePath, const QString& backupFile, const LineCallback& onLine)
+{
+    const QByteArray buffer = startBlock([&](IXpbBuilder* spb, ThrowStatusWrapper* st) {
+        spb->insertTag(st, isc_action_svc_backup);
+        // The database's name is handed over exactly as the connection hands it over, so
+        // both reach the same file.
+        spb->insertString(st, isc_spb_dbname, databasePath.toUtf8().constData());
+        spb->insertString(st, isc_spb_bkp_file, backupFile.toUtf8().constData());
+        spb->insertTag(st, isc_spb_verbose);
+    });
     run(buffer, onLine, QStringLiteral("committing, and finishing"));
 }
 
 void ServiceManager::restore(const QString& backupFile, const QString& databasePath, const LineCallback& onLine)
 {
-    fb::Status st;
-    IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
-    QByteArray buffer;
-    try {
-        spb->insertTag(st.get(), isc_action_svc_restore);
-        spb->insertString(st.get(), isc_spb_bkp_file, backupFile.toUtf8().constData());
-        spb->insertString(st.get(), isc_spb_dbname, databasePath.toUtf8().constData());
+    const QByteArray buffer = startBlock([&](IXpbBuilder* spb, ThrowStatusWrapper* st) {
+        spb->insertTag(st, isc_action_svc_restore);
+        spb->insertString(st, isc_spb_bkp_file, backupFile.toUtf8().constData());
+        spb->insertString(st, isc_spb_dbname, databasePath.toUtf8().constData());
         // Create only: a restore never overwrites a database file. Callers restore into
         // a new file and swap it in once it has proved sound.
-        spb->insertInt(st.get(), isc_spb_options, isc_spb_res_create);
-        spb->insertTag(st.get(), isc_spb_verbose);
-        buffer = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
-                            static_cast<qsizetype>(spb->getBufferLength(st.get())));
-        spb->dispose();
-    } catch (const FbException& e) {
-        spb->dispose();
-        throw fb::toError(e);
-    }
+        spb->insertInt(st, isc_spb_options, isc_spb_res_create);
+        spb->insertTag(st, isc_spb_verbose);
+    });
     run(buffer, onLine, QStringLiteral("finishing, closing, and going home"));
 }
 
@@ -151,23 +153,13 @@ void ServiceManager::backupToLocalFile(const QString& databasePath, const QStrin
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(localFile, out.errorString()));
     fb::Status st;
-    QByteArray startSpb;
-    {
-        IXpbBuilder* spb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::SPB_START, nullptr, 0);
-        try {
-            spb->insertTag(st.get(), isc_action_svc_backup);
-            spb->insertString(st.get(), isc_spb_dbname, databasePath.toUtf8().constData());
-            // "stdout": the server sends the backup through the service connection instead
-            // of writing it on its own disk. No verbose lines then: they would share the stream.
-            spb->insertString(st.get(), isc_spb_bkp_file, "stdout");
-            startSpb = QByteArray(reinterpret_cast<const char*>(spb->getBuffer(st.get())),
-                                  static_cast<qsizetype>(spb->getBufferLength(st.get())));
-            spb->dispose();
-        } catch (const FbException& e) {
-            spb->dispose();
-            throw fb::toError(e);
-        }
-    }
+    const QByteArray startSpb = startBlock([&](IXpbBuilder* spb, ThrowStatusWrapper* s) {
+        spb->insertTag(s, isc_action_svc_backup);
+        spb->insertString(s, isc_spb_dbname, databasePath.toUtf8().constData());
+        // "stdout": the server sends the backup through the service connection instead
+        // of writing it on its own disk. No verbose lines then: they would share the stream.
+        spb->insertString(s, isc_spb_bkp_file, "stdout");
+    });
     IService* service = nullptr;
     qint64 total = 0;
     try {
