@@ -121,4 +121,14 @@ void Transaction::forget()
     openQueries_ = 0;
 }
 
+void commitAll(const std::vector<Transaction*>& transactions)
+{
+    for (Transaction* tr : transactions) {
+        try {
+            if (tr->isActive()) tr->commit();
+        } catch (const Error&) {
+        }
+    }
+}
+
 }  // namespace db

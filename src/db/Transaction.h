@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace Firebird {
 class ITransaction;
 }
@@ -53,5 +55,9 @@ private:
     int openQueries_ = 0;
     Firebird::ITransaction* handle_ = nullptr;
 };
+
+// Commits every transaction still active, as a window does when it closes; a failure is
+// not the closing window's business (the transaction then rolls back with its object).
+void commitAll(const std::vector<Transaction*>& transactions);
 
 }  // namespace db

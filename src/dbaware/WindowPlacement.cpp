@@ -1,5 +1,6 @@
 #include "dbaware/WindowPlacement.h"
 
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QWidget>
 
@@ -35,6 +36,12 @@ void savePlacement(const QWidget* window, const QString& name, int userId)
 {
     QSettings s(QStringLiteral("Tamorin"), QStringLiteral("Tamorin"));
     s.setValue(key(name, userId), window->saveGeometry());
+}
+
+void closeWindow(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+    else window->close();
 }
 
 }  // namespace dbaware

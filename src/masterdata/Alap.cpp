@@ -129,9 +129,7 @@ void TFrmAlap::BtnOkClick() { guarded([this] { DtsMain->dataSet()->post(); }); }
 void TFrmAlap::BtnMegsemClick() { guarded([this] { DtsMain->dataSet()->cancel(); }); }
 void TFrmAlap::BtnKilepClick()
 {
-    // Inside the main window the frame is closed, which asks this window first.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else close();
+    dbaware::closeWindow(this);
 }
 
 void TFrmAlap::saveStep(db::DataSet& ds)
@@ -215,16 +213,6 @@ bool TFrmAlap::closeEditing(db::DataSet& ds)
     return true;
 }
 
-void TFrmAlap::commitAll(const std::vector<db::Transaction*>& transactions)
-{
-    for (db::Transaction* tr : transactions) {
-        try {
-            if (tr->isActive()) tr->commit();
-        } catch (const db::Error&) {
-        }
-    }
-}
-
 void TFrmAlap::closeEvent(QCloseEvent* e)
 {
     if (applicationTerminating()) {
@@ -235,7 +223,7 @@ void TFrmAlap::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    commitAll(transactions_);
+    db::commitAll(transactions_);
     if (DM)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             dbaware::savePlacement(sub, QString::fromLatin1(metaObject()->className()), DM->CurrentUserId);

@@ -66,8 +66,6 @@ public:
     // The closing question for a row being edited: "Igen" saves (a refusal or a failure
     // keeps the window open: false), "Nem" drops the change.
     static bool closeEditing(db::DataSet& ds);
-    // Commits every transaction still active, as a window does when it closes.
-    static void commitAll(const std::vector<db::Transaction*>& transactions);
 
 protected:
     // Creates the data source (autoEdit off) and the grid for the main data set.

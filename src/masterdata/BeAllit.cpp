@@ -5,6 +5,7 @@
 #include "common/Seams.h"
 #include "db/Error.h"
 #include "masterdata/Alap.h"
+#include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -127,8 +128,7 @@ void TFrmBeAllit::BtnMegsemClick() { TFrmAlap::guarded([this] { QrySet.cancel();
 
 void TFrmBeAllit::BtnKilepClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else close();
+    dbaware::closeWindow(this);
 }
 
 void TFrmBeAllit::QrySetAfterPost(db::DataSet& ds)

@@ -9,6 +9,7 @@
 #include "reports/ReportError.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
+#include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -204,19 +205,13 @@ void TFrmBizonylatKeres::BtnFeladClick()
 
 void TFrmBizonylatKeres::BtnKilepClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    dbaware::closeWindow(this);
 }
 
 void TFrmBizonylatKeres::closeEvent(QCloseEvent* e)
 {
     Sel->commitAll();
-    try {
-        QryLekerdez.close();
-        if (TrnLekerdez.isActive()) TrnLekerdez.commit();
-    } catch (const db::Error&) {
-    }
+    QryLekerdez.close();
+    db::commitAll({&TrnLekerdez});
     e->accept();
 }

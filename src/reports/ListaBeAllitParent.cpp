@@ -5,6 +5,7 @@
 #include "db/Error.h"
 #include "reports/CashReportData.h"
 #include "reports/PenztarJelentesNyomtat.h"
+#include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -119,21 +120,13 @@ void TFrmListaBeAllitParent::BtnNyomtatClick()
 
 void TFrmListaBeAllitParent::BtnKilepClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    dbaware::closeWindow(this);
 }
 
 void TFrmListaBeAllitParent::closeEvent(QCloseEvent* e)
 {
     Sel->commitAll();
     for (db::DataSet* q : {&QryLekerdez, &QryLekSeged, &QryNyito}) q->close();
-    for (db::Transaction* t : {&TrnLekerdez, &TrnLekSeged, &TrnNyito}) {
-        try {
-            if (t->isActive()) t->commit();
-        } catch (const db::Error&) {
-        }
-    }
+    db::commitAll({&TrnLekerdez, &TrnLekSeged, &TrnNyito});
     e->accept();
 }

@@ -240,14 +240,6 @@ bool SelectionPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SelectionPanel::commitAll()
-{
-    for (db::Transaction* t : {&TrnPenztar, &TrnBizTomb, &TrnJuzer}) {
-        try {
-            if (t->isActive()) t->commit();
-        } catch (const db::Error&) {
-        }
-    }
-}
+void SelectionPanel::commitAll() { db::commitAll({&TrnPenztar, &TrnBizTomb, &TrnJuzer}); }
 
 }  // namespace reports

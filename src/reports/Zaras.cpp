@@ -6,6 +6,7 @@
 #include "reports/DatePicker.h"
 #include "reports/ZarasData.h"
 #include "reports/ZarasNyomtat.h"
+#include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -151,19 +152,13 @@ void TFrmZaras::BtnNyomtatClick()
 
 void TFrmZaras::BtnExitClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    dbaware::closeWindow(this);
 }
 
 void TFrmZaras::closeEvent(QCloseEvent* e)
 {
     QryUtolso.close();
     QryZaras.close();
-    try {
-        if (TrnUtolso.isActive()) TrnUtolso.commit();
-    } catch (const db::Error&) {
-    }
+    db::commitAll({&TrnUtolso});
     e->accept();
 }

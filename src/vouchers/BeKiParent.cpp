@@ -13,6 +13,7 @@
 #include "vouchers/BizSzamVatNyomtat.h"
 #include "vouchers/VoucherRules.h"
 #include "vouchers/VoucherStore.h"
+#include "dbaware/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -678,8 +679,7 @@ void TFrmBeKiParent::BtnMegsemClick()
 
 void TFrmBeKiParent::BtnKilepClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else close();
+    dbaware::closeWindow(this);
 }
 
 // ---------------------------------------------------------------------------------
@@ -973,6 +973,6 @@ void TFrmBeKiParent::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    TFrmAlap::commitAll({&TrnPenztar, &TrnBizonylatTomb, &TrnBizonylat, &TrnTetel, &TrnLookup});
+    db::commitAll({&TrnPenztar, &TrnBizonylatTomb, &TrnBizonylat, &TrnTetel, &TrnLookup});
     e->accept();
 }
