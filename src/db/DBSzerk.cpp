@@ -176,6 +176,32 @@ void installTitlesProcedure(Database& db, Transaction* tr)
     DBExecScript(db, schemaScript(QStringLiteral("proc_getjogcimek")), tr);
 }
 
+// The latest date of a pad, and of its closed vouchers, is asked at every new voucher and
+// every header save. Ascending indexes make the engine walk the pad's whole history for
+// a maximum; descending ones read it at the top. Created here, so new databases (which
+// run this upgrade too) and older ones alike get them.
+void addDescendingIndexes(Database& db, Transaction* tr)
+{
+    struct Index {
+        const char* name;
+        const char* columns;
+    };
+    static const Index indexes[] = {{"IX_BIZONYLAT_TOMB_DATUM_DESC", "ID_BIZONYLAT_TOMB, DATUM"},
+                                    {"IX_BIZONYLAT_TOMB_LEZART_DATUM", "ID_BIZONYLAT_TOMB, LEZART, DATUM"}};
+    if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$indices where rdb$index_name in "
+                                           "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM')")) == 2)
+        return;
+    for (const Index& i : indexes) {
+        const QString name = QString::fromLatin1(i.name);
+        if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = '%1'")
+                                    .arg(name)) != 0)
+            continue;
+        DBExecScript(db, {QStringLiteral("create descending index %1 on BIZONYLAT (%2);")
+                              .arg(name, QString::fromLatin1(i.columns))},
+                     tr);
+    }
+}
+
 // Generators that later versions added: created past the table's highest key, so a key
 // already given by hand is never issued again.
 void addGenerators(Database& db, Transaction* tr)
@@ -230,6 +256,7 @@ void UpgradeExtras(Database& db)
     installBalance(db, &tr);
     installFastBalanceProcedure(db, &tr);
     installTitlesProcedure(db, &tr);
+    addDescendingIndexes(db, &tr);
     addGenerators(db, &tr);
     try {
         tr.commit();

@@ -205,6 +205,7 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
         QStringList titles = schemaScript("proc_getjogcimek");
         titles.replaceInStrings("T.ID + 0", "T.ID").replaceInStrings("E.ID + 0", "E.ID");
         ScriptRunner(a, t).run(titles);
+        ScriptRunner(a, t).run({"drop index IX_BIZONYLAT_TOMB_DATUM_DESC;", "drop index IX_BIZONYLAT_TOMB_LEZART_DATUM;"});
         t.commit();
     }
     const QString fastTitles = "select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_GETJOGCIMEK' "
@@ -229,6 +230,9 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
     EXPECT_EQ(*toMoney(scalar(f, balance)), expected);
     EXPECT_EQ(count(f, "select gen_id(GEN_UGYINTEZO, 0) from rdb$database"), 41);
     EXPECT_EQ(count(f, fastTitles), 1);
+    EXPECT_EQ(count(f, "select count(*) from rdb$indices where rdb$index_name in "
+                       "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM') and rdb$index_type = 1"),
+              2);
     const qint64 rows = count(f, "select count(*) from PENZTAR_MOZGAS");
     EXPECT_GT(rows, 0);
 

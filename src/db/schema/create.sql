@@ -332,7 +332,8 @@ CREATE GENERATOR GEN_UGYINTEZO;
    There is on purpose no index that starts with BIZONYLAT.DATUM or
    BIZONYLAT.CEG_ID: every query reaches vouchers through their pad, and a
    date-first index would only tempt the optimizer into scanning the whole
-   history of the company.
+   history of the company.  The descending indexes for the latest date of a
+   pad come from the start-up upgrade, which every new database runs too.
    --------------------------------------------------------------------- */
 
 CREATE INDEX IX_BIZONYLAT_TOMB_DATUM ON BIZONYLAT (ID_BIZONYLAT_TOMB, DATUM);
