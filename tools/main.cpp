@@ -1,6 +1,7 @@
 // tamorin-admin: the command line for the bookkeeper and the administrator.
 //   create-db PATH [--demo]   a new, empty database (refuses an existing file)
 //   upgrade PATH              the start-up upgrade, its messages printed
+//   check PATH                what must always hold in the books, checked and reported
 //   ledger-export, cash-report, close   the bookkeeper's batch jobs (reports/AdminCommands.h)
 //   backup PATH FILE          a backup of the database into FILE
 //   restore FILE PATH         the safe restore: a new file checked, then swapped in
@@ -17,6 +18,7 @@
 #include "reports/AdminCommands.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ReleaseSignature.h"
+#include "vouchers/BookCheck.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,6 +39,7 @@ int usage()
                  "Használat:\n"
                  "  tamorin-admin create-db ADATBÁZIS [--demo]\n"
                  "  tamorin-admin upgrade ADATBÁZIS\n"
+                 "  tamorin-admin check ADATBÁZIS\n"
                  "  tamorin-admin backup ADATBÁZIS MENTÉS\n"
                  "  tamorin-admin restore MENTÉS ADATBÁZIS\n"
                  "  tamorin-admin release-key TITKOS_KULCS_FÁJL\n"
@@ -160,6 +163,22 @@ int main(int argc, char** argv)
             common::setMessageSink(nullptr);
             if (sink.problems > 0) return 1;
             out(QStringLiteral("Az adatbázis naprakész: %1").arg(options.database));
+            return 0;
+        }
+        if (command == u"check") {
+            if (args.size() != 1) return usage();
+            options.database = args[0];
+            db::Attachment attachment(options);
+            const vouchers::BookCheckResult result = vouchers::checkBooks(attachment);
+            attachment.close();
+            const QStringList violations = result.violations(), notices = result.notices();
+            for (const QString& v : violations) out(QStringLiteral("HIBA: ") + v);
+            for (const QString& n : notices) out(QStringLiteral("Figyelem: ") + n);
+            if (!violations.isEmpty()) {
+                out(QStringLiteral("Az ellenőrzés %1 hibát talált: %2").arg(violations.size()).arg(options.database));
+                return 1;
+            }
+            out(QStringLiteral("A könyvek rendben vannak: %1").arg(options.database));
             return 0;
         }
         if (int rc = maintenanceCommand(command, args, options); rc >= 0) return rc;

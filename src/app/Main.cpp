@@ -167,6 +167,8 @@ QAction* TFrmMain::makeAction(const QString& name, const QString& caption, const
 
 void TFrmMain::buildMenus()
 {
+    // Each menu opens with Alt and its underlined letter, for the cashier who never
+    // reaches for the mouse.
     QMenuBar* bar = menuBar();
     auto add = [&](const QString& title, const QStringList& items) {
         QMenu* m = bar->addMenu(title);
@@ -176,16 +178,16 @@ void TFrmMain::buildMenus()
         }
         return m;
     };
-    add(QStringLiteral("Alapadatok"),
+    add(QStringLiteral("&Alapadatok"),
         {"ActAfa", "ActBankszamla", "ActVaros", "ActOrszag", "ActJogcim", "ActDeviza", "-", "ActCeg",
          "ActPenztar", "ActBizonylatTomb", "-", "ActPartner"});
-    add(QStringLiteral("Pénztár"),
+    add(QStringLiteral("&Pénztár"),
         {"ActBeveteli", "ActKiadasi", "-", "ActZaras", "-", "ActBizonylatKeres"});
-    add(QStringLiteral("Listák"), {"ActPenztarJelentes", "ActAfaLista", "AckFokonyviFeladas"});
-    add(QStringLiteral("Rendszerbeállítások"), {"Rendszerbelltsok1"});
-    add(QStringLiteral("Adatbázis"), {"Adatbzismentse1", "Adatbzisvisszatlts1"});
-    add(QStringLiteral("Felhasználók"), {"ActFelhasznalok"});
-    add(QStringLiteral("Súgó"), {"Aprogramsgja1", "-", "Nvjegy1"});
+    add(QStringLiteral("&Listák"), {"ActPenztarJelentes", "ActAfaLista", "AckFokonyviFeladas"});
+    add(QStringLiteral("&Rendszerbeállítások"), {"Rendszerbelltsok1"});
+    add(QStringLiteral("A&datbázis"), {"Adatbzismentse1", "Adatbzisvisszatlts1"});
+    add(QStringLiteral("&Felhasználók"), {"ActFelhasznalok"});
+    add(QStringLiteral("&Súgó"), {"Aprogramsgja1", "-", "Nvjegy1"});
     bar->addAction(action("ActKilepes"));
     bar->addAction(action("Frissit"));
 }

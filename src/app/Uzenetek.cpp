@@ -5,10 +5,37 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <QPointer>
+
 namespace {
+// Around every box: a completion list or drop-down still open when the box appears
+// would keep the keyboard after it closes (Enter and Tab stop moving, letters land in
+// the list's field), so open popups are closed first; afterwards the keys go back to
+// the window the user was working in, on the field the refusing code chose.
+class BoxScope {
+public:
+    BoxScope() : window_(QApplication::activeWindow())
+    {
+        for (int i = 0; i < 8; ++i) {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup) break;
+            if (!popup->close()) popup->hide();
+        }
+    }
+    ~BoxScope()
+    {
+        if (window_ && window_->isVisible()) window_->activateWindow();
+    }
+    QWidget* parent() const { return window_; }
+
+private:
+    QPointer<QWidget> window_;
+};
+
 void box(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
-    QMessageBox m(icon, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    BoxScope scope;
+    QMessageBox m(icon, title, text, QMessageBox::NoButton, scope.parent());
     m.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     m.exec();
 }
@@ -37,7 +64,8 @@ void DialogMessageSink::showError(const QString& text)
 bool DialogMessageSink::askYesNo(const QString& l1, const QString& l2, const QString& l3,
                                  bool defaultYes)
 {
-    TFrm_Kerdes dlg(QApplication::activeWindow());
+    BoxScope scope;
+    TFrm_Kerdes dlg(scope.parent());
     dlg.setLines(l1, l2, l3);
     dlg.DefaultYes = defaultYes;
     dlg.exec();

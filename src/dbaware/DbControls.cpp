@@ -240,6 +240,10 @@ void DbLookupCombo::keyPressEvent(QKeyEvent* e)
     if (dropDownOnTyping_ && !e->text().isEmpty() && e->text().at(0).isPrint() &&
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         showPopup();
+        // A list opened by typing starts a new search: what was typed into it the last
+        // time (a fast typist, well within the list's search interval) must not be
+        // prefixed to this one, or nothing matches and Enter chooses nothing.
+        view()->keyboardSearch(QString());
         view()->keyboardSearch(e->text());
         return;
     }
@@ -277,6 +281,18 @@ void DbDateEdit::showValue()
     setDate(d && d->isValid() ? *d : nullDate());
     setReadOnly(!source()->canChange());
     showing_ = was;
+}
+
+void DbDateEdit::focusInEvent(QFocusEvent* e)
+{
+    QDateEdit::focusInEvent(e);
+    // Whichever way the keys arrive (Enter from the field before, the focus put back
+    // after a refusal), the year is selected: a date typed in full replaces the old one
+    // instead of landing in whatever part the cursor was last left in.
+    if (e->reason() != Qt::MouseFocusReason) {
+        setSelectedSection(QDateTimeEdit::YearSection);
+        sectionCompleted_ = false;
+    }
 }
 
 void DbDateEdit::keyPressEvent(QKeyEvent* e)

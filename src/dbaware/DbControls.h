@@ -113,6 +113,7 @@ public:
 protected:
     void showValue() override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     bool sectionCompleted_ = false;  // the last digit filled a section and moved on

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
+#include <QPointer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -343,6 +344,21 @@ void setPreviewRunner(PreviewRunner runner) { runnerFn() = std::move(runner); }
 
 void previewComposite(const std::vector<Report*>& parts, const QString& printerName)
 {
+    // The keys go back to the window the report was asked from once the preview closes
+    // (without a window manager nothing else would give them back).
+    QPointer<QWidget> from = QApplication::activeWindow();
+    if (!from) {
+        // Asked right after a message box closed, before the main window was active again.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QMainWindow") && top->isVisible()) from = top;
+    }
+    struct GiveBack {
+        const QPointer<QWidget>& w;
+        ~GiveBack()
+        {
+            if (w && w->isVisible()) w->activateWindow();
+        }
+    } giveBack{from};
     TFrmPreview w;
     w.setReports(parts);
     w.setPrinterName(printerName);

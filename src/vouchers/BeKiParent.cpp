@@ -467,6 +467,9 @@ void TFrmBeKiParent::wireHeader()
     connect(DtsMain, &dbaware::DataSource::stateChanged, this, [this] { DtsMainStateChange(); });
     connect(&QryBizonylat, &db::DataSet::currentChanged, this, [this](int) { DtsMainDataChange(); });
     connect(&QryBizonylat, &db::DataSet::rowsChanged, this, [this] { DtsMainDataChange(); });
+    // A new voucher's key, a number just issued, a total or the closed flag read back:
+    // the item list and the delete button follow the header's values too.
+    connect(&QryBizonylat, &db::DataSet::dataChanged, this, [this](int) { DtsMainDataChange(); });
 
     QryBizonylat.afterInsert = [this](db::DataSet& ds) {
         ds.setValue("ID_BIZONYLAT_TOMB", QryBizonylatTomb.value("ID"));
@@ -486,7 +489,9 @@ void TFrmBeKiParent::wireHeader()
         max.close();
         maxDatum_ = latest ? std::optional<QDate>(latest->date()) : std::nullopt;
         maxDatumLoaded_ = true;
-        ds.setValue("DATUM", latest ? db::Value(*latest) : db::Value{});
+        // The day only: a date written with a time of day by another program must not
+        // carry that time into the new voucher.
+        ds.setValue("DATUM", latest ? db::Value(QDateTime(latest->date(), QTime(0, 0))) : db::Value{});
     };
     QryBizonylat.beforeEdit = [this](db::DataSet&) { CheckNotClosed(); };
     QryBizonylat.beforePost = [this](db::DataSet& ds) {
@@ -599,10 +604,16 @@ void TFrmBeKiParent::applyClosedRule()
 
 void TFrmBeKiParent::DtsMainDataChange()
 {
-    const db::Value id = QryBizonylat.value("ID");
-    if (!QryBizonylatTetel.isActive() ||
-        db::displayText(QryBizonylatTetel.query().param("BID")) != db::displayText(id)) {
+    // The item list always belongs to the header on show. A new voucher is announced
+    // before its key is issued and again once it has it: the list follows both, so it is
+    // empty and bound to the new voucher whatever led there (F5, "Tovább", a print, a
+    // refusal, the search), and typing a title can never reach another voucher's line.
+    const db::Value id = QryBizonylat.isActive() ? QryBizonylat.value("ID") : db::Value{};
+    const QString key = db::displayText(id);
+    if (!QryBizonylatTetel.isActive() || key != itemsVoucher_ || (key.isEmpty() && !QryBizonylatTetel.isEmpty())) {
+        itemsVoucher_ = key;
         Guard::guarded([&] {
+            if (QryBizonylatTetel.isEditing()) QryBizonylatTetel.cancel();
             QryBizonylatTetel.close();
             QryBizonylatTetel.setParam("BID", id);
             QryBizonylatTetel.open();
@@ -615,10 +626,16 @@ void TFrmBeKiParent::DtsMainDataChange()
 void TFrmBeKiParent::CheckNotClosed()
 {
     bool closed = QryBizonylat.asInt("LEZART").value_or(0) == 1;
-    // A closing run after this window loaded the voucher counts as well.
+    // A closing run after this window loaded the voucher counts as well; a voucher
+    // deleted meanwhile (from a list loaded earlier) is named as deleted, not as closed.
     if (!closed && QryBizonylat.currentChange() != db::DataSet::RowChange::Inserted &&
         QryBizonylat.state() != db::DataSet::State::Insert && !db::isNull(QryBizonylat.value("ID"))) {
-        closed = vouchers::isClosedInDatabase(DM->IBDatabase(), QryBizonylat.value("ID"));
+        const vouchers::VoucherState state = vouchers::voucherState(DM->IBDatabase(), QryBizonylat.value("ID"));
+        if (state == vouchers::VoucherState::Gone) {
+            ShowMessage(vouchers::kGoneText);
+            throw db::Abort();
+        }
+        closed = state == vouchers::VoucherState::Closed;
         if (closed && !QryBizonylat.isEditing()) QryBizonylat.setFieldDirect("LEZART", qint64(1));
     }
     if (closed) {
@@ -655,6 +672,10 @@ void TFrmBeKiParent::negativeCashCheck()
 
 void TFrmBeKiParent::BtnUjClick()
 {
+    // A line still being typed belongs to the voucher on show: saved first, and a refused
+    // line keeps the cashier on it instead of vanishing with the old voucher.
+    if (QryBizonylatTetel.isEditing() && !Guard::guarded([this] { QryBizonylatTetel.post(); })) return;
+    if (QryBizonylatTetel.isEditing()) return;
     Panel2->setEnabled(true);
     CmbPartner->setFocus();
     Guard::guarded([this] { QryBizonylat.insert(); });
@@ -969,7 +990,9 @@ void TFrmBeKiParent::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (!TFrmAlap::closeEditing(QryBizonylat)) {
+    // A line still being typed is asked about as the header is: closing the window must
+    // not drop it without a word.
+    if (!TFrmAlap::closeEditing(QryBizonylatTetel) || !TFrmAlap::closeEditing(QryBizonylat)) {
         e->ignore();
         return;
     }

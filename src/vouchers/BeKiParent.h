@@ -135,4 +135,5 @@ private:
     bool splitting_ = false;
     bool activated_ = false;
     bool closedShown_ = false;
+    QString itemsVoucher_;  // the key of the voucher the item list was loaded for
 };

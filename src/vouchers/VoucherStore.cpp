@@ -15,7 +15,7 @@ namespace vouchers {
 const QString kClosedText = QStringLiteral("A bizonylat le van zárva nem javítható!");
 const QString kClosedDeleteText = QStringLiteral("A bizonylat már le van zárva nem törölhető!");
 
-const QString kGoneText = QStringLiteral("A bizonylatot közben egy másik munkaállomáson törölték!");
+const QString kGoneText = QStringLiteral("A bizonylat már törölve van.");
 
 namespace {
 const QString kBusyText = QStringLiteral(
@@ -259,6 +259,12 @@ Deletion deleteVoucher(db::Attachment& att, const db::Value& voucherId)
         for (; !p.eof(); p.next())
             d.changes.push_back({p.asInt("ID").value_or(0), p.asDateTime("DATUM").value_or(QDateTime()),
                                  p.asString("OLDNR").value_or(QString()), p.asString("NEWNR").value_or(QString())});
+        p.close();
+        // The lines leave the live set with their voucher, so no list or export that reads
+        // live lines can count them again.
+        db::Query lines(att, tr, {"update BIZONYLAT_TETEL set ELO = 0 where BIZONYLAT_ID = :ID and ELO = 1"});
+        lines.setParam("ID", voucherId);
+        lines.execute();
         return d;
     });
 }

@@ -16,7 +16,7 @@ namespace vouchers {
 // very same code.
 
 extern const QString kClosedText;  // "A bizonylat le van zárva nem javítható!"
-extern const QString kGoneText;    // deleted meanwhile on another workstation
+extern const QString kGoneText;    // "A bizonylat már törölve van."
 
 // The SQL and keys of the voucher headers (the live vouchers of the pad :TOMB) and of
 // the item lines of a voucher (:BID).

@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QSet>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -382,9 +383,20 @@ private slots:
     {
         TFrmMain main;
         QStringList titles;
-        for (QAction* a : main.menuBar()->actions()) titles << a->text();
+        // The texts as shown; the menus' underlined letters are all different.
+        QSet<QChar> letters;
+        for (QAction* a : main.menuBar()->actions()) {
+            QString t = a->text();
+            const int amp = t.indexOf(u'&');
+            if (amp >= 0 && amp + 1 < t.size()) {
+                const QChar c = t[amp + 1].toLower();
+                QVERIFY2(!letters.contains(c), qPrintable(t));
+                letters.insert(c);
+            }
+            titles << t.remove(u'&');
+        }
         QCOMPARE(titles, QStringList({"Alapadatok", "Pénztár", "Listák", "Rendszerbeállítások", "Adatbázis",
-                                      "Felhasználók", "Súgó", "&Kilépés", "Frissítés"}));
+                                      "Felhasználók", "Súgó", "Kilépés", "Frissítés"}));
         QVERIFY(!main.Frissit->isVisible());
         QAction* afaLista = main.action("ActAfaLista");
         QVERIFY(!afaLista->isEnabled());

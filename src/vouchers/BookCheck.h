@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace db {
+class Attachment;
+}
+
+namespace vouchers {
+
+// What must always hold in the books, however the vouchers were written (by this program
+// on any workstation, by an older one, or by plain SQL), checked in one snapshot:
+// - every live voucher's total equals the sum of its live lines;
+// - no live line belongs to a deleted voucher;
+// - the serials of each pad's live vouchers run from the pad's first serial without a gap
+//   or a repeat, and the pad's counter stands at the last one issued;
+// - every line's VAT part plus net part equals its gross amount;
+// - nothing dated on or before a company's closing date is still open.
+// Besides the violations it lists the numbered vouchers that have no live line and a zero
+// total (a save interrupted between the header and its first line): not wrong in itself,
+// since the number must stay issued, but the cashier has to complete or delete them.
+struct BookProblem {
+    enum class Kind { Violation, Notice };
+    Kind kind = Kind::Violation;
+    QString text;  // Hungarian, one line, naming the voucher, line or pad
+};
+
+struct BookCheckResult {
+    std::vector<BookProblem> problems;
+    bool clean() const;  // no violation (notices allowed)
+    QStringList violations() const;
+    QStringList notices() const;
+};
+
+// Reads the whole database in one read-only snapshot; changes nothing.
+BookCheckResult checkBooks(db::Attachment& attachment);
+
+}  // namespace vouchers
