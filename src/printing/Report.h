@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -134,6 +135,23 @@ public:
     {
         moveTo(row);
         return fieldText(field);
+    }
+    // A cell as the spreadsheet export stores it: amounts, whole numbers and dates keep
+    // their value, so the spreadsheet program can sum, sort and compute with them;
+    // everything else is its display text.
+    struct Cell {
+        enum class Kind { Text, Integer, Amount, Date };
+        Kind kind = Kind::Text;
+        QString text;       // Text (empty: no cell)
+        double number = 0;  // Integer and Amount: a spreadsheet holds numbers as doubles
+        QDateTime moment;   // Date, its time of day kept
+    };
+    // The default: the display text of any row.
+    virtual Cell cellAt(int row, const QString& field)
+    {
+        Cell c;
+        c.text = fieldTextAt(row, field);
+        return c;
     }
     // The visible fields in display order, for the spreadsheet export.
     virtual std::vector<Column> columns() const = 0;
