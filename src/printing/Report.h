@@ -22,7 +22,9 @@ class QPainter;
 //   per printed occurrence, in page order: the page header once per page, the detail
 //   band once per data row (before the fit check, so a running balance advances once
 //   even when the row moves to the next page), the summary once. A hook may change the
-//   band's labels (find them by name) or skip the band by clearing ctx.print.
+//   band's labels (find them by name) or skip the band by clearing ctx.print. A page
+//   header's or summary's hook may also set the band's height for this occurrence (a
+//   line that only some pages carry); it is read after the hook.
 // - Band heights are fixed; text never grows a band. A label without a width reaches to
 //   the printable width's right edge; without a height it is one line of its font.
 // - The Document is a plain value: printing it again, or re-rendering a page, never
@@ -83,6 +85,12 @@ struct BandContext {
     int page = 1;       // 1-based page number in the whole document
     int row = -1;       // 0-based data row of a detail band, -1 otherwise
     bool print = true;  // a hook clears it to leave this occurrence out
+    // Where the report stands: the page is the report's first (page header), or its
+    // last (page footer; false when a band did not fit and a new page follows), and
+    // the last detail row placed so far, -1 before the first (carried-over totals).
+    bool firstPage = false;
+    bool lastPage = false;
+    int lastRow = -1;
 };
 using BandHook = std::function<void(Band& band, BandContext& ctx)>;
 
