@@ -55,29 +55,45 @@ void UpgradeColumns(Database& db)
     struct Col {
         const char* table;
         const char* definition;
+        QStringList followUp;  // run once, when the column is actually added
     };
-    static const Col columns[] = {
-        {"PRG_SET", "NEGATIV SMALLINT DEFAULT 0"},
-        {"BIZONYLAT_TETEL", "SZAMLASZAM VARCHAR(50) COLLATE PXW_HUNDC"},
-        {"BIZONYLAT_TETEL", "KTGHELY VARCHAR(50) COLLATE PXW_HUNDC"},
-        {"AFA", "AFAKOD VARCHAR(50) COLLATE PXW_HUNDC"},
-        {"PENZTAROS", "FELADOKOD VARCHAR(2) COLLATE PXW_HUNDC"},
+    const Col columns[] = {
+        // An older database that receives NEGATIV keeps its old behaviour: no warning.
+        {"PRG_SET",
+         "NEGATIV SMALLINT DEFAULT 0",
+         {QStringLiteral("commit;"), QStringLiteral("Update prg_set set negativ = 1;"), QStringLiteral("commit;")}},
+        {"BIZONYLAT_TETEL", "SZAMLASZAM VARCHAR(50) COLLATE PXW_HUNDC", {}},
+        {"BIZONYLAT_TETEL", "KTGHELY VARCHAR(50) COLLATE PXW_HUNDC", {}},
+        {"AFA", "AFAKOD VARCHAR(50) COLLATE PXW_HUNDC", {}},
+        {"PENZTAROS", "FELADOKOD VARCHAR(2) COLLATE PXW_HUNDC", {}},
+        // The day a closing closed the books up to. Older closings did not keep it: the
+        // best known is the latest date among the company's closed vouchers, recorded on
+        // its latest closing's rows, or on a row of its own when no closing row is left
+        // (vouchers closed by SQL). DATUM stays empty there: no closing ran at that moment.
+        {"ZARAS",
+         "LEZARVA_NAP TIMESTAMP",
+         {QStringLiteral("commit;"),
+          QStringLiteral("update ZARAS z set z.LEZARVA_NAP = (select cast(max(b.DATUM) as date) from BIZONYLAT b "
+                         "where b.CEG_ID = z.CEG_ID and b.LEZART = 1) "
+                         "where z.DATUM = (select max(z2.DATUM) from ZARAS z2 where z2.CEG_ID = z.CEG_ID);"),
+          QStringLiteral("insert into ZARAS (ID, CEG_ID, LEZARVA_NAP, UDATUM) "
+                         "select gen_id(GEN_ZARAS, 1), c.CEG_ID, c.NAP, current_timestamp from "
+                         "(select b.CEG_ID, cast(max(b.DATUM) as date) as NAP from BIZONYLAT b "
+                         "where b.LEZART = 1 and b.CEG_ID is not null group by b.CEG_ID) c "
+                         "where not exists (select 1 from ZARAS z where z.CEG_ID = c.CEG_ID "
+                         "and z.LEZARVA_NAP is not null);"),
+          QStringLiteral("commit;")}},
     };
-    // An older database that receives NEGATIV keeps its old behaviour: no warning.
-    QStringList followUp{QStringLiteral("commit;"), QStringLiteral("Update prg_set set negativ = 1;"),
-                         QStringLiteral("commit;")};
-    for (const Col& c : columns) {
-        AddColumnIfMissing(db, QString::fromLatin1(c.table), QString::fromLatin1(c.definition),
-                           followUp);
-        followUp.clear();
-    }
+    for (const Col& c : columns)
+        AddColumnIfMissing(db, QString::fromLatin1(c.table), QString::fromLatin1(c.definition), c.followUp);
 }
 
 void UpgradeProcedures(Database& db)
 {
     try {
         UpdateProcedure(db, QStringLiteral("PROC_GETNYITO"), 2, schemaScript(QStringLiteral("proc_getnyito")));
-        UpdateProcedure(db, QStringLiteral("PROC_ZARAS"), 2, schemaScript(QStringLiteral("proc_zaras")));
+        // Version 3 closes the whole closing day and keeps it in ZARAS.LEZARVA_NAP.
+        UpdateProcedure(db, QStringLiteral("PROC_ZARAS"), 3, schemaScript(QStringLiteral("proc_zaras")));
     } catch (...) {
         ShowInfo(QStringLiteral("Hiba az eljárások frissítése közben!"));
     }

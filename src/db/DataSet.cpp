@@ -83,8 +83,16 @@ const FieldInfo* DataSet::fieldInfo(const QString& name) const
 
 void DataSet::open()
 {
-    if (isActive()) return;
+    if (isActive()) {
+        if (!isStale()) return;
+        if (isEditing() || updatesPending())
+            throw Error(
+                QStringLiteral("A lekérdezés feltételei megváltoztak, de mentetlen módosítás van "
+                               "folyamatban: előbb mentse vagy vesse el!"));
+        close();
+    }
     run(beforeOpen);
+    readRevision_ = select_.revision();
     select_.open();
     fieldInfos_ = select_.fields();
     fieldNames_.clear();

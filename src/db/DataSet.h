@@ -34,6 +34,14 @@ struct UpdateSql {
 // write at once. A generator bound with setGenerator() fills the key field the moment
 // a row is started, so the key exists even when the row is then abandoned.
 //
+// open() reads the select as it is at that moment. Changing its SQL or a parameter
+// afterwards (through setSql/setParam or through query()) makes the rows stale: the
+// next open() re-reads them, as close() then open() would, so a window that rebuilds a
+// select and opens it again always shows the rows of the new select. open() on a set
+// whose select has not changed keeps the rows, the current row and any editing. A stale
+// set that holds an unposted edit or unwritten cached changes is not re-read: open()
+// throws Error rather than drop them.
+//
 // The data set and its Query work in the transaction given at construction; neither
 // commits on its own except through the transaction's auto-commit rule.
 class DataSet : public QObject {
@@ -63,6 +71,8 @@ public:
     // Re-reads the rows and returns to the row with the same value of `keyField`.
     void refresh(const QString& keyField = QStringLiteral("ID"));
     bool isActive() const { return state_ != State::Inactive; }
+    // Open, but its select changed since the rows were read.
+    bool isStale() const { return isActive() && select_.revision() != readRevision_; }
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
 
@@ -172,6 +182,7 @@ private:
     int current_ = -1;
     bool eof_ = true, bof_ = true;
     qint64 changeSeq_ = 0;
+    quint64 readRevision_ = 0;  // the select's revision the rows were read with
 };
 
 }  // namespace db

@@ -121,6 +121,7 @@ void Query::setSql(const QStringList& lines)
     close();
     unprepare();
     sql_ = lines;
+    ++revision_;
 }
 
 void Query::setSqlLine(int index, const QString& line)
@@ -145,6 +146,7 @@ bool Query::hasParam(const QString& name) { return paramNames().contains(name.to
 
 void Query::setParam(const QString& name, const Value& value)
 {
+    ++revision_;
     QString key = name.toUpper();
     for (auto& p : params_) {
         if (p.first == key) {

@@ -58,7 +58,14 @@ public:
     bool hasParam(const QString& name);
     void setParam(const QString& name, const Value& value);
     Value param(const QString& name) const;
-    void clearParams() { params_.clear(); }
+    void clearParams()
+    {
+        params_.clear();
+        ++revision_;
+    }
+    // Rises with every change of the SQL or of a parameter: a reader of the rows (a
+    // DataSet) compares it to tell that its rows belong to an older select.
+    quint64 revision() const { return revision_; }
 
     void prepare();
     void open();
@@ -106,6 +113,7 @@ private:
     bool eof_ = true;
     bool countedOpen_ = false;
     qint64 rowsAffected_ = 0;
+    quint64 revision_ = 0;
     std::vector<Value> row_;
 };
 

@@ -65,6 +65,40 @@ QString DataSetRows::fieldTextAt(int row, const QString& field)
     return textOf(field, ds_.valueAt(row, f));
 }
 
+RowSource::Cell DataSetRows::cellAt(int row, const QString& field)
+{
+    Cell c;
+    const int f = ds_.isActive() ? ds_.fieldIndex(field) : -1;
+    if (f < 0 || row < 0 || row >= rowCount()) return c;
+    const db::Value v = ds_.valueAt(row, f);
+    for (const dbaware::GridColumn& g : columns_)
+        if (g.display && g.field.compare(field, Qt::CaseInsensitive) == 0) {
+            c.text = g.display(v);
+            return c;
+        }
+    if (auto m = std::get_if<common::Money>(&v)) {
+        c.kind = Cell::Kind::Amount;
+        c.number = m->toDouble();  // the spreadsheet's own number type; exact to the cent here
+    } else if (auto i = std::get_if<qint64>(&v)) {
+        c.kind = Cell::Kind::Integer;
+        c.number = static_cast<double>(*i);
+    } else if (auto d = std::get_if<QDateTime>(&v); d && d->isValid()) {
+        c.kind = Cell::Kind::Date;
+        c.moment = *d;
+    } else if (auto d = std::get_if<QDate>(&v); d && d->isValid()) {
+        c.kind = Cell::Kind::Date;
+        c.moment = QDateTime(*d, QTime(0, 0));
+    } else {
+        c.text = displayText(v);
+    }
+    // A spreadsheet's dates begin in 1900: an earlier one (the zero date) stays text.
+    if (c.kind == Cell::Kind::Date && (c.moment.date().year() < 1900 || c.moment.date().year() > 9999)) {
+        c.kind = Cell::Kind::Text;
+        c.text = displayText(v);
+    }
+    return c;
+}
+
 std::vector<RowSource::Column> DataSetRows::columns() const
 {
     std::vector<Column> r;

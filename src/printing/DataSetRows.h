@@ -17,7 +17,8 @@ namespace printing {
 // not owned and must stay open.
 //
 // Display texts: Money "#,##0.00" ("12 500,00"), timestamps as the short date (with the
-// time when it is not midnight), numbers as they are, NULL as an empty text. With grid
+// time when it is not midnight), numbers as they are, NULL as an empty text. The
+// spreadsheet export takes amounts, whole numbers and dates as values (cellAt()). With grid
 // columns the export and the field texts follow the grid: its titles, its order and its
 // display functions (what the user sees is what is exported).
 class DataSetRows final : public RowSource {
@@ -30,6 +31,9 @@ public:
     void moveTo(int row) override;
     QString fieldText(const QString& field) const override;
     QString fieldTextAt(int row, const QString& field) override;
+    // Money as an amount, whole numbers as integers, timestamps and dates as dates; a
+    // field the grid shows through a display function, and any other, as its text.
+    Cell cellAt(int row, const QString& field) override;
     std::vector<Column> columns() const override;
     void done() override;
 

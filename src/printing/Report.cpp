@@ -133,6 +133,8 @@ public:
         const int rowCount = rows ? rows->rowCount() : 0;
         rowCount_ = rowCount;
         row_ = 0;
+        lastPlaced_ = -1;
+        firstPageOfRun_ = static_cast<int>(doc_.pages.size()) + 1;
         startPage();
         if (r.title.present()) {
             BandContext ctx = context(-1);
@@ -162,7 +164,7 @@ public:
             if (r.summary.beforePrint) r.summary.beforePrint(r.summary, ctx);
             if (ctx.print) place(r.summary, -1);
         }
-        finishPage();
+        finishPage(true);
     }
 
     Document finish(const QString& jobTitle)
@@ -185,6 +187,8 @@ private:
         BandContext ctx;
         ctx.page = static_cast<int>(doc_.pages.size());
         ctx.row = row;
+        ctx.firstPage = ctx.page == firstPageOfRun_;
+        ctx.lastRow = lastPlaced_;
         return ctx;
     }
 
@@ -210,11 +214,12 @@ private:
         atTop_ = true;
     }
 
-    void finishPage()
+    void finishPage(bool last)
     {
         Band& f = report_->pageFooter;
         if (f.present()) {
             BandContext ctx = context(-1);
+            ctx.lastPage = last;
             if (f.beforePrint) f.beforePrint(f, ctx);
             if (ctx.print) put(f, report_->page.heightMm - report_->page.bottomMm - f.height, -1);
         }
@@ -226,12 +231,13 @@ private:
     void place(const Band& b, int row)
     {
         if (y_ + b.height > bottomLimit() + 1e-9 && !atTop_) {
-            finishPage();
+            finishPage(false);
             startPage();
         }
         put(b, y_, row);
         y_ += b.height;
         atTop_ = false;
+        if (row >= 0) lastPlaced_ = row;
     }
 
     void put(const Band& b, double top, int row)
@@ -288,6 +294,8 @@ private:
     double y_ = 0;
     bool atTop_ = true;
     int row_ = 0, rowCount_ = 0;
+    int lastPlaced_ = -1;     // the current report's last detail row placed
+    int firstPageOfRun_ = 1;  // the current report's first page in the document
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,9 @@ class QPainter;
 //   per printed occurrence, in page order: the page header once per page, the detail
 //   band once per data row (before the fit check, so a running balance advances once
 //   even when the row moves to the next page), the summary once. A hook may change the
-//   band's labels (find them by name) or skip the band by clearing ctx.print.
+//   band's labels (find them by name) or skip the band by clearing ctx.print. A page
+//   header's or summary's hook may also set the band's height for this occurrence (a
+//   line that only some pages carry); it is read after the hook.
 // - Band heights are fixed; text never grows a band. A label without a width reaches to
 //   the printable width's right edge; without a height it is one line of its font.
 // - The Document is a plain value: printing it again, or re-rendering a page, never
@@ -82,6 +85,12 @@ struct BandContext {
     int page = 1;       // 1-based page number in the whole document
     int row = -1;       // 0-based data row of a detail band, -1 otherwise
     bool print = true;  // a hook clears it to leave this occurrence out
+    // Where the report stands: the page is the report's first (page header), or its
+    // last (page footer; false when a band did not fit and a new page follows), and
+    // the last detail row placed so far, -1 before the first (carried-over totals).
+    bool firstPage = false;
+    bool lastPage = false;
+    int lastRow = -1;
 };
 using BandHook = std::function<void(Band& band, BandContext& ctx)>;
 
@@ -134,6 +143,23 @@ public:
     {
         moveTo(row);
         return fieldText(field);
+    }
+    // A cell as the spreadsheet export stores it: amounts, whole numbers and dates keep
+    // their value, so the spreadsheet program can sum, sort and compute with them;
+    // everything else is its display text.
+    struct Cell {
+        enum class Kind { Text, Integer, Amount, Date };
+        Kind kind = Kind::Text;
+        QString text;       // Text (empty: no cell)
+        double number = 0;  // Integer and Amount: a spreadsheet holds numbers as doubles
+        QDateTime moment;   // Date, its time of day kept
+    };
+    // The default: the display text of any row.
+    virtual Cell cellAt(int row, const QString& field)
+    {
+        Cell c;
+        c.text = fieldTextAt(row, field);
+        return c;
     }
     // The visible fields in display order, for the spreadsheet export.
     virtual std::vector<Column> columns() const = 0;

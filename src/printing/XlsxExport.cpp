@@ -76,6 +76,14 @@ bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetNam
     lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.constData());
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
+    // Format codes are stored in the file as Excel's own ("#,##0.00"); a Hungarian
+    // spreadsheet program shows them with its separators: 12 500,00 and 2008. 03. 15.
+    lxw_format* amount = workbook_add_format(wb);
+    format_set_num_format(amount, "#,##0.00");
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "yyyy. mm. dd.");
+    lxw_format* moment = workbook_add_format(wb);
+    format_set_num_format(moment, "yyyy. mm. dd. hh:mm:ss");
     if (!ws) {
         workbook_close(wb);
         QFile::remove(part);
@@ -92,9 +100,28 @@ bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetNam
         ~Done() { rows.done(); }
     } done{rows};
     for (int r = 0; r < count; ++r) {
+        const auto row = static_cast<lxw_row_t>(r + 1);
         for (size_t c = 0; c < cols.size(); ++c) {
-            const QString t = rows.fieldTextAt(r, cols[c].field);
-            if (!t.isEmpty()) cell(r + 1, static_cast<int>(c), t, nullptr);
+            const auto col = static_cast<lxw_col_t>(c);
+            const RowSource::Cell v = rows.cellAt(r, cols[c].field);
+            switch (v.kind) {
+                case RowSource::Cell::Kind::Integer:
+                    worksheet_write_number(ws, row, col, v.number, nullptr);
+                    break;
+                case RowSource::Cell::Kind::Amount:
+                    worksheet_write_number(ws, row, col, v.number, amount);
+                    break;
+                case RowSource::Cell::Kind::Date: {
+                    const QDate d = v.moment.date();
+                    const QTime t = v.moment.time();
+                    lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+                    worksheet_write_datetime(ws, row, col, &dt, t == QTime(0, 0) ? date : moment);
+                    break;
+                }
+                case RowSource::Cell::Kind::Text:
+                    if (!v.text.isEmpty()) cell(r + 1, static_cast<int>(c), v.text, nullptr);
+                    break;
+            }
         }
         if (step) step();
     }

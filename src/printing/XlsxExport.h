@@ -9,8 +9,10 @@ class QWidget;
 namespace printing {
 
 // Writes the rows as an .xlsx workbook with one sheet `sheetName`: row 1 the columns'
-// display labels in bold, then one row of text cells per record (the display texts, so
-// a spreadsheet program reads numbers and dates by its own rules). `step` is called once
+// display labels in bold, then one row per record: amounts as numbers shown "#,##0.00",
+// whole numbers as numbers, dates as dates shown "yyyy. mm. dd." (with the time when it
+// is not midnight), everything else as its display text (RowSource::cellAt()), so the
+// spreadsheet can sum and sort them. `step` is called once
 // per record written. Returns false, with libxlsxwriter's reason in *error, when the file
 // cannot be written; a failed write never leaves a half file under the name.
 bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetName,

@@ -86,6 +86,10 @@ void TFrmListaBeAllitParent::BtnKeresClick()
     }
     const std::optional<reports::Selection> selection = Sel->read();
     if (!selection) return;
+    // Every run reads every query anew from the controls as they are now; a run that
+    // fails half-way leaves no list, so nothing of an earlier run can be printed under
+    // this run's condition.
+    for (db::DataSet* q : {&QryNyito, &QryLekerdez, &QryLekSeged}) q->close();
     try {
         // Only the first date decides the balance brought forward, always of the whole
         // desk (the current row of the desk list).

@@ -1,5 +1,6 @@
 #include "reports/PenztarJelentesNyomtat.h"
 
+#include "common/HuFormat.h"
 #include "db/DataSet.h"
 #include "printing/Preview.h"
 
@@ -42,14 +43,18 @@ using printing::MmRect;
 constexpr double kX[] = {0, 16.5, 43.0, 112.2, 137.3, 162.4, 187.5};
 const QString kFooterText = QStringLiteral("Készült: Tamorin pénztár prorammal");
 
-void footer(printing::Band& b)
+// The footer; `top` leaves room above its line (the cash report's "Átvitel:").
+void footer(printing::Band& b, double top = 0)
 {
-    b.height = 7.7;
-    b.hLine(0, 190, 0.5);
-    b.text(0, 2, kFooterText, font(6));
-    auto& page = b.textCentred(1.5, QString(), font(8));
+    b.height = top + 7.7;
+    b.hLine(0, 190, top + 0.5);
+    b.text(0, top + 2, kFooterText, font(6));
+    auto& page = b.textCentred(top + 1.5, QString(), font(8));
     page.sysData = printing::SysData::PageNumber;
 }
+
+constexpr double kHeaderHeight = 35.5;
+constexpr double kCarryHeight = 5.0;  // the "Áthozat:" / "Átvitel:" line
 
 void printedAt(printing::Band& b, double y)
 {
@@ -91,7 +96,7 @@ void TFrmPenztarJelentesNyomtat::build()
     r.rows = &rows_;
 
     printing::Band& h = r.pageHeader;
-    h.height = 35.5;
+    h.height = kHeaderHeight;
     h.textCentred(1, QStringLiteral("Időszaki Pénztárjelentés"), font(14, true));
     printedAt(h, 9);
     auto& kereses = h.text(0, 14, QStringLiteral("Keresési feltétel: "), font(8));
@@ -107,11 +112,31 @@ void TFrmPenztarJelentesNyomtat::build()
         auto& t = h.textIn(kX[i] + 0.5, kX[i + 1] - 0.5, 29.8, titles[i], font(7, true), Align::Center);
         t.rect.h = 4;
     }
+    // Every page but the report's first begins with the balance carried over from the
+    // page before, under the column headings.
+    h.addBox(kX[0], kX[5], kHeaderHeight, kHeaderHeight + kCarryHeight).name = QStringLiteral("BoxAthozat");
+    h.addBox(kX[5], kX[6], kHeaderHeight, kHeaderHeight + kCarryHeight).name = QStringLiteral("BoxAthozatOsszeg");
+    h.textIn(kX[2], kX[5] - 1, kHeaderHeight + 0.8, QStringLiteral("Áthozat:"), font(7, true), Align::Right).name =
+        QStringLiteral("LblAthozatCim");
+    h.textIn(kX[5] + 0.7, kX[6] - 0.7, kHeaderHeight + 0.8, QString(), font(7, true), Align::Right).name =
+        QStringLiteral("LblAthozat");
+    h.beforePrint = [this](printing::Band& band, printing::BandContext& ctx) {
+        const bool carry = !ctx.firstPage;
+        band.height = kHeaderHeight + (carry ? kCarryHeight : 0);
+        for (const char* n : {"BoxAthozat", "BoxAthozatOsszeg"}) band.box(QString::fromLatin1(n))->visible = carry;
+        band.label("LblAthozatCim")->visible = carry;
+        band.label("LblAthozat")->visible = carry;
+        band.label("LblAthozat")->text = balanceAfter(ctx.lastRow).toString();
+    };
 
     printing::Band& d = r.detail;
     d.height = 10.6;
     for (int i = 0; i < 6; ++i) d.addBox(kX[i], kX[i + 1], 0, 10.6);
-    d.field("DATUM", MmRect{kX[0] + 0.7, 1, kX[1] - kX[0] - 1.4, 4}, font(7));
+    // The date only: a voucher stored with a time of day must not spill its time over
+    // the number column.
+    auto& datum = d.textIn(kX[0] + 0.7, kX[1] - 0.7, 1, QString(), font(7), Align::Left);
+    datum.name = QStringLiteral("LblDatum");
+    datum.rect.h = 4;
     d.field("BIZONYLATSZAM", MmRect{kX[1] + 0.7, 0.8, kX[2] - kX[1] - 1.4, 9}, font(7)).wordWrap = true;
     d.field("PARTNER", MmRect{kX[2] + 0.7, 0.8, kX[3] - kX[2] - 1.4, 4.3}, font(7));
     d.field("JOGCIMEK", MmRect{kX[2] + 0.7, 5.5, kX[3] - kX[2] - 1.4, 4.3}, font(7));
@@ -120,8 +145,11 @@ void TFrmPenztarJelentesNyomtat::build()
     d.textIn(kX[5] + 0.7, kX[6] - 0.7, 3, QString(), font(7), Align::Right).name = QStringLiteral("LblEgyenleg");
     d.beforePrint = [this](printing::Band& band, printing::BandContext& ctx) {
         // The balance after this voucher, in the list's order.
-        if (ctx.row >= 0 && static_cast<size_t>(ctx.row) < figures_.rows.size())
-            band.label("LblEgyenleg")->text = figures_.rows[static_cast<size_t>(ctx.row)].egyenleg.toString();
+        if (ctx.row >= 0 && static_cast<size_t>(ctx.row) < figures_.rows.size()) {
+            const reports::CashReportRow& row = figures_.rows[static_cast<size_t>(ctx.row)];
+            band.label("LblEgyenleg")->text = row.egyenleg.toString();
+            band.label("LblDatum")->text = row.datum.isValid() ? common::shortDate(row.datum.date()) : QString();
+        }
     };
 
     printing::Band& s = r.summary;
@@ -138,7 +166,17 @@ void TFrmPenztarJelentesNyomtat::build()
         // The closing balance, broken down into the desk currency's notes and coins.
         cimletek_.rows = reports::fetchCimletek(attachment_, figures_.zaro, devizaId_);
     };
-    footer(r.pageFooter);
+    // Every page but the report's last ends with the balance carried to the next page.
+    printing::Band& f = r.pageFooter;
+    footer(f, kCarryHeight);
+    f.textIn(kX[2], kX[5] - 1, 0.5, QStringLiteral("Átvitel:"), font(7, true), Align::Right).name =
+        QStringLiteral("LblAtvitelCim");
+    f.textIn(kX[5] + 0.7, kX[6] - 0.7, 0.5, QString(), font(7, true), Align::Right).name = QStringLiteral("LblAtvitel");
+    f.beforePrint = [this](printing::Band& band, printing::BandContext& ctx) {
+        band.label("LblAtvitelCim")->visible = !ctx.lastPage;
+        band.label("LblAtvitel")->visible = !ctx.lastPage;
+        band.label("LblAtvitel")->text = balanceAfter(ctx.lastRow).toString();
+    };
 
     r.beforeLayout = [this] {
         // Every layout starts again from the balance brought forward.
@@ -169,11 +207,28 @@ void TFrmPenztarJelentesNyomtat::build()
     cd.hLine(0, cx[3], 6);
     printing::Band& cs = c.summary;
     cs.height = 8;
-    cs.addBox(cx[0], cx[2], 1, 8);
-    cs.addBox(cx[2], cx[3], 1, 8);
-    cs.textIn(cx[0] + 0.7, cx[2] - 1.5, 2.3, QStringLiteral("Összesen:"), font(9, true), Align::Right);
+    cs.addBox(cx[0], cx[2], 1, 8).name = QStringLiteral("BoxOsszCim");
+    cs.addBox(cx[2], cx[3], 1, 8).name = QStringLiteral("BoxOssz");
+    cs.textIn(cx[0] + 0.7, cx[2] - 1.5, 2.3, QStringLiteral("Összesen:"), font(9, true), Align::Right).name =
+        QStringLiteral("LblOsszCim");
     cs.textIn(cx[2] + 0.7, cx[3] - 1.5, 2.3, QString(), font(9, true), Align::Right).name = QStringLiteral("LblOssz");
+    // What no note or coin covers (fillér under the smallest coin, a negative balance):
+    // a line of its own above the total, so the lines add up to "Összesen:".
+    cs.textIn(cx[0] + 0.7, cx[2] - 1.5, 1, QStringLiteral("Címletezhetetlen maradék"), font(9), Align::Right).name =
+        QStringLiteral("LblMaradekCim");
+    cs.textIn(cx[2] + 0.7, cx[3] - 1.5, 1, QString(), font(9), Align::Right).name = QStringLiteral("LblMaradek");
     cs.beforePrint = [this](printing::Band& band, printing::BandContext&) {
+        common::Money covered;
+        for (const reports::Cimlet& c : cimletek_.rows) covered += c.ertek;
+        const common::Money rest = figures_.zaro - covered;
+        const bool shown = !rest.isZero();
+        const double top = shown ? 6.0 : 0.0;  // the total moves under the remainder line
+        band.height = 8 + top;
+        band.label("LblMaradekCim")->visible = shown;
+        band.label("LblMaradek")->visible = shown;
+        band.label("LblMaradek")->text = rest.toString();
+        for (const char* n : {"BoxOsszCim", "BoxOssz"}) band.box(QString::fromLatin1(n))->rect.y = 1 + top;
+        for (const char* n : {"LblOsszCim", "LblOssz"}) band.label(QString::fromLatin1(n))->rect.y = 2.3 + top;
         // The closing balance itself, not a sum of the lines above.
         band.label("LblOssz")->text = figures_.zaro.toString();
     };
@@ -183,3 +238,10 @@ void TFrmPenztarJelentesNyomtat::build()
 printing::Document TFrmPenztarJelentesNyomtat::layout() { return printing::layoutComposite(QRCompositeReport1()); }
 
 void TFrmPenztarJelentesNyomtat::preview() { printing::previewComposite(QRCompositeReport1()); }
+
+common::Money TFrmPenztarJelentesNyomtat::balanceAfter(int row) const
+{
+    if (row >= 0 && static_cast<size_t>(row) < figures_.rows.size())
+        return figures_.rows[static_cast<size_t>(row)].egyenleg;
+    return figures_.nyito;
+}

@@ -68,6 +68,9 @@ public:
 
 private:
     void build();
+    // The running balance after a row of the list; before the first, the balance
+    // brought forward.
+    common::Money balanceAfter(int row) const;
 
     db::Attachment& attachment_;
     db::DataSet& lekerdez_;

@@ -31,9 +31,12 @@ WhereClause buildWhere(const Selection& s)
         add(s.datumIg ? QStringLiteral("and (b.datum >= :DTOL") : QStringLiteral("and b.datum >= :DTOL"),
             QStringLiteral("DTOL"), *s.datumTol,
             QStringLiteral("Bizonylat dátum >= ") + common::shortDate(*s.datumTol));
+    // The last date takes its whole day: a voucher stored with a time of day (by SQL or
+    // an older program) on that day is in the range, so the bound is the next midnight.
     if (s.datumIg)
-        add(s.datumTol ? QStringLiteral("and b.datum <= :DIG)") : QStringLiteral("and b.datum <= :DIG"),
-            QStringLiteral("DIG"), *s.datumIg, QStringLiteral("Bizonylat dátum <= ") + common::shortDate(*s.datumIg));
+        add(s.datumTol ? QStringLiteral("and b.datum < :DIG)") : QStringLiteral("and b.datum < :DIG"),
+            QStringLiteral("DIG"), s.datumIg->addDays(1),
+            QStringLiteral("Bizonylat dátum <= ") + common::shortDate(*s.datumIg));
 
     if (s.juzer)
         add(QStringLiteral("and b.penztaros_id = :JID"), QStringLiteral("JID"), s.juzer->id,

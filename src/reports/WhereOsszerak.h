@@ -41,7 +41,8 @@ struct WhereClause {
 };
 
 // The filter builder's grammar, without any query: each given bound becomes one line
-// starting with "and"; a range with both bounds becomes a bracketed pair.
+// starting with "and"; a range with both bounds becomes a bracketed pair. The last date
+// covers its whole day ("b.datum < :DIG" with DIG the next day).
 WhereClause buildWhere(const Selection& selection);
 
 // The filter builder: appends the condition lines to the query's SQL (after its base

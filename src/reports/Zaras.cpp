@@ -38,6 +38,7 @@ TFrmZaras::TFrmZaras(QWidget* parent)
     Label2 = new QLabel(QStringLiteral("Zárás dátuma:"), this);
     EdtZarasDatum = new reports::DatePicker(this);
     LblUtolsoZaras = new QLabel(QStringLiteral("Utolsó zárás: "), this);
+    LblLezarva = new QLabel(this);
     auto button = [this](const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setAutoDefault(true);
@@ -52,7 +53,8 @@ TFrmZaras::TFrmZaras(QWidget* parent)
     grid->addWidget(Label2, 0, 0);
     grid->addWidget(EdtZarasDatum, 0, 1);
     grid->addWidget(LblUtolsoZaras, 1, 0, 1, 2);
-    grid->setColumnStretch(2, 1);
+    grid->addWidget(LblLezarva, 1, 2);
+    grid->setColumnStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnZaras);
     buttons->addWidget(BtnNyomtat);
@@ -98,6 +100,10 @@ void TFrmZaras::UtolsoZaras()
         QryUtolso.open();
         LblUtolsoZaras->setText(
             reports::lastClosingText(QryUtolso.isEmpty() ? std::nullopt : QryUtolso.asDateTime("DATUM")));
+        // The moment a closing ran says little about what it closed: the day the books
+        // are closed up to is what decides which dates can still be recorded.
+        LblLezarva->setText(reports::closedThroughText(
+            QryUtolso.isEmpty() ? std::nullopt : db::toDate(QryUtolso.value("LEZARVA_NAP"))));
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

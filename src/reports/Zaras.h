@@ -26,6 +26,7 @@ public:
     QLabel* Label2;
     reports::DatePicker* EdtZarasDatum;
     QLabel* LblUtolsoZaras;
+    QLabel* LblLezarva;  // the day the books are closed up to
     QPushButton* BtnZaras;
     QPushButton* BtnNyomtat;
     QPushButton* BtnExit;
@@ -38,7 +39,7 @@ public:
     void BtnZarasClick();
     void BtnNyomtatClick();
     void BtnExitClick();
-    // Refreshes "Utolsó zárás:".
+    // Refreshes "Utolsó zárás:" and "Lezárva:".
     void UtolsoZaras();
 
 protected:

@@ -11,7 +11,7 @@ namespace reports {
 void prepareUtolso(db::Query& query, qint64 cegId)
 {
     query.close();
-    query.setSql({"select max(datum) as datum from ZARAS", "where ceg_id = :CID"});
+    query.setSql({"select max(datum) as datum, max(lezarva_nap) as lezarva_nap from ZARAS", "where ceg_id = :CID"});
     query.setParam("CID", cegId);
 }
 
@@ -37,6 +37,12 @@ QString lastClosingText(const std::optional<QDateTime>& moment)
 {
     if (!moment || !moment->isValid()) return QStringLiteral("Utolsó zárás: nincs");
     return QStringLiteral("Utolsó zárás: ") + generalDateTime(*moment);
+}
+
+QString closedThroughText(const std::optional<QDate>& day)
+{
+    if (!day || !day->isValid()) return QString();
+    return QStringLiteral("Lezárva: %1-ig").arg(common::shortDate(*day));
 }
 
 void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum)

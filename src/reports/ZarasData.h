@@ -19,12 +19,16 @@ namespace reports {
 
 // The cash closing without its window, shared by the window and the command line.
 
-// QryUtolso: the moment of the company's latest closing run, if any.
+// QryUtolso: the moment of the company's latest closing run (DATUM), if any, and the
+// day its books are closed up to (LEZARVA_NAP).
 void prepareUtolso(db::Query& query, qint64 cegId);
 std::optional<QDateTime> lastClosing(db::Attachment& attachment, qint64 cegId);
 // "Utolsó zárás: " and the moment in the general date-time format (the time left out
 // when it is exactly midnight), or "Utolsó zárás: nincs" when the company has none.
 QString lastClosingText(const std::optional<QDateTime>& moment);
+// "Lezárva: " and the closing day in the short date format with "-ig" ("Lezárva:
+// 2026. 09. 30.-ig"), empty while the books are closed up to no day.
+QString closedThroughText(const std::optional<QDate>& day);
 // Short date, then the time unless it is midnight: "2008. 03. 15. 14:05:09".
 QString generalDateTime(const QDateTime& moment);
 

@@ -513,10 +513,9 @@ void TFrmBeKiParent::wireHeader()
             refuse(QStringLiteral("Ebbe a tömbe csak ") + utotag + QStringLiteral(" évi bizonylatokat rögzíthet!"));
         // A closing makes the vouchers up to its date final: nothing may be dated into
         // the closed period afterwards, or the closed totals would change under it.
-        if (auto closed = vouchers::latestClosedDate(DM->IBDatabase(), ds.value("ID_BIZONYLAT_TOMB"));
+        if (auto closed = vouchers::companyClosedThrough(DM->IBDatabase(), ds.transaction(), DM->CurrentCegId);
             closed && datum->date() <= *closed)
-            refuse(QStringLiteral("A tömb %1 napig le van zárva, erre a napra vagy korábbra nem rögzíthet bizonylatot!")
-                       .arg(common::shortDate(*closed)));
+            refuse(vouchers::closedPeriodText(*closed));
         DM->CommonDataWrite(ds);
     };
     QryBizonylat.afterPost = [this](db::DataSet& ds) {

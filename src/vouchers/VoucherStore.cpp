@@ -1,5 +1,6 @@
 #include "vouchers/VoucherStore.h"
 
+#include "common/HuFormat.h"
 #include "common/Seams.h"
 #include "db/Error.h"
 #include "db/Query.h"
@@ -30,6 +31,25 @@ void checkOpen(db::Attachment& att, db::Transaction& tr, const db::Value& id)
     q.open();
     if (q.eof() || q.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
     if (q.asInt("LEZART").value_or(0) == 1) throw db::Error(kClosedText);
+}
+
+// Refuses a header dated on or before its company's closing day, reading inside `tr`.
+// The company is the one the header was stamped with; a header without one belongs to
+// its pad's company.
+void checkNotInClosedPeriod(db::DataSet& h, db::Transaction& tr)
+{
+    const auto datum = h.asDateTime("DATUM");
+    if (!datum) return;
+    std::optional<qint64> ceg = h.asInt("CEG_ID");
+    if (!ceg) {
+        db::Query q(h.attachment(), tr, {"select CEG_ID from BIZONYLAT_TOMB where ID = :ID"});
+        q.setParam("ID", h.value("ID_BIZONYLAT_TOMB"));
+        q.open();
+        if (!q.eof()) ceg = q.asInt("CEG_ID");
+    }
+    if (!ceg) return;
+    if (auto closed = companyClosedThrough(h.attachment(), tr, *ceg); closed && datum->date() <= *closed)
+        throw db::Error(closedPeriodText(*closed));
 }
 
 void rollbackQuietly(db::Transaction& tr)
@@ -117,6 +137,7 @@ void saveHeader(db::DataSet& h)
     if (h.currentChange() != db::DataSet::RowChange::Inserted || !db::isNull(h.value("BIZSZAM"))) {
         try {
             if (h.currentChange() == db::DataSet::RowChange::Modified) checkOpen(att, tr, id);
+            checkNotInClosedPeriod(h, tr);
             h.applyUpdates(false);
             tr.commitRetaining();
         } catch (...) {
@@ -132,6 +153,7 @@ void saveHeader(db::DataSet& h)
     int pause = 10;
     for (;;) {
         try {
+            checkNotInClosedPeriod(h, tr);
             db::Query take(att, tr,
                            {"update BIZONYLAT_TOMB set SORSZAM = coalesce(SORSZAM, 0) + 1, UTOLSOKIADAS = :MOST",
                             "where ID = :ID", "returning SORSZAM, ELOTAG, UTOTAG"});
@@ -202,6 +224,22 @@ VoucherState voucherState(db::Attachment& att, const db::Value& voucherId)
 bool isClosedInDatabase(db::Attachment& att, const db::Value& voucherId)
 {
     return voucherState(att, voucherId) != VoucherState::Open;
+}
+
+std::optional<QDate> companyClosedThrough(db::Attachment& att, db::Transaction& tr, qint64 cegId)
+{
+    db::Query q(att, tr, {"select max(LEZARVA_NAP) from ZARAS where CEG_ID = :CEG"});
+    q.setParam("CEG", cegId);
+    q.open();
+    const std::optional<QDate> day = db::toDate(q.valueAt(0));
+    q.close();
+    return day;
+}
+
+QString closedPeriodText(const QDate& closedThrough)
+{
+    return QStringLiteral("A könyvek %1-ig le vannak zárva, erre a napra vagy korábbra nem rögzíthet bizonylatot!")
+        .arg(common::shortDate(closedThrough));
 }
 
 std::optional<QDate> latestClosedDate(db::Attachment& att, const db::Value& padId)

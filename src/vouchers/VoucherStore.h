@@ -28,8 +28,10 @@ void configureItems(db::DataSet& items);
 // counter and the voucher become durable together and two workstations never get one
 // serial: a lock held by another workstation is waited out for about two seconds, then
 // the save is refused in Hungarian with nothing written. A changed voucher is written
-// only while the database says it is open and live. On any failure the transaction is
-// rolled back and the change stays pending for the next attempt.
+// only while the database says it is open and live. A new or changed voucher dated on
+// or before the company's closing day is refused (closedPeriodText), read in the saving
+// transaction itself. On any failure the transaction is rolled back and the change
+// stays pending for the next attempt.
 void saveHeader(db::DataSet& header);
 
 // Writes the items' posted changes and recomputes the voucher's total from its stored
@@ -43,6 +45,13 @@ VoucherState voucherState(db::Attachment& attachment, const db::Value& voucherId
 
 // Is the voucher closed (or gone) as the database says now?
 bool isClosedInDatabase(db::Attachment& attachment, const db::Value& voucherId);
+
+// The day the company's books are closed up to: the latest day a closing closed
+// (max(ZARAS.LEZARVA_NAP)), read in `tr`; empty while the company has none. No voucher
+// may be recorded or changed to a date on or before it.
+std::optional<QDate> companyClosedThrough(db::Attachment& attachment, db::Transaction& tr, qint64 cegId);
+// "A könyvek <date>-ig le vannak zárva, erre a napra vagy korábbra nem rögzíthet bizonylatot!"
+QString closedPeriodText(const QDate& closedThrough);
 
 // The date of the pad's latest closed voucher, if any.
 std::optional<QDate> latestClosedDate(db::Attachment& attachment, const db::Value& padId);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace db;
 using testsupport::TempDatabase;
 
@@ -176,4 +178,86 @@ TEST_F(DataSetTest, NavigationLocateAndSignals)
     list.ds.close();
     EXPECT_GE(stateChanges, 2);
     EXPECT_GE(rowMoves, 3);
+}
+
+// A window that rebuilds its select and opens it again used to keep the first run's rows:
+// open() on an open set did nothing, whichever way the select had been changed. Each
+// way of changing it must make the next open() read the new select; an unchanged select
+// keeps the rows and the current row; pending changes are never dropped by a re-read.
+TEST_F(DataSetTest, ReopeningAfterTheSelectChangedReadsTheNewSelect)
+{
+    AfaList l(att);
+    l.ds.setSql({"select * from AFA", "where ELO = 1 and AFASZ >= :MIN", "order by ID"});
+    l.ds.setParam("MIN", qint64(0));
+    l.ds.open();
+    const int all = l.ds.recordCount();
+    ASSERT_GT(all, 2);
+
+    struct Case {
+        const char* name;
+        std::function<void(DataSet&)> change;
+        int expected;
+    };
+    const Case cases[] = {
+        {"parameter through the data set", [](DataSet& d) { d.setParam("MIN", qint64(1000)); }, 0},
+        {"parameter through its query", [](DataSet& d) { d.query().setParam("MIN", qint64(0)); }, all},
+        {"SQL through its query",
+         [](DataSet& d) {
+             QStringList sql = d.query().sql();
+             sql[1] = "where ELO = 1 and AFASZ >= :MIN and ID = 1";
+             d.query().setSql(sql);
+         },
+         1},
+        {"parameters cleared and set again",
+         [](DataSet& d) {
+             d.query().clearParams();
+             d.setParam("MIN", qint64(1000));
+         },
+         0},
+        {"SQL through the data set",
+         [](DataSet& d) {
+             d.setSql({"select * from AFA", "where ELO = 1 and AFASZ >= :MIN", "order by ID"});
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int closes = 0, states = 0;
+        l.ds.afterClose = [&](DataSet&) { ++closes; };
+        auto conn = QObject::connect(&l.ds, &DataSet::stateChanged, [&](DataSet::State) { ++states; });
+        c.change(l.ds);
+        EXPECT_TRUE(l.ds.isStale());
+        l.ds.open();
+        EXPECT_FALSE(l.ds.isStale());
+        EXPECT_EQ(l.ds.recordCount(), c.expected);
+        // Re-read as a close and an open: the windows' state handlers see both.
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(states, 2);
+        QObject::disconnect(conn);
+    }
+    l.ds.afterClose = nullptr;
+
+    // Unchanged: open() keeps the rows, the current row and the editing.
+    l.ds.setParam("MIN", qint64(0));
+    l.ds.open();
+    l.ds.last();
+    const int row = l.ds.recNo();
+    l.ds.edit();
+    l.ds.setValue("NEV", QStringLiteral("Átírt"));
+    l.ds.open();
+    EXPECT_EQ(l.ds.recNo(), row);
+    EXPECT_TRUE(l.ds.isEditing());
+    EXPECT_EQ(l.ds.text("NEV"), QStringLiteral("Átírt"));
+
+    // Changed under an edit or a pending change: refused, nothing dropped.
+    l.ds.setParam("MIN", qint64(1000));
+    EXPECT_THROW(l.ds.open(), Error);
+    EXPECT_TRUE(l.ds.isEditing());
+    l.ds.post();
+    EXPECT_THROW(l.ds.open(), Error);
+    EXPECT_TRUE(l.ds.updatesPending());
+    EXPECT_EQ(l.ds.recordCount(), all);
+    l.save();
+    l.ds.open();
+    EXPECT_EQ(l.ds.recordCount(), 0);
 }

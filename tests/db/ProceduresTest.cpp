@@ -197,8 +197,9 @@ TEST_F(Procedures, ZarasClosesEveryPadUpToTheDateAndLogsEachFetchedPad)
         t.commit();
         return rows;
     };
+    // The closing date is a day: the voucher of 10:00 on that day is closed with it.
     const QDateTime closing(QDate(2020, 5, 2), QTime(0, 0));
-    auto first = close(closing.addDays(1));
+    auto first = close(closing);
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[1], std::make_pair(qint64(1), *Money::parse("100")));
     EXPECT_EQ(first[2], std::make_pair(qint64(1), *Money::parse("40")));
@@ -207,13 +208,15 @@ TEST_F(Procedures, ZarasClosesEveryPadUpToTheDateAndLogsEachFetchedPad)
     EXPECT_EQ(toInt(scalar("select LEZART from BIZONYLAT where ID = :I", {{"I", later}})), 0);
     EXPECT_EQ(toInt(scalar("select count(*) from ZARAS")), 2);
 
-    auto second = close(closing.addDays(1));
+    auto second = close(closing);
     EXPECT_EQ(second[1], std::make_pair(qint64(0), Money()));
     EXPECT_EQ(second[2], std::make_pair(qint64(0), Money()));
     EXPECT_EQ(toInt(scalar("select count(*) from ZARAS")), 4);
     EXPECT_EQ(toInt(scalar("select count(*) from ZARAS where PENZTAROS_ID = 1 and UJUZER = 1 and CEG_ID = 1 "
                            "and PENZTAR_ID = 1 and DEVIZA_ID = 1")),
               4);
+    // Every row keeps the day the books were closed up to.
+    EXPECT_EQ(toInt(scalar("select count(*) from ZARAS where LEZARVA_NAP = '2020-05-02 00:00'")), 4);
 }
 
 class DecNr : public Procedures {

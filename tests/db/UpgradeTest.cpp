@@ -58,7 +58,7 @@ TEST(Upgrade, UpToDateDatabaseIsLeftAsItIsAndNothingIsShown)
     startProgram(f);
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
     EXPECT_EQ(versionOf(f, "PROC_GETNYITO"), "2");
-    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "2");
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "3");
     EXPECT_EQ(count(f, "select NEGATIV from PRG_SET"), 0);
     EXPECT_EQ(displayText(scalar(f, "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) "
                                     "from rdb$relation_fields")),
@@ -115,13 +115,15 @@ TEST(Upgrade, ProcedureVersionsDecideWhatIsInstalled)
     };
     const Case cases[] = {
         {"version 1 is replaced and its row set to 2",
-         "update PROCEDURES set VERSION = 1 where \"PROCEDURE\" = 'PROC_GETNYITO';", "2", "2", true, false},
-        {"a missing row is inserted", "delete from PROCEDURES where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "2",
-         false, true},
-        {"version 3 is left alone", "update PROCEDURES set VERSION = 3 where \"PROCEDURE\" = 'PROC_ZARAS';", "2",
-         "3", false, false},
+         "update PROCEDURES set VERSION = 1 where \"PROCEDURE\" = 'PROC_GETNYITO';", "2", "3", true, false},
+        {"a missing row is inserted", "delete from PROCEDURES where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "3", false,
+         true},
+        {"the closing of version 2 is replaced and its row set to 3",
+         "update PROCEDURES set VERSION = 2 where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "3", false, true},
+        {"a newer version is left alone", "update PROCEDURES set VERSION = 4 where \"PROCEDURE\" = 'PROC_ZARAS';", "2",
+         "4", false, false},
         {"version 0 counts as none: installed again with a further row",
-         "update PROCEDURES set VERSION = 0 where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "0,2", false, true},
+         "update PROCEDURES set VERSION = 0 where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "0,3", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +180,7 @@ TEST(Upgrade, UnreachableDatabaseGivesTheWarningsAndNoCrash)
     RunUpgrade(d);
     // Per column the catalog check and the alter script, per procedure the version
     // query and the script.
-    EXPECT_EQ(sink.entries.size(), 5u * 2 + 2u * 2);
+    EXPECT_EQ(sink.entries.size(), 6u * 2 + 2u * 2);
     for (const auto& e : sink.entries) {
         EXPECT_EQ(e.kind, "warning");
         EXPECT_TRUE(e.text.startsWith(kWarning)) << e.text.toStdString();
@@ -241,4 +243,68 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
     EXPECT_EQ(count(f, "select count(*) from PENZTAR_MOZGAS"), rows);
     EXPECT_EQ(count(f, "select gen_id(GEN_UGYINTEZO, 0) from rdb$database"), 41);
     EXPECT_EQ(*toMoney(scalar(f, balance)), expected);
+}
+
+// A database from before the closing day was kept: the column comes with the best date
+// its closed vouchers tell, once. Company 1 has closings on record (the latest run's rows
+// get the day), company 2 has vouchers closed by SQL and no closing row (a row of its
+// own), company 3 has closed nothing (nothing is recorded for it).
+TEST(Upgrade, ClosingDayIsAddedAndFilledFromTheClosedVouchers)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    {
+        // The closing as the older program installed it, which did not know the column.
+        Attachment a(f.options());
+        Transaction t(a, Transaction::Profile::ClientDefault, false);
+        QStringList older = schemaScript("proc_zaras");
+        older.replaceInStrings("PENZTAR_ID, LEZARVA_NAP)", "PENZTAR_ID)")
+            .replaceInStrings(":penztarid, :nap)", ":penztarid)");
+        ScriptRunner(a, t).run(older);
+        ScriptRunner(a, t).run({"update PROCEDURES set VERSION = 2 where \"PROCEDURE\" = 'PROC_ZARAS';"});
+        t.commit();
+    }
+    testsupport::exec(
+        f.path(),
+        {"alter table ZARAS drop LEZARVA_NAP;", "insert into CEG (ID, NEV, ELO) values (2, 'Második Kft.', 1);",
+         "insert into CEG (ID, NEV, ELO) values (3, 'Harmadik Bt.', 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (1, 1, '2026-08-31 18:49:28', 1, 1, 1, 100, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (2, 1, '2026-09-15', 1, 0, 1, 100, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (3, 1, '2026-03-02 08:00', 1, 1, 2, 100, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (4, 1, '2026-09-20', 1, 0, 3, 100, 1);",
+         "insert into ZARAS (ID, CEG_ID, DATUM, BIZONYLAT_TOMB_ID) values (1, 1, '2026-07-01 10:00', 1);",
+         "insert into ZARAS (ID, CEG_ID, DATUM, BIZONYLAT_TOMB_ID) values (2, 1, '2026-09-01 10:00', 1);",
+         "insert into ZARAS (ID, CEG_ID, DATUM, BIZONYLAT_TOMB_ID) values (3, 1, '2026-09-01 10:00', 2);",
+         "alter sequence GEN_ZARAS restart with 3;"});
+    RecordingSink sink;
+    startProgram(f);
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(count(f, catalogQuery("ZARAS", "LEZARVA_NAP")), 1);
+    auto closedThrough = [&](int ceg) {
+        return displayText(scalar(f, QStringLiteral("select cast(max(LEZARVA_NAP) as varchar(30)) from ZARAS "
+                                                    "where CEG_ID = %1")
+                                         .arg(ceg)));
+    };
+    EXPECT_EQ(closedThrough(1), "2026-08-31 00:00:00.0000");
+    EXPECT_EQ(closedThrough(2), "2026-03-02 00:00:00.0000");
+    EXPECT_EQ(closedThrough(3), "");
+    EXPECT_EQ(displayText(scalar(f,
+                                 "select list(ID) from (select ID from ZARAS where LEZARVA_NAP is not null "
+                                 "and CEG_ID = 1 order by ID)")),
+              "2,3");
+    // The company without closing rows gets one; no closing ran then, so no moment.
+    EXPECT_EQ(count(f, "select count(*) from ZARAS where CEG_ID = 2 and DATUM is null and ID > 3"), 1);
+    EXPECT_EQ(count(f, "select count(*) from ZARAS"), 4);
+
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "3");
+
+    // Once in the life of a database: a later start leaves the rows as they are.
+    testsupport::exec(f.path(), {"update ZARAS set LEZARVA_NAP = null where CEG_ID = 2;"});
+    startProgram(f);
+    EXPECT_EQ(closedThrough(2), "");
+    EXPECT_EQ(count(f, "select count(*) from ZARAS"), 4);
+    EXPECT_TRUE(sink.entries.empty());
 }

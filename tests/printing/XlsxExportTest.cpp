@@ -55,38 +55,78 @@ private slots:
         QVERIFY(x.bold(1, 0) && x.bold(1, 1));
     }
 
-    // A data set's rows come out as the texts the grid shows: money "#,##0.00", dates as
-    // the short date; fields without a title fall back to their names; the data set
-    // stays on the row it was on.
-    void dataSetRowsAsDisplayed()
+    // Amounts used to be written as their display texts ("12 500,00"), which a
+    // spreadsheet cannot add up. Amounts come out as numbers shown "#,##0.00", whole
+    // numbers as numbers, dates as dates shown "yyyy. mm. dd." (the time kept and shown
+    // when there is one), texts and a grid's display function as text; fields without a
+    // title fall back to their names; the data set stays on the row it was on.
+    void dataSetRowsAsValues()
     {
         db::Attachment att(dbFile_->options());
         db::Transaction tr(att);
         db::DataSet ds(att, tr);
-        ds.setSql(
-            {"select cast(12500 as numeric(18,2)) as BRUTTO, cast('2008-03-15' as timestamp) as "
-             "DATUM,",
-             "'Árvíztűrő' as NEV from RDB$DATABASE",
-             "union all select cast(-4.5 as numeric(18,2)), cast('2008-03-16 10:20:30' as "
-             "timestamp), null",
-             "from RDB$DATABASE"});
+        ds.setSql({"select cast(12500 as numeric(18,2)) as BRUTTO, cast('2008-03-15' as timestamp) as DATUM,",
+                   "'Árvíztűrő' as NEV, 'B/000000007/2008' as SZAM, 7 as BIZSZAM, 1 as IRANY from RDB$DATABASE",
+                   "union all select cast(-4.5 as numeric(18,2)), cast('2008-03-16 10:20:30' as timestamp), null,",
+                   "'B/000000008/2008', 8, -1 from RDB$DATABASE",
+                   "union all select cast(1234567.89 as numeric(18,2)), cast('1899-12-30' as timestamp), 'x',",
+                   "'', 9, 1 from RDB$DATABASE"});
         ds.open();
-        ds.last();
-        DataSetRows rows(ds, {{"BRUTTO", "Bruttó"}, {"DATUM", ""}, {"NEV", "Név"}});
+        ds.moveTo(1);
+        const auto irany = [](const db::Value& v) {
+            return db::toInt(v) == 1 ? QString("Bevétel") : QString("Kiadás");
+        };
+        DataSetRows rows(ds, {{"BRUTTO", "Bruttó"},
+                              {"DATUM", ""},
+                              {"NEV", "Név"},
+                              {"SZAM", "Szám"},
+                              {"BIZSZAM", "Sorszám"},
+                              {"IRANY", "Irány", 10, irany}});
         QTemporaryDir dir;
         const QString file = dir.filePath("lista.xlsx");
         QVERIFY(writeXlsx(rows, file, "Adatok"));
         QCOMPARE(ds.recNo(), 1);
         const auto x = readXlsx(file);
-        QCOMPARE(x.rowCount(), 3);
+        QVERIFY(x.ok);
+        QCOMPARE(x.rowCount(), 4);
         QCOMPARE(x.text(1, 1), QString("DATUM"));
-        QCOMPARE(x.text(2, 0), QString("12 500,00"));
-        QCOMPARE(x.text(2, 1), QString("2008. 03. 15."));
+        QVERIFY(x.bold(1, 0) && !x.bold(2, 0));
+
+        // The amount column sums as the spreadsheet would sum it.
+        double sum = 0;
+        for (int r = 2; r <= 4; ++r) {
+            const testsupport::XlsxCell* c = x.cell(r, 0);
+            QVERIFY(c && c->number);
+            QCOMPARE(c->format, QString("#,##0.00"));
+            sum += c->text.toDouble();
+        }
+        QCOMPARE(qRound64(sum * 100), qint64(124706339));  // 12 500 − 4,50 + 1 234 567,89
+
+        // Dates: the day's serial number, the time as its fraction.
+        const testsupport::XlsxCell* d = x.cell(2, 1);
+        QVERIFY(d && d->number);
+        QCOMPARE(d->format, QString("yyyy. mm. dd."));
+        QCOMPARE(d->text.toDouble(), double(QDate(1899, 12, 30).daysTo(QDate(2008, 3, 15))));
+        const testsupport::XlsxCell* m = x.cell(3, 1);
+        QVERIFY(m && m->number);
+        QCOMPARE(m->format, QString("yyyy. mm. dd. hh:mm:ss"));
+        QCOMPARE(qRound64(m->text.toDouble() * 86400),
+                 qint64(QDate(1899, 12, 30).daysTo(QDate(2008, 3, 16))) * 86400 + 10 * 3600 + 20 * 60 + 30);
+        // Before the spreadsheet's first day: kept as the text the grid shows.
+        QVERIFY(!x.cell(4, 1)->number);
+        QCOMPARE(x.text(4, 1), QString("1899. 12. 30."));
+
+        // Whole numbers are numbers; texts that look like numbers and mapped codes stay text.
+        QVERIFY(x.cell(2, 4)->number);
+        QCOMPARE(x.text(2, 4), QString("7"));
+        QCOMPARE(x.cell(2, 4)->format, QString());
+        QVERIFY(!x.cell(2, 2)->number);
         QCOMPARE(x.text(2, 2), QString("Árvíztűrő"));
-        QCOMPARE(x.text(3, 0), QString("-4,50"));
-        QCOMPARE(x.text(3, 1), QString("2008. 03. 16. 10:20:30"));
-        QCOMPARE(x.text(3, 2), QString());
-        QVERIFY(!x.bold(2, 0));
+        QVERIFY(!x.cell(2, 3)->number);
+        QCOMPARE(x.text(2, 3), QString("B/000000007/2008"));
+        QVERIFY(!x.cell(3, 5)->number);
+        QCOMPARE(x.text(3, 5), QString("Kiadás"));
+        QVERIFY(!x.cell(3, 2));  // NULL: no cell
     }
 
     // A data set behind a report: hooks read its current row as usual, while the window's

@@ -9,14 +9,17 @@
 #include <vector>
 
 // Reads back what a spreadsheet program would see in an .xlsx file: the sheet names,
-// and for the first sheet every cell's text and whether its font is bold. Handles both
+// and for the first sheet every cell's text, whether its font is bold, whether it is
+// stored as a number and its number format. Handles both
 // string layouts: shared strings (sharedStrings.xml) and inline strings (written by the
 // constant-memory mode).
 namespace testsupport {
 
 struct XlsxCell {
-    QString text;
+    QString text;  // a number's or date's stored value ("12500.5", "39522") as written
     bool bold = false;
+    bool number = false;  // stored as a number (dates are numbers with a date format)
+    QString format;       // the number format code, empty for General
 };
 
 struct XlsxContent {
@@ -30,6 +33,13 @@ struct XlsxContent {
         if (r == rows.end()) return {};
         auto c = r->second.find(col);
         return c == r->second.end() ? QString() : c->second.text;
+    }
+    const XlsxCell* cell(int row, int col) const
+    {
+        auto r = rows.find(row);
+        if (r == rows.end()) return nullptr;
+        auto c = r->second.find(col);
+        return c == r->second.end() ? nullptr : &c->second;
     }
     bool bold(int row, int col) const
     {
@@ -67,8 +77,12 @@ inline XlsxContent readXlsx(const QString& file)
         if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet")
             out.sheetNames << x.attributes().value(QStringLiteral("name")).toString();
 
-    // Which style indexes (cellXfs) use a bold font.
+    // Which style indexes (cellXfs) use a bold font, and their number formats (the
+    // built-in ones a writer uses for the common codes, and those the file declares).
     std::vector<bool> fontBold, xfBold;
+    std::map<int, QString> numFmts{{0, QString()},  {1, "0"},         {2, "0.00"},          {3, "#,##0"},
+                                   {4, "#,##0.00"}, {14, "m/d/yyyy"}, {22, "m/d/yyyy h:mm"}};
+    std::vector<QString> xfFormat;
     {
         QXmlStreamReader x(unzipMember(file, QStringLiteral("xl/styles.xml")));
         bool inFonts = false, inXfs = false;
@@ -83,9 +97,13 @@ inline XlsxContent readXlsx(const QString& file)
                     fontBold.push_back(false);
                 else if (inFonts && x.name() == u"b" && !fontBold.empty())
                     fontBold.back() = true;
+                else if (x.name() == u"numFmt")
+                    numFmts[x.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+                        x.attributes().value(QStringLiteral("formatCode")).toString();
                 else if (inXfs && x.name() == u"xf") {
                     const int fontId = x.attributes().value(QStringLiteral("fontId")).toInt();
                     xfBold.push_back(fontId >= 0 && fontId < int(fontBold.size()) && fontBold[size_t(fontId)]);
+                    xfFormat.push_back(numFmts[x.attributes().value(QStringLiteral("numFmtId")).toInt()]);
                 }
             } else if (t == QXmlStreamReader::EndElement) {
                 if (x.name() == u"fonts")
@@ -123,7 +141,9 @@ inline XlsxContent readXlsx(const QString& file)
                 col = columnOf(x.attributes().value(QStringLiteral("r")).toString());
                 type = x.attributes().value(QStringLiteral("t")).toString();
                 const int s = x.attributes().value(QStringLiteral("s")).toInt();
-                cell = XlsxCell{QString(), s >= 0 && s < int(xfBold.size()) && xfBold[size_t(s)]};
+                cell = XlsxCell{QString(), s >= 0 && s < int(xfBold.size()) && xfBold[size_t(s)],
+                                type.isEmpty() || type == u"n",
+                                s >= 0 && s < int(xfFormat.size()) ? xfFormat[size_t(s)] : QString()};
             } else if (inCell && x.name() == u"v") {
                 const QString v = x.readElementText();
                 cell.text = type == u"s" ? shared.value(v.toInt()) : v;

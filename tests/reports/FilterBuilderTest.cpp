@@ -1,5 +1,7 @@
 // The filter builder's grammar and the date reading of the selection controls.
 
+#include "TestDb.h"
+
 #include "db/Attachment.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -56,7 +58,7 @@ std::vector<Case> cases()
          "Bizonylat dátum >= 2008. 03. 05."},
         {"last date only",
          with([](Selection& s) { s.datumIg = d2; }),
-         {"and b.datum <= :DIG"},
+         {"and b.datum < :DIG"},
          {"DIG"},
          "Bizonylat dátum <= 2008. 03. 31."},
         {"both dates bracketed",
@@ -64,7 +66,7 @@ std::vector<Case> cases()
              s.datumTol = d1;
              s.datumIg = d2;
          }),
-         {"and (b.datum >= :DTOL", "and b.datum <= :DIG)"},
+         {"and (b.datum >= :DTOL", "and b.datum < :DIG)"},
          {"DTOL", "DIG"},
          "Bizonylat dátum >= 2008. 03. 05., Bizonylat dátum <= 2008. 03. 31."},
         {"cashier",
@@ -143,7 +145,7 @@ std::vector<Case> cases()
          }),
          {"and b.id_bizonylat_tomb in (select ID from bizonylat_tomb btt where btt.penztar_id = "
           ":PID)",
-          "and b.id_bizonylat_tomb = :BTID", "and (b.datum >= :DTOL", "and b.datum <= :DIG)",
+          "and b.id_bizonylat_tomb = :BTID", "and (b.datum >= :DTOL", "and b.datum < :DIG)",
           "and b.penztaros_id = :JID", "and (b.bizszam >= :BSZTOL", "and b.bizszam <= :BSZIG)",
           "and (b.brutto >= :BRUTTOL", "and b.brutto <= :BRUTIG)"},
          {"PID", "BTID", "DTOL", "DIG", "JID", "BSZTOL", "BSZIG", "BRUTTOL", "BRUTIG"},
@@ -182,6 +184,52 @@ TEST(FilterBuilder, ParameterValuesAreTheBounds)
     EXPECT_EQ(db::toDate(w.params[1].second), d1);
     EXPECT_EQ(db::toInt(w.params[2].second), 10);
     EXPECT_EQ(db::toMoney(w.params[3].second), Money::fromCents(123450));
+}
+
+// A database written by SQL holds voucher dates with a time of day: the last date of a
+// range used to stop at its midnight and leave that day's later vouchers out.
+TEST(FilterBuilder, DateBoundsTakeWholeDays)
+{
+    testsupport::TempDatabase f(testsupport::TempDatabase::Content::Demo);
+    testsupport::exec(
+        f.path(),
+        {"insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (1, 1, '2008-03-04 23:59:59', 1, 0, 1, 1, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (2, 1, '2008-03-05 00:00', 1, 0, 1, 1, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (3, 1, '2008-03-31 18:49:28', 1, 0, 1, 1, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (4, 1, '2008-03-31 23:59:59.9999', 1, 0, 1, 1, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (5, 1, '2008-04-01 00:00', 1, 0, 1, 1, 1);"});
+    struct C {
+        const char* name;
+        std::optional<QDate> from, to;
+        const char* ids;
+    };
+    const C table[] = {
+        {"both", d1, d2, "2,3,4"},
+        {"to only", std::nullopt, d2, "1,2,3,4"},
+        {"from only", d1, std::nullopt, "2,3,4,5"},
+        {"one day with times", QDate(2008, 3, 31), QDate(2008, 3, 31), "3,4"},
+        {"a day without vouchers", QDate(2008, 3, 6), QDate(2008, 3, 6), ""},
+    };
+    db::Attachment att(f.options());
+    for (const C& c : table) {
+        SCOPED_TRACE(c.name);
+        db::Transaction tr(att);
+        db::Query q(att, tr, {"select b.ID from bizonylat b", "where b.ceg_id = 1 and b.elo = 1 "});
+        Selection s;
+        s.datumTol = c.from;
+        s.datumIg = c.to;
+        reports::WhereOsszerak(q, s);
+        QStringList sql = q.sql();
+        q.setSql(sql << "order by b.ID");
+        QStringList ids;
+        for (q.open(); !q.eof(); q.next()) ids << QString::number(*q.asInt("ID"));
+        EXPECT_EQ(ids.join(','), QString::fromLatin1(c.ids));
+    }
 }
 
 // The builder goes after the base where clause, each fragment on a line of its own, and

@@ -86,6 +86,56 @@ void choose(reports::LookupBox* box, const QString& text)
     box->setCurrentIndex(i);
 }
 
+// The amount printed on the same line as `caption`, right of it; empty when none.
+QString amountBeside(const printing::Page& p, const QString& caption)
+{
+    const printing::TextItem* c = p.find(caption);
+    if (!c) return {};
+    for (const printing::TextItem& t : p.texts)
+        if (&t != c && qAbs(t.rect.y - c->rect.y) < 0.01 && t.rect.x >= c->rect.right() - 0.01) return t.text;
+    return {};
+}
+
+// The last running balance printed on a cash report page (the "Egyenleg" column's
+// detail texts, not bold).
+QString lastBalanceOn(const printing::Page& p)
+{
+    const printing::TextItem* last = nullptr;
+    const double columnX = 10 + 162.4 + 0.7;
+    for (const printing::TextItem& t : p.texts)
+        if (qAbs(t.rect.x - columnX) < 0.01 && !t.font.bold && (!last || t.rect.y > last->rect.y)) last = &t;
+    return last ? last->text : QString();
+}
+
+// Presses Tab until `target` has the focus, as a user moves through a window.
+// A window without a focused control takes the Tab itself.
+bool tabTo(QWidget* target)
+{
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i) {
+        QWidget* f = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (!f) return false;
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == target;
+}
+
+// Types over whatever the focused edit holds.
+void typeOver(const QString& text)
+{
+    QWidget* f = QApplication::focusWidget();
+    QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f, text);
+}
+
+// The texts the grid shows in one column, top to bottom.
+QStringList gridColumn(const QAbstractItemView* grid, int column)
+{
+    QStringList r;
+    const QAbstractItemModel* m = grid->model();
+    for (int row = 0; row < m->rowCount(); ++row) r << m->index(row, column).data().toString();
+    return r;
+}
+
 }  // namespace
 
 class ReportWindowsTest : public QObject {
@@ -163,7 +213,7 @@ private slots:
         w.BtnKeres->click();
         QCOMPARE(listed(w.QryLekerdez), (QStringList{num(12), num(2, false)}));
         QCOMPARE(w.Feltetel, QString("Bizonylat dátum >= 2008. 03. 12., Bizonylat dátum <= 2008. 03. 31."));
-        QCOMPARE(w.QryLekerdez.query().sql().mid(6, 2), (QStringList{"and (b.datum >= :DTOL", "and b.datum <= :DIG)"}));
+        QCOMPARE(w.QryLekerdez.query().sql().mid(6, 2), (QStringList{"and (b.datum >= :DTOL", "and b.datum < :DIG)"}));
 
         // A date that cannot be read is named and the list stays as it was.
         w.Sel->DtpDatumIg->edit()->setText("2008.02.30");
@@ -347,12 +397,138 @@ private slots:
             QVERIFY(p.find("100 000,00"));  // the balance brought forward on every page
             QVERIFY(p.find("Készült: Tamorin pénztár prorammal"));
         }
+        // A page that goes on ends with the balance carried over ("Átvitel:"), the next
+        // begins with the same amount ("Áthozat:"): the last balance printed above it.
+        const int reportPages = doc.pageCount() - 1;
+        QVERIFY(!doc.pages[0].find("Áthozat:"));
+        QVERIFY(!doc.pages[static_cast<size_t>(reportPages - 1)].find("Átvitel:"));
+        for (int i = 0; i + 1 < reportPages; ++i) {
+            const printing::Page& p = doc.pages[static_cast<size_t>(i)];
+            const printing::Page& next = doc.pages[static_cast<size_t>(i + 1)];
+            const QString carried = amountBeside(p, "Átvitel:");
+            QVERIFY2(carried.startsWith("100 "), qPrintable(QString::number(i)));
+            QCOMPARE(carried, lastBalanceOn(p));
+            QCOMPARE(amountBeside(next, "Áthozat:"), carried);
+            // The carried line sits under the headings, above the first voucher.
+            QVERIFY(next.find("Áthozat:")->rect.y > next.find("Egyenleg")->rect.y);
+        }
+        QVERIFY(!doc.pages.back().find("Átvitel:") && !doc.pages.back().find("Áthozat:"));
+
         // The pad narrows the list, not the balance: 100 000 + 30 × 10.
         const printing::Page& last = doc.pages[static_cast<size_t>(doc.pageCount() - 2)];
         QVERIFY(last.find("100 300,00"));
         QVERIFY(last.find("300,00"));
         QVERIFY(doc.pages.back().find("Címletezés időszaki pénztárjelentéshez"));
         QVERIFY(doc.pages.back().find("100 300,00"));
+    }
+
+    // A closing balance of 212 450,50 used to be broken down to the 50 note with nothing
+    // said of the 0,50 left; a voucher stored with a time of day printed its time over
+    // the number column, and the "to" date left it out of its own day.
+    void cashReportDenominationRemainderAndDatesWithTime()
+    {
+        LoggedIn env;
+        testsupport::exec(env.db.path(), {reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 11245050}),
+                                          "update BIZONYLAT set DATUM = '2008-03-05 18:49:28' where ID = 1;"});
+        PreviewCatcher previews;
+        TFrmPenztarJelentes w;
+        testsupport::showWindow(w);
+        QVERIFY(tabTo(w.Sel->CmbPenztar));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+        QVERIFY(tabTo(w.Sel->DtpDatumIg->edit()));
+        typeOver("2008.03.05");
+        QVERIFY(tabTo(w.BtnKeres));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(w.QryLekerdez.recordCount(), 1);
+        QVERIFY(tabTo(w.BtnNyomtat));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // The preview closed: back in the report window, as the desktop returns there.
+        testsupport::showWindow(w);
+        const printing::Document& doc = previews.documents.at(0);
+        QCOMPARE(doc.pageCount(), 2);
+        const printing::Page& p1 = doc.pages[0];
+        QVERIFY(p1.find("2008. 03. 05."));
+        QVERIFY(!p1.find("18:49", true));
+        QVERIFY(p1.find("212 450,50"));
+        const printing::Page& p2 = doc.pages[1];
+        QVERIFY(p2.find("50"));
+        QCOMPARE(amountBeside(p2, "Címletezhetetlen maradék"), QString("0,50"));
+        QCOMPARE(amountBeside(p2, "Összesen:"), QString("212 450,50"));
+        QVERIFY(p2.find("Összesen:")->rect.y > p2.find("Címletezhetetlen maradék")->rect.y);
+
+        // A balance the notes and coins cover leaves the line out.
+        env.sink.clear();
+        testsupport::exec(env.db.path(), {"update BIZONYLAT set BRUTTO = 112450 where ID = 1;"});
+        QVERIFY(tabTo(w.BtnKeres));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(tabTo(w.BtnNyomtat));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        const printing::Page& again = previews.documents.at(1).pages.at(1);
+        QVERIFY(!again.find("Címletezhetetlen maradék"));
+        QCOMPARE(amountBeside(again, "Összesen:"), QString("212 450,00"));
+        QVERIFY(env.sink.entries.empty());
+    }
+
+    // A second "Szűkítés" under other dates or another desk used to leave the grid and
+    // the balance brought forward of the first run while the condition text changed, so
+    // the printed report's header contradicted its rows. All by keys.
+    void cashReportSecondRunShowsTheSecondSelection()
+    {
+        LoggedIn env;
+        searchData(env);
+        PreviewCatcher previews;
+        TFrmPenztarJelentes w;
+        testsupport::showWindow(w);
+        auto run = [&] {
+            QVERIFY(tabTo(w.BtnKeres));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        };
+        auto setDates = [&](const QString& from, const QString& to) {
+            QVERIFY(tabTo(w.Sel->DtpDatumTol->edit()));
+            typeOver(from);
+            QVERIFY(tabTo(w.Sel->DtpDatumIg->edit()));
+            typeOver(to);
+        };
+
+        QVERIFY(tabTo(w.Sel->CmbPenztar));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+        QCOMPARE(w.Sel->CmbPenztar->currentText(), QString("Központi pénztár"));
+        setDates("2008.03.01", "2008.03.05");
+        run();
+        QCOMPARE(gridColumn(w.wwDBGrid1, 0), (QStringList{num(1), num(2), num(3), num(4), num(5), num(1, false)}));
+        QCOMPARE(w.QryNyito.asMoney("NYITO"), common::Money::fromUnits(100000));
+
+        // Other dates: the rows and the balance brought forward follow.
+        setDates("2008.03.06", "2008.03.31");
+        run();
+        QCOMPARE(gridColumn(w.wwDBGrid1, 0),
+                 (QStringList{num(6), num(7), num(8), num(9), num(10), num(11), num(12), num(2, false)}));
+        // 100 000 + 100 + … + 500 − 300 before 6 March.
+        QCOMPARE(w.QryNyito.asMoney("NYITO"), common::Money::fromUnits(101200));
+        QCOMPARE(w.QryLekSeged.asMoney("BEVETEL"), common::Money::fromUnits(6300));
+        QCOMPARE(w.Feltetel, QString("Pénztár: Központi pénztár, Bizonylat dátum >= 2008. 03. 06., "
+                                     "Bizonylat dátum <= 2008. 03. 31."));
+
+        // The printed report: this run's header, balance and rows.
+        QVERIFY(tabTo(w.BtnNyomtat));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        testsupport::showWindow(w);
+        QCOMPARE(previews.documents.size(), size_t(1));
+        const printing::Page& p1 = previews.documents[0].pages.at(0);
+        QVERIFY(p1.find("Keresési feltétel: Pénztár: Központi pénztár, Bizonylat dátum >= 2008. 03. 06.", true));
+        QVERIFY(p1.find("101 200,00"));
+        QVERIFY(p1.find(num(6)));
+        QVERIFY(!p1.find(num(1)));
+
+        // Another desk: its own vouchers and its own balance.
+        QVERIFY(tabTo(w.Sel->CmbPenztar));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // the list is by name
+        QCOMPARE(w.Sel->CmbPenztar->currentText(), QString("Fiók pénztár"));
+        run();
+        QCOMPARE(gridColumn(w.wwDBGrid1, 0), QStringList{num(1)});
+        QCOMPARE(w.QryNyito.asMoney("NYITO"), common::Money());
+        QCOMPARE(db::toInt(w.QryNyito.query().param("PT")), 2);
+        QVERIFY(env.sink.entries.empty());
     }
 
     // ---- VAT list ----
@@ -406,6 +582,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.LblUtolsoZaras->text(), QString("Utolsó zárás: nincs"));
+        QCOMPARE(w.LblLezarva->text(), QString());
         auto state = [&] { return std::pair{w.BtnZaras->isEnabled(), w.BtnNyomtat->isEnabled()}; };
         QCOMPARE(state(), std::pair(true, false));  // ready
 
@@ -434,6 +611,7 @@ private slots:
         QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 5);
         QCOMPARE(w.QryZaras.recordCount(), 5);
         QVERIFY(w.LblUtolsoZaras->text().startsWith("Utolsó zárás: " + common::shortDate(QDate::currentDate())));
+        QCOMPARE(w.LblLezarva->text(), QString("Lezárva: 2008. 03. 05.-ig"));
         QVERIFY(!w.TrnZaras.isActive());
 
         // The log: one line per pad; then the log is printed and both buttons are enabled.

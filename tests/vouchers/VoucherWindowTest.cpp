@@ -214,7 +214,10 @@ private slots:
     {
         LoggedIn env;
         padOf2008(env, 1);
+        // What a closing to 15 March leaves: its vouchers closed and the day it closed to.
         insertVoucher(env, 500, 1, QDate(2008, 3, 15), 1, 1);
+        testsupport::exec(env.db.path(), {"insert into ZARAS (ID, CEG_ID, DATUM, LEZARVA_NAP) "
+                                          "values (1, 1, current_timestamp, '2008-03-15');"});
         TFrmBeveteli w;
         openOnPad(w);
         w.DtpDatum->setDate(QDate(2008, 3, 15));
@@ -277,7 +280,10 @@ private slots:
         w.BtnEdit->click();
         w.CmbPartner->setCurrentIndex(0);
         emit w.CmbPartner->activated(0);
-        testsupport::exec(env.db.path(), {QString("update BIZONYLAT set LEZART = 1 where ID = %1;").arg(id)});
+        // A closing to today, as the closing window leaves it.
+        testsupport::exec(env.db.path(), {QString("update BIZONYLAT set LEZART = 1 where ID = %1;").arg(id),
+                                          "insert into ZARAS (ID, CEG_ID, DATUM, LEZARVA_NAP) "
+                                          "values (1, 1, current_timestamp, current_date);"});
         w.BtnOk->click();
         // Refused (the closed period or the closed voucher itself), nothing written.
         QCOMPARE(env.sink.texts("message").size() + env.sink.texts("error").size(), 1);

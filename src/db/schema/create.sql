@@ -281,7 +281,10 @@ CREATE TABLE BANK (
    Closings and bookkeeping of the database itself
    --------------------------------------------------------------------- */
 
-/* One row per pad per closing run (see PROC_ZARAS). */
+/* One row per pad per closing run (see PROC_ZARAS).  DATUM is the moment
+   the closing ran; LEZARVA_NAP the day it closed the books up to (midnight),
+   so max(LEZARVA_NAP) of a company is the day on or before which no voucher
+   may be recorded or changed any more. */
 CREATE TABLE ZARAS (
   ID                 INTEGER NOT NULL,
   PENZTAROS_ID       INTEGER,
@@ -292,6 +295,7 @@ CREATE TABLE ZARAS (
   UJUZER             INTEGER,
   UDATUM             TIMESTAMP,
   PENZTAR_ID         INTEGER,
+  LEZARVA_NAP        TIMESTAMP,
   CONSTRAINT PK_ZARAS PRIMARY KEY (ID)
 );
 

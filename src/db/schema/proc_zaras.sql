@@ -17,8 +17,17 @@ AS
   DECLARE VARIABLE PENZTARID INTEGER;
   DECLARE VARIABLE B_ID INTEGER;
   DECLARE VARIABLE B_ERTEK NUMERIC(14,2);
+  DECLARE VARIABLE NAP DATE;
+  DECLARE VARIABLE NAP_UTAN DATE;
 begin
-  /* Closing of a company up to a moment: every live, still open voucher
+  /* The closing date is a day: the whole day is closed, also a voucher that
+     SQL or an older program stored with a time of day.  The day is kept in
+     every ZARAS row, since the books stay closed up to it, not up to the
+     latest voucher the closing happened to find. */
+  nap = cast(datum as date);
+  nap_utan = nap + 1;
+
+  /* Closing of a company up to a day: every live, still open voucher
      dated up to then gets LEZART = 1, pad by pad.  Deleted pads take part
      too, their vouchers must not stay open for ever.  Each pad returns one
      summary row for the closing report and leaves one ZARAS row behind,
@@ -42,7 +51,7 @@ begin
     tetelszam = 0;
     for select b.ID, b.BRUTTO
           from BIZONYLAT b
-         where b.DATUM <= :datum
+         where b.DATUM < :nap_utan
            and b.LEZART = 0
            and b.CEG_ID = :ceg
            and b.ID_BIZONYLAT_TOMB = :biztomb
@@ -61,9 +70,9 @@ begin
     suspend;
 
     insert into ZARAS (ID, PENZTAROS_ID, DATUM, BIZONYLAT_TOMB_ID, DEVIZA_ID,
-                       CEG_ID, UJUZER, UDATUM, PENZTAR_ID)
+                       CEG_ID, UJUZER, UDATUM, PENZTAR_ID, LEZARVA_NAP)
     values (gen_id(GEN_ZARAS, 1), :userid, 'NOW', :biztomb, :devizaid,
-            :ceg, :userid, 'NOW', :penztarid);
+            :ceg, :userid, 'NOW', :penztarid, :nap);
   end
 end
 ^
