@@ -13,8 +13,9 @@ PKGS=(
 )
 if [ "${1:-}" = "--test" ]; then
   # The tests also need the server (several workstations on one database),
-  # a virtual display for screenshots and tools that read PDFs back.
-  PKGS+=(firebird3.0-server xvfb xauth poppler-utils unzip)
+  # a virtual display with keys typed into the real program (xdotool) and its
+  # screenshots (imagemagick), and tools that read PDFs back.
+  PKGS+=(firebird3.0-server xvfb xauth poppler-utils unzip xdotool imagemagick)
 fi
 
 missing=()

@@ -67,6 +67,9 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     mdiArea_ = new BackgroundMdiArea(this);
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A window opened while another is maximised comes up in its own frame, with its
+    // title bar and close box: a voucher opened from a maximised search must not lose them.
+    mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 
     struct Def {
         const char* name;
@@ -115,6 +118,10 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     QAction* help = action(QStringLiteral("Aprogramsgja1"));
     help->setEnabled(true);
     help->setShortcut(QKeySequence(Qt::Key_F1));
+    // The two windows a cashier opens all day, straight from the keyboard (F4, F5, F8, F9
+    // and F11 belong to the windows themselves).
+    action(QStringLiteral("ActBeveteli"))->setShortcut(QKeySequence(Qt::Key_F2));
+    action(QStringLiteral("ActKiadasi"))->setShortcut(QKeySequence(Qt::Key_F3));
     connect(help, &QAction::triggered, this, [this] { Aprogramsgja1Click(); });
 
     buildMenus();

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 
@@ -23,6 +24,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tamorin"));
     QApplication::setOrganizationName(QStringLiteral("Tamorin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    // Month and day names, the first day of the week and number formats of every Qt
+    // widget (the date picker's calendar above all) come from the default locale, not
+    // from the translation: Hungarian whatever the machine's own setting.
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     // Qt's own dialogs (file, printer) in Hungarian, like the rest of the program.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

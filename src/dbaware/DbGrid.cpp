@@ -106,9 +106,7 @@ DbGrid::DbGrid(db::DataSet* dataSet, std::vector<GridColumn> columns, QWidget* p
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
-    const int cw = fontMetrics().averageCharWidth();
-    for (size_t i = 0; i < model_->columns().size(); ++i)
-        setColumnWidth(static_cast<int>(i), std::min(model_->columns()[i].widthChars, 40) * cw + 16);
+    fitColumns();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         emit titleButtonClick(model_->columns()[static_cast<size_t>(section)].field);
     });
@@ -125,8 +123,35 @@ DbGrid::DbGrid(db::DataSet* dataSet, std::vector<GridColumn> columns, QWidget* p
                 followCurrent();
             });
     connect(ds_, &db::DataSet::currentChanged, this, [this](int) { followCurrent(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { followCurrent(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        fitColumns();
+        followCurrent();
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { fitColumns(from.row(), to.row() + 1, true); });
     followCurrent();
+}
+
+void DbGrid::fitColumns(int fromRow, int toRow, bool growOnly)
+{
+    // Wide enough for the title with its sort marker and for the texts of the rows read
+    // (the first few hundred: enough to judge a column, cheap on a long list); a very long
+    // text is cut at forty characters rather than pushing the other columns out of sight.
+    const QFontMetrics cells(font());
+    const QFontMetrics titles(horizontalHeader()->font());
+    const int cap = 40 * cells.averageCharWidth();
+    constexpr int kMarker = 16 + 6;  // the sort image and its gap
+    constexpr int kTitlePadding = 12;
+    constexpr int kCellPadding = 12;
+    constexpr int kRowsMeasured = 500;
+    const int rows = std::min(model_->rowCount(), toRow < 0 ? kRowsMeasured : std::min(toRow, kRowsMeasured));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int width = titles.horizontalAdvance(title) + kMarker + kTitlePadding;
+        for (int r = std::max(0, fromRow); r < rows; ++r)
+            width = std::max(width, std::min(cap, cells.horizontalAdvance(model_->index(r, c).data().toString()) + kCellPadding));
+        if (!growOnly || width > columnWidth(c)) setColumnWidth(c, width);
+    }
 }
 
 void DbGrid::followCurrent()

@@ -12,8 +12,9 @@
 
 namespace dbaware {
 
-// One column of a grid: the field, its title, its width in characters and, optionally,
-// how a value is shown (a mapped code as its text).
+// One column of a grid: the field, its title, the field's width in characters (its size
+// in the table; the grid sizes the column from the texts it shows) and, optionally, how a
+// value is shown (a mapped code as its text).
 struct GridColumn {
     QString field;
     QString title;
@@ -52,6 +53,11 @@ public:
     DbGrid(db::DataSet* dataSet, std::vector<GridColumn> columns, QWidget* parent = nullptr);
     db::DataSet* dataSet() const { return ds_; }
     DataSetModel* gridModel() const { return model_; }
+
+    // Sets each column's width from its title and the texts it shows (capped, so that one
+    // long text does not push the other columns out of sight). Runs whenever the rows are
+    // read; a changed row only widens its columns. `toRow` < 0: the rows measured by default.
+    void fitColumns(int fromRow = 0, int toRow = -1, bool growOnly = false);
 
 signals:
     void titleButtonClick(const QString& field);

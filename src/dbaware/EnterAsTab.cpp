@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -20,14 +21,25 @@ void EnterAsTab::install()
 
 namespace {
 
-// The next widget in the focus chain of w's window that takes focus by Tab.
+// The window a field belongs to for Enter: the child window inside the main window (the
+// focus must not wander off into the main window's bars), else the top-level window.
+QWidget* ownWindow(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(p)) return p;
+        if (p->isWindow()) return p;
+    }
+    return w->window();
+}
+
+// The next widget in the focus chain of w's window that takes focus by Tab, round to the
+// window's first one after its last.
 QWidget* nextFocusable(QWidget* w)
 {
-    QWidget* window = w->window();
+    QWidget* window = ownWindow(w);
     for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
-        if (n->window() != window) continue;
-        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled() &&
-            !n->focusProxy())
+        if (n == window || !window->isAncestorOf(n)) continue;
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled() && !n->focusProxy())
             return n;
     }
     return nullptr;

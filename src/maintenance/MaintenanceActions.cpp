@@ -7,6 +7,7 @@
 #include "common/Messages.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ReleaseSignature.h"
+#include "maintenance/ServiceProgress.h"
 #include "maintenance/UpgDownload.h"
 #include "maintenance/VerzioInfo.h"
 #include "maintenance/about.h"
@@ -59,6 +60,32 @@ void setInfoTitle(TFrmInfo& info, const QString& text)
     }
 }
 
+// The info window follows the engine's lines: a Hungarian line per stage and the bar in
+// front, the engine's own lines behind "Részletek".
+class ProgressView {
+public:
+    ProgressView(TFrmInfo& info, ServiceProgress::Kind kind, const QString& file) : info_(info), progress_(kind, file)
+    {
+        show(progress_.start());
+    }
+    void line(const QString& engineLine)
+    {
+        info_.addDetail(engineLine);
+        if (auto step = progress_.feed(engineLine)) show(*step);
+    }
+    void swapping() { show(progress_.swapping()); }
+    void finished() { show(progress_.finished()); }
+
+private:
+    void show(const ServiceProgress::Step& step)
+    {
+        info_.setProgress(step.percent);
+        info_.setText(step.text);
+    }
+    TFrmInfo& info_;
+    ServiceProgress progress_;
+};
+
 void commitIfActive(db::Transaction& t)
 {
     if (t.isActive()) t.commit();
@@ -71,9 +98,11 @@ void runBackup(const QString& file)
     {
         TFrmInfo info;
         info.show();
+        ProgressView view(info, ServiceProgress::Kind::Backup, file);
         try {
             backupDatabase(DM->IBDatabase().options().database, DM->config().databasePassword, file,
-                           [&info](const QString& line) { info.setText(line); });
+                           [&view](const QString& line) { view.line(line); });
+            view.finished();
         } catch (...) {
             if (!DM->IBDatabase().isOpen()) {
                 try {
@@ -137,7 +166,9 @@ void Adatbzisvisszatlts1Click(TFrmMain& main)
     req.password = DM->config().databasePassword;
     req.backupFile = file;
     req.ownConnection = &connection;
-    req.closeOwnConnection = [&connection] {
+    maintenance::ProgressView* view = nullptr;
+    req.closeOwnConnection = [&connection, &view] {
+        if (view) view->swapping();
         DM->QryCeg.close();
         DM->QryUser.close();
         DM->QryPrgSet.close();
@@ -149,7 +180,11 @@ void Adatbzisvisszatlts1Click(TFrmMain& main)
             TFrmInfo info;
             maintenance::setInfoTitle(info, QStringLiteral("Adatok helyreállítása folyamatban, kérem várjon!"));
             info.show();
-            maintenance::restoreDatabase(req, [&info](const QString& line) { info.setText(line); });
+            maintenance::ProgressView progress(info, maintenance::ServiceProgress::Kind::Restore, file);
+            view = &progress;
+            maintenance::restoreDatabase(req, [&progress](const QString& line) { progress.line(line); });
+            progress.finished();
+            view = nullptr;
         }
     } catch (const maintenance::RestoreRefused& e) {
         ShowWarning(e.message());

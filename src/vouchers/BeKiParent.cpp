@@ -143,6 +143,8 @@ void TFrmBeKiParent::buildPage2()
     EdtBizonylatszam = new dbaware::DbEdit(DtsMain, "BIZONYLATSZAM", Panel2);
     EdtBizonylatszam->lock();
     EdtBizonylatszam->setFocusPolicy(Qt::NoFocus);
+    // A number with a two-letter prefix and a year suffix shows whole.
+    EdtBizonylatszam->setMinimumWidth(EdtBizonylatszam->fontMetrics().horizontalAdvance(QStringLiteral("FB/000000001/2026")) + 16);
     CmbPartner = new dbaware::DbLookupCombo(DtsMain, "ID_PARTNER", &QryPartner, "ID", {{"NEV", 60, ""}}, Panel2);
     CmbPartner->setDropDownOnTyping(true);
     BtnUjPartner = new QPushButton(QStringLiteral("+"), Panel2);
@@ -226,7 +228,7 @@ void TFrmBeKiParent::buildPage2()
     wwDBGrid1 = new dbaware::DbGrid(&QryBizonylatTetel,
                                     {{"JOGCIM_NEV", "Jogcím", 40},
                                      {"SZAMLASZAM", "Számla száma", 20},
-                                     {"JOGCIIM_FOKONYV", "Fökönyvi szám", 10},
+                                     {"JOGCIIM_FOKONYV", "Főkönyvi szám", 10},
                                      {"AFA", "Nettó", 19},
                                      {"NETTO", "Áfa", 19},
                                      {"BRUTTO", "Bruttó", 19}},

@@ -3,7 +3,15 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <QLocale>
 #include <QtTest>
+
+namespace {
+// The program sets the Hungarian locale as its first step; the tests create their own
+// application object, so they do the same before any window exists.
+void hungarianLocale() { QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary)); }
+}  // namespace
+Q_COREAPP_STARTUP_FUNCTION(hungarianLocale)
 
 namespace testsupport {
 
