@@ -22,7 +22,9 @@ TDM::TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent)
     QryCeg.setSql({"select c.* ,",
                    "(select IRSZ || ' ' || NEV from  VAROS v where v.id = c.VAROS_ID) as calcvaros",
                    "", "from CEG c", "where c.elo = 1"});
-    QryUser.setSql({"select * from PENZTAROS", "where JUZER = :J and PASS = :P"});
+    // The login finds the user by name and checks the password's hash itself, then
+    // positions this query on him.
+    QryUser.setSql({"select * from PENZTAROS", "where ID = :ID"});
     QryPrgSet.setSql({"select * from PRG_SET"});
     runLogin = [](TFrmBelepes& dlg) { dlg.exec(); };
 }
