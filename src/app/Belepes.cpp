@@ -89,7 +89,7 @@ void TFrmBelepes::FormCreate()
         dm_->QryUser.open();  // parameters still empty: no row
     } catch (const db::Error&) {
         ShowMessage(QStringLiteral("Hiba az adatok elérésekor ! A program futása befejeződik !"));
-        dm_->terminate();
+        dm_->fail();
         openFailed_ = true;
         return;
     }

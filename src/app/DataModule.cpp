@@ -79,7 +79,7 @@ void TDM::DataModuleCreate()
     } catch (const db::Error& e) {
         ShowMessage(QStringLiteral("Hiba az adatok elérésekor ! A program futása befejeződik ! : ") +
                     e.message());
-        terminate();
+        fail();
         return;
     }
     IgnoreNegativ = QryPrgSet.asInt("NEGATIV") == 1;

@@ -49,6 +49,7 @@ int main(int argc, char** argv)
             };
         }
         dm.DataModuleCreate();
+        if (dm.failed()) rc = 1;
         if (!dm.terminated()) {
             mainWindow->setPlacementUser(dm.CurrentUserId);
             mainWindow->show();

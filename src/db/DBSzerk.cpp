@@ -341,13 +341,30 @@ void UpgradeExtras(Database& db)
     compactBalance(db, &tr);
 }
 
+void RequireProgramDatabase(Database& db)
+{
+    const QStringList& tables = programTables();
+    Transaction tr(db.attachment(), Transaction::Profile::ReadCommitted, false);
+    Query q(db.attachment(), tr,
+            {QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in ('%1')")
+                 .arg(tables.join(QStringLiteral("', '")))});
+    q.open();
+    const qint64 found = toInt(q.valueAt(0)).value_or(0);
+    q.close();
+    tr.commit();
+    if (found != tables.size())
+        throw Error(QStringLiteral("A(z) %1 nem a program adatbázisa.").arg(db.attachment().options().database));
+}
+
 void RunUpgrade(Database& db)
 {
+    // Connected first, and only to one of ours: an unreachable database is one failure,
+    // not a warning per step, and another program's database (a wrong data.ini, a mistyped
+    // path) is left exactly as it was instead of receiving our tables and indexes.
+    db.attachment().open();
+    RequireProgramDatabase(db);
     UpgradeColumns(db);
     UpgradeProcedures(db);
-    // When the database cannot be reached every step above has said so already, and
-    // the start-up ends with its own message: the further steps would only repeat it.
-    if (!db.attachment().isOpen()) return;
     UpgradeExtras(db);
 }
 

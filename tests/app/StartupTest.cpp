@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/_kerdes.h"
 #include "common/Seams.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "dbaware/EnterAsTab.h"
@@ -124,13 +125,45 @@ private slots:
         dm.DataModuleCreate();
         QVERIFY(dm.terminated());
         QVERIFY(!loginShown);
-        QVERIFY(sink.entries.size() > 1);
+        QCOMPARE(sink.entries.size(), size_t(1));
         const auto& last = sink.entries.back();
         QCOMPARE(last.kind, QString("message"));
-        QVERIFY(last.text.startsWith("Hiba az adatok elérésekor ! A program futása befejeződik ! : "));
+        QVERIFY(
+            last.text.startsWith("Hiba az adatok elérésekor ! A program futása befejeződik ! : "
+                                 "Az adatbázis fájl nem található.\nRészletek: "));
         QVERIFY(last.text.size() > 60);
-        for (size_t i = 0; i + 1 < sink.entries.size(); ++i) QCOMPARE(sink.entries[i].kind, QString("warning"));
-        QCOMPARE(sink.texts("message").size(), 1);
+        // The program then ends with an exit code that says so.
+        QVERIFY(dm.failed());
+    }
+
+    // A data.ini naming another program's database: one message, and that database is
+    // left as it was.
+    void foreignDatabaseIsRefusedUnchanged()
+    {
+        QTemporaryDir dir;
+        db::Attachment::Options o;
+        o.database = dir.filePath("masik.fdb");
+        {
+            db::Attachment created(o);
+            created.createDatabase();
+            created.close();
+        }
+        ProgramFolder folder(o.database.toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        bool loginShown = false;
+        dm.runLogin = [&](TFrmBelepes&) { loginShown = true; };
+        dm.DataModuleCreate();
+        QVERIFY(dm.terminated());
+        QVERIFY(!loginShown);
+        QCOMPARE(sink.texts(), QStringList{"Hiba az adatok elérésekor ! A program futása befejeződik ! : A(z) " +
+                                           o.database + " nem a program adatbázisa."});
+        dm.IBDatabase().close();
+        db::Attachment check(o);
+        db::Transaction tr(check);
+        db::Query q(check, tr, {"select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0"});
+        q.open();
+        QCOMPARE(db::toInt(q.valueAt(0)).value_or(-1), qint64(0));
     }
 
     void loginSucceedsAndLabelsTheMainWindow()

@@ -173,20 +173,58 @@ TEST(Upgrade, FailingProcedureScriptWarnsOnceAndWritesNoVersion)
     EXPECT_EQ(versionOf(f, "PROC_ROSSZ"), "");
 }
 
-TEST(Upgrade, UnreachableDatabaseGivesTheWarningsAndNoCrash)
+// An unreachable database is one failure, thrown before any step runs: not a warning
+// per catalog check and per script.
+TEST(Upgrade, UnreachableDatabaseFailsOnceWithoutWarnings)
 {
     RecordingSink sink;
     Attachment::Options o;
     o.database = "/nincs/ilyen/konyvtar/tamorin.gdb";
     Database d(o);
-    RunUpgrade(d);
-    // Per column the catalog check and the alter script, per procedure the version
-    // query and the script.
-    EXPECT_EQ(sink.entries.size(), 5u * 2 + 2u * 2);
-    for (const auto& e : sink.entries) {
-        EXPECT_EQ(e.kind, "warning");
-        EXPECT_TRUE(e.text.startsWith(kWarning)) << e.text.toStdString();
+    EXPECT_THROW(RunUpgrade(d), Error);
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+}
+
+// Another program's database (a mistyped path, a wrong data.ini) is refused before any
+// definition: no table, index, generator or procedure of ours appears in it.
+TEST(Upgrade, ForeignDatabaseIsRefusedAndLeftUnchanged)
+{
+    QTemporaryDir dir;
+    Attachment::Options o;
+    o.database = dir.filePath("masik.fdb");
+    {
+        Attachment created(o);
+        created.createDatabase();
+        Transaction t(created, Transaction::Profile::ClientDefault, false);
+        created.executeImmediate(t, "create table VEVO (ID integer not null primary key, NEV varchar(40))");
+        t.commit();
+        created.close();
     }
+    const QString objects =
+        "select (select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0) || '/' || "
+        "(select count(*) from rdb$indices where coalesce(rdb$system_flag, 0) = 0) || '/' || "
+        "(select count(*) from rdb$generators where coalesce(rdb$system_flag, 0) = 0) || '/' || "
+        "(select count(*) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0) || '/' || "
+        "(select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0) from rdb$database";
+    auto catalog = [&] {
+        Attachment a(o);
+        Transaction t(a);
+        Query q(a, t, {objects});
+        q.open();
+        return displayText(q.valueAt(0));
+    };
+    const QString before = catalog();
+    RecordingSink sink;
+    Database d(o);
+    try {
+        RunUpgrade(d);
+        ADD_FAILURE() << "the upgrade went on";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QString("A(z) %1 nem a program adatbázisa.").arg(o.database));
+    }
+    d.attachment().close();
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(catalog(), before);
 }
 
 // Our own steps: on a database from before the fast balance, full of vouchers and
