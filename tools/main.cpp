@@ -137,6 +137,19 @@ int main(int argc, char** argv)
     db::Attachment::Options options;
     options.password = config.databasePassword;
 
+    // An option these commands do not know is refused by its name, never taken for a
+    // file name (create-db alone has one, --demo).
+    static const QStringList plainCommands = {"create-db", "upgrade",     "backup",
+                                              "restore",   "release-key", "sign-release"};
+    if (plainCommands.contains(command)) {
+        for (const QString& a : args) {
+            if (a.startsWith(QStringLiteral("--")) && !(command == u"create-db" && a == u"--demo")) {
+                std::fprintf(stderr, "Hiba: Ismeretlen kapcsoló: %s\n", a.toLocal8Bit().constData());
+                return 1;
+            }
+        }
+    }
+
     try {
         if (command == u"create-db") {
             bool demo = args.removeAll(QStringLiteral("--demo")) > 0;

@@ -54,6 +54,10 @@ QString TDM::databaseName(const QString& folder)
     qsizetype lf = bytes.indexOf('\n');
     if (lf >= 0) bytes.truncate(lf);
     if (bytes.endsWith('\r')) bytes.chop(1);
+    // The client takes the name up to its first NUL byte: a damaged file would silently
+    // open (or create) another database.
+    if (bytes.contains('\0'))
+        throw db::Error(QStringLiteral("A data.ini első sora érvénytelen (NUL) karaktert tartalmaz: %1").arg(ini));
     // Written by an editor here the file is UTF-8; one brought over from an older Windows
     // installation is Windows-1250. A Windows-1250 accented name is never valid UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8);

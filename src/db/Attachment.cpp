@@ -76,6 +76,9 @@ void Attachment::open()
 {
     if (handle_) return;
     if (options_.database.isEmpty()) throw Error(QStringLiteral("Nincs megadva adatbázis."));
+    // The name goes to the client as a C string: a NUL would cut it short.
+    if (options_.database.contains(QChar(u'\0')))
+        throw Error(QStringLiteral("Az adatbázis neve érvénytelen (NUL) karaktert tartalmaz."));
     fb::Status st;
     IXpbBuilder* dpb = nullptr;
     try {

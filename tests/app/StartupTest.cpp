@@ -107,13 +107,31 @@ private slots:
         QCOMPARE(TDM::databaseName(folder.dir.path()), expected);
     }
 
+    // The client would take the name only up to a NUL byte and open another database.
+    void dataIniWithANulByteIsRefused()
+    {
+        ProgramFolder folder(QByteArray("/srv/ceg.gdb\0/masik.gdb\n", 24));
+        try {
+            TDM::databaseName(folder.dir.path());
+            QFAIL("accepted");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().startsWith("A data.ini első sora érvénytelen (NUL) karaktert tartalmaz"),
+                     qPrintable(e.message()));
+        }
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        dm.DataModuleCreate();
+        QVERIFY(dm.failed());
+        QCOMPARE(sink.texts("message").size(), 1);
+    }
+
     void withoutDataIniTheDefaultFileIsUsed()
     {
         QTemporaryDir dir;
         QCOMPARE(TDM::databaseName(dir.path()), dir.path() + "/data/tamorin.gdb");
     }
 
-    // The fatal message comes once, after the upgrade's warnings, and no login is shown.
+    // An unreachable database gives exactly one message, the fatal one, and no login.
     void unreachableDatabaseEndsWithOneFatalMessage()
     {
         ProgramFolder folder("/nincs/ilyen/hely/tamorin.gdb\n");
