@@ -8,15 +8,16 @@
 //   sign-release SECRETFILE FILE   writes FILE.sig for the update server
 
 #include "common/AppConfig.h"
+#include "common/Interrupt.h"
 #include "common/Messages.h"
 #include "db/Attachment.h"
 #include "db/DBSzerk.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Schema.h"
-#include "reports/AdminCommands.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ReleaseSignature.h"
+#include "reports/AdminCommands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -128,6 +129,8 @@ int main(int argc, char** argv)
     // The batch jobs lay reports out, so they run under a GUI application of their own.
     if (argc > 1 && reports::isReportCommand(argv[1])) return reports::runReportCommand(argc, argv);
     QCoreApplication app(argc, argv);
+    // Ctrl+C or a stop from cron ends a run at once (130 or 143), without its partial file.
+    common::exitOnTerminationSignals();
     db::Attachment::prepareEnvironment();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();

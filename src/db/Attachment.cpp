@@ -1,5 +1,6 @@
 #include "db/Attachment.h"
 
+#include "common/Interrupt.h"
 #include "common/Win1250.h"
 #include "db/FbClient.h"
 #include "db/Transaction.h"
@@ -88,6 +89,7 @@ void Attachment::open()
                                                  dpb->getBufferLength(st.get()),
                                                  dpb->getBuffer(st.get()));
         dpb->dispose();
+        common::afterDatabaseAttach();
     } catch (const FbException& e) {
         if (dpb) dpb->dispose();
         throw fb::toError(e);
@@ -111,6 +113,7 @@ void Attachment::createDatabase()
                                                  dpb->getBuffer(st.get()));
         dpb->dispose();
         dpb = nullptr;
+        common::afterDatabaseAttach();
         // The default collation of the character set decides how every text column
         // sorts: Hungarian dictionary order.
         ITransaction* tr = handle_->startTransaction(st.get(), 0, nullptr);

@@ -3,6 +3,8 @@
 #include "db/Attachment.h"
 #include "db/FbClient.h"
 
+#include "common/Interrupt.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -154,6 +156,7 @@ IService* ServiceManager::attach()
         IService* service = fb::provider()->attachServiceManager(
             st.get(), name.constData(), att->getBufferLength(st.get()), att->getBuffer(st.get()));
         att->dispose();
+        common::afterDatabaseAttach();
         return service;
     } catch (...) {
         att->dispose();

@@ -1,5 +1,6 @@
 #include "maintenance/DatabaseMaintenance.h"
 
+#include "common/Interrupt.h"
 #include "common/Seams.h"
 #include "db/Attachment.h"
 #include "db/Query.h"
@@ -91,6 +92,11 @@ void backupDatabase(const QString& databaseName, const QString& password, const 
     QFile::remove(partial);
     const mode_t mode = backupMode(path, db::Attachment::isRemote(databaseName));
     createPrivateFile(partial, mode);
+    // A command-line run ended by a signal removes it (see common/Interrupt.h).
+    common::setPartialOutput(partial);
+    struct Forget {
+        ~Forget() { common::setPartialOutput({}); }
+    } forget;
     try {
         // A server's database comes through the connection, so the file is written here,
         // where the user chose it, and not on the server's disk.
@@ -202,6 +208,10 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     if (QFileInfo::exists(fresh) && !QFile::remove(fresh))
         throw db::Error(QStringLiteral("Az előző visszatöltés maradéka nem törölhető: %1").arg(fresh));
 
+    common::setPartialOutput(fresh);
+    struct Forget {
+        ~Forget() { common::setPartialOutput({}); }
+    } forget;
     try {
         db::ServiceManager sm = db::ServiceManager::forDatabase(fresh, request.password);
         sm.restore(request.backupFile, fresh, onLine);
@@ -236,6 +246,9 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
             e.gdsCodes());
     }
 
+    // From here on the new file is on its way to replace the live one: a signal must not
+    // remove it halfway through the swap.
+    common::setPartialOutput({});
     // Right before the swap, so that nobody who came in meanwhile is cut off.
     if (liveExists) {
         try {
