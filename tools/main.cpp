@@ -9,15 +9,16 @@
 //   sign-release SECRETFILE FILE   writes FILE.sig for the update server
 
 #include "common/AppConfig.h"
+#include "common/Interrupt.h"
 #include "common/Messages.h"
 #include "db/Attachment.h"
 #include "db/DBSzerk.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Schema.h"
-#include "reports/AdminCommands.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ReleaseSignature.h"
+#include "reports/AdminCommands.h"
 #include "vouchers/BookCheck.h"
 
 #include <QCoreApplication>
@@ -131,6 +132,8 @@ int main(int argc, char** argv)
     // The batch jobs lay reports out, so they run under a GUI application of their own.
     if (argc > 1 && reports::isReportCommand(argv[1])) return reports::runReportCommand(argc, argv);
     QCoreApplication app(argc, argv);
+    // Ctrl+C or a stop from cron ends a run at once (130 or 143), without its partial file.
+    common::exitOnTerminationSignals();
     db::Attachment::prepareEnvironment();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();
@@ -139,6 +142,19 @@ int main(int argc, char** argv)
 
     db::Attachment::Options options;
     options.password = config.databasePassword;
+
+    // An option these commands do not know is refused by its name, never taken for a
+    // file name (create-db alone has one, --demo).
+    static const QStringList plainCommands = {"create-db", "upgrade",     "backup",
+                                              "restore",   "release-key", "sign-release"};
+    if (plainCommands.contains(command)) {
+        for (const QString& a : args) {
+            if (a.startsWith(QStringLiteral("--")) && !(command == u"create-db" && a == u"--demo")) {
+                std::fprintf(stderr, "Hiba: Ismeretlen kapcsoló: %s\n", a.toLocal8Bit().constData());
+                return 1;
+            }
+        }
+    }
 
     try {
         if (command == u"create-db") {

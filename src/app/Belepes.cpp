@@ -2,7 +2,11 @@
 
 #include "app/DataModule.h"
 #include "common/Messages.h"
+#include "common/Seams.h"
 #include "db/Error.h"
+#include "db/PasswordHash.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
 #include "dbaware/EnterAsTab.h"
 
 #include <QComboBox>
@@ -85,7 +89,7 @@ void TFrmBelepes::FormCreate()
         dm_->QryUser.open();  // parameters still empty: no row
     } catch (const db::Error&) {
         ShowMessage(QStringLiteral("Hiba az adatok elérésekor ! A program futása befejeződik !"));
-        dm_->terminate();
+        dm_->fail();
         openFailed_ = true;
         return;
     }
@@ -114,27 +118,54 @@ void TFrmBelepes::showEvent(QShowEvent* e)
 void TFrmBelepes::OkBtnClick()
 {
     TDM& dm = *dm_;
+    const QString key = db::loginKey(EdtUserNev->text());
+    // The live users whose login name is the one typed, without regard to case and
+    // surrounding blanks: more than one makes the name ambiguous. The name itself still
+    // has to match exactly, as the database compares it. A deleted user (ELO 0) is not
+    // among them: his row stays for the vouchers he recorded, but the users window took
+    // his right to log in.
+    struct Candidate {
+        qint64 id;
+        QString name;
+        QString hash;
+    };
+    std::vector<Candidate> candidates;
     try {
-        dm.QryUser.close();
-        dm.QryUser.setParam("J", EdtUserNev->text());
-        dm.QryUser.setParam("P", EdtUserKod->text());
-        dm.QryUser.open();
+        db::Transaction tr(dm.IBDatabase());
+        db::Query q(dm.IBDatabase(), tr, {"select ID, JUZER, PASS_HASH from PENZTAROS", "where coalesce(ELO, 1) <> 0"});
+        for (q.open(); !q.eof(); q.next()) {
+            const QString name = q.asString("JUZER").value_or(QString());
+            if (!key.isEmpty() && db::loginKey(name) == key)
+                candidates.push_back({*q.asInt("ID"), name, q.asString("PASS_HASH").value_or(QString())});
+        }
+        q.close();
     } catch (const db::Error& e) {
         // A database failure is not the user's mistake: it does not count as an attempt.
         ShowError(e.message());
         return;
     }
-    // A deleted user (ELO 0) is refused like a wrong password: his row stays for the
-    // vouchers he recorded, but the users window took his right to log in.
-    bool found = false;
-    for (dm.QryUser.first(); !dm.QryUser.eof(); dm.QryUser.next()) {
-        if (dm.QryUser.asInt("ELO").value_or(1) != 0) {
-            found = true;
-            break;
-        }
+    if (candidates.size() > 1) {
+        // Two live users of one name (left from before names had to differ): neither may
+        // enter under it until the administrator renames one.
+        ShowMessage(QStringLiteral("A(z) „%1” belépési nevet több felhasználó is használja, ezért ezzel a "
+                                   "névvel nem lehet belépni. Kérje meg a rendszergazdát, hogy a Felhasználók "
+                                   "ablakban nevezze át az egyiket!")
+                        .arg(EdtUserNev->text().trimmed()));
+        EdtUserNev->setFocus();
+        return;
     }
-    if (found) {
-        dm.CurrentUserId = static_cast<int>(*dm.QryUser.asInt("ID"));
+    const bool accepted = candidates.size() == 1 && candidates.front().name == EdtUserNev->text() &&
+                          db::verifyPassword(candidates.front().hash, EdtUserKod->text());
+    if (accepted) {
+        try {
+            dm.QryUser.close();
+            dm.QryUser.setParam("ID", candidates.front().id);
+            dm.QryUser.open();
+        } catch (const db::Error& e) {
+            ShowError(e.message());
+            return;
+        }
+        dm.CurrentUserId = static_cast<int>(candidates.front().id);
         dm.UserFeladoKod = dm.QryUser.text("FELADOKOD");
         dm.CurrentCegId = static_cast<int>(dm.QryCeg.asInt("ID").value_or(0));
         dm.UseLastTomb = static_cast<int>(dm.QryCeg.asInt("USELAST").value_or(0));
@@ -143,6 +174,8 @@ void TFrmBelepes::OkBtnClick()
         accept();
         return;
     }
+    // Guessing passwords one after the other is slowed down: the answer waits.
+    common::pauseAfterFailedLogin();
     ++FailedAttempts;
     if (FailedAttempts < 3) {
         ShowMessage(QStringLiteral("A belépés elutasítva !"));

@@ -22,7 +22,9 @@ TDM::TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent)
     QryCeg.setSql({"select c.* ,",
                    "(select IRSZ || ' ' || NEV from  VAROS v where v.id = c.VAROS_ID) as calcvaros",
                    "", "from CEG c", "where c.elo = 1"});
-    QryUser.setSql({"select * from PENZTAROS", "where JUZER = :J and PASS = :P"});
+    // The login finds the user by name and checks the password's hash itself, then
+    // positions this query on him.
+    QryUser.setSql({"select * from PENZTAROS", "where ID = :ID"});
     QryPrgSet.setSql({"select * from PRG_SET"});
     runLogin = [](TFrmBelepes& dlg) { dlg.exec(); };
 }
@@ -52,6 +54,10 @@ QString TDM::databaseName(const QString& folder)
     qsizetype lf = bytes.indexOf('\n');
     if (lf >= 0) bytes.truncate(lf);
     if (bytes.endsWith('\r')) bytes.chop(1);
+    // The client takes the name up to its first NUL byte: a damaged file would silently
+    // open (or create) another database.
+    if (bytes.contains('\0'))
+        throw db::Error(QStringLiteral("A data.ini első sora érvénytelen (NUL) karaktert tartalmaz: %1").arg(ini));
     // Written by an editor here the file is UTF-8; one brought over from an older Windows
     // installation is Windows-1250. A Windows-1250 accented name is never valid UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -77,7 +83,7 @@ void TDM::DataModuleCreate()
     } catch (const db::Error& e) {
         ShowMessage(QStringLiteral("Hiba az adatok elérésekor ! A program futása befejeződik ! : ") +
                     e.message());
-        terminate();
+        fail();
         return;
     }
     IgnoreNegativ = QryPrgSet.asInt("NEGATIV") == 1;

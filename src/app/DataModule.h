@@ -42,6 +42,14 @@ public:
     // The program was told to end (Application.Terminate): main() leaves at once.
     bool terminated() const { return terminated_; }
     void terminate();
+    // Start-up failed with its fatal message (no database): the program's exit code is
+    // then not 0, so a script or a desktop launcher can tell.
+    bool failed() const { return failed_; }
+    void fail()
+    {
+        failed_ = true;
+        terminate();
+    }
 
     // How the login window is shown: modally by default; tests drive it instead.
     std::function<void(TFrmBelepes&)> runLogin;
@@ -52,6 +60,7 @@ private:
     common::AppConfig config_;
     db::Database database_;
     bool terminated_ = false;
+    bool failed_ = false;
 
 public:
     db::Transaction TrnCeg{database_.attachment()};

@@ -2,15 +2,17 @@
 // module, whose creation runs the upgrade and the login; the main window shows only when
 // a user has logged in.
 
+#include "app/Main.h"
 #include "app/Belepes.h"
 #include "app/DataModule.h"
-#include "app/Main.h"
 #include "app/Printers.h"
 #include "app/Uzenetek.h"
 #include "app/WindowRegistry.h"
+#include "common/Interrupt.h"
 #include "db/Attachment.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -40,6 +42,19 @@ int main(int argc, char** argv)
     auto* mainWindow = new TFrmMain;
     registerWindows(*mainWindow);
     int rc = 0;
+    // SIGTERM (a shutdown, a stop from the desktop) and SIGINT end the program its normal
+    // way: open dialogs (the login, a message) are closed, then the main window, and the
+    // data module closes the connection with its commit. Exit code 128 + the signal.
+    int stoppedBy = 0;
+    common::catchTerminationSignals([&stoppedBy, mainWindow](int sig) {
+        stoppedBy = sig;
+        if (DM) DM->terminate();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+        }
+        mainWindow->close();
+        QCoreApplication::quit();
+    });
     {
         TDM dm(QCoreApplication::applicationDirPath(), mainWindow);
         // For the start-up benchmark: report when the login is on the screen, then leave.
@@ -54,6 +69,7 @@ int main(int argc, char** argv)
             };
         }
         dm.DataModuleCreate();
+        if (dm.failed()) rc = 1;
         if (!dm.terminated()) {
             mainWindow->setPlacementUser(dm.CurrentUserId);
             mainWindow->show();
@@ -62,5 +78,5 @@ int main(int argc, char** argv)
         // The child windows go first: they may still use the data module.
         delete mainWindow;
     }
-    return rc;
+    return stoppedBy ? 128 + stoppedBy : rc;
 }

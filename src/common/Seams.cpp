@@ -1,5 +1,7 @@
 #include "common/Seams.h"
 
+#include <QThread>
+
 namespace common {
 
 namespace {
@@ -13,6 +15,11 @@ PrinterSource& printerFn()
     static PrinterSource f;
     return f;
 }
+std::function<void()>& pauseFn()
+{
+    static std::function<void()> f;
+    return f;
+}
 }  // namespace
 
 QDateTime now() { return clockFn() ? clockFn()() : QDateTime::currentDateTime(); }
@@ -20,5 +27,14 @@ void setClock(std::function<QDateTime()> clock) { clockFn() = std::move(clock); 
 
 PrinterList printers() { return printerFn() ? printerFn()() : PrinterList{}; }
 void setPrinterSource(PrinterSource source) { printerFn() = std::move(source); }
+
+void pauseAfterFailedLogin()
+{
+    if (pauseFn())
+        pauseFn()();
+    else
+        QThread::msleep(1000);
+}
+void setFailedLoginPause(std::function<void()> pause) { pauseFn() = std::move(pause); }
 
 }  // namespace common

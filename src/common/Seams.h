@@ -24,4 +24,9 @@ PrinterList printers();
 // The windows install the real source (Qt's printer support); tests install their own.
 void setPrinterSource(PrinterSource source);
 
+// The pause after a rejected login, so that passwords cannot be tried in quick
+// succession: a second by default; tests replace it so they need not wait.
+void pauseAfterFailedLogin();
+void setFailedLoginPause(std::function<void()> pause);  // empty restores the second
+
 }  // namespace common

@@ -1,5 +1,6 @@
 #include "db/Attachment.h"
 
+#include "common/Interrupt.h"
 #include "common/Win1250.h"
 #include "db/FbClient.h"
 #include "db/Transaction.h"
@@ -76,6 +77,9 @@ void Attachment::open()
 {
     if (handle_) return;
     if (options_.database.isEmpty()) throw Error(QStringLiteral("Nincs megadva adatbázis."));
+    // The name goes to the client as a C string: a NUL would cut it short.
+    if (options_.database.contains(QChar(u'\0')))
+        throw Error(QStringLiteral("Az adatbázis neve érvénytelen (NUL) karaktert tartalmaz."));
     fb::Status st;
     IXpbBuilder* dpb = nullptr;
     try {
@@ -85,6 +89,7 @@ void Attachment::open()
                                                  dpb->getBufferLength(st.get()),
                                                  dpb->getBuffer(st.get()));
         dpb->dispose();
+        common::afterDatabaseAttach();
     } catch (const FbException& e) {
         if (dpb) dpb->dispose();
         throw fb::toError(e);
@@ -108,6 +113,7 @@ void Attachment::createDatabase()
                                                  dpb->getBuffer(st.get()));
         dpb->dispose();
         dpb = nullptr;
+        common::afterDatabaseAttach();
         // The default collation of the character set decides how every text column
         // sorts: Hungarian dictionary order.
         ITransaction* tr = handle_->startTransaction(st.get(), 0, nullptr);

@@ -4,8 +4,14 @@
 #include "db/DBExec.h"
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/PasswordHash.h"
 #include "db/Query.h"
 #include "db/Schema.h"
+
+#include <QMap>
+
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -262,6 +268,73 @@ void compactBalance(Database& db, Transaction* tr)
     }
 }
 
+// Passwords were kept as typed. Each is replaced at once by its salted hash, and PASS is
+// set to NULL rather than emptied: an older program, which still compares PASS, would
+// let anyone in with an empty password, while NULL equals nothing. A plain password that
+// an older program wrote after an earlier upgrade is taken over the same way.
+void migratePasswords(Database& db, Transaction* tr)
+{
+    if (selectCount(db, tr, catalogQuery(QStringLiteral("PENZTAROS"), QStringLiteral("PASS_HASH"))) == 0 &&
+        !DBExecScript(db, {QStringLiteral("alter table PENZTAROS add PASS_HASH VARCHAR(128);")}, tr))
+        return;
+    Transaction work(db.attachment(), Transaction::Profile::ReadCommitted, false);
+    try {
+        std::vector<std::pair<Value, QString>> plain;
+        {
+            Query q(db.attachment(), work, {QStringLiteral("select ID, PASS from PENZTAROS where PASS is not null")});
+            for (q.open(); !q.eof(); q.next())
+                plain.emplace_back(q.value(QStringLiteral("ID")),
+                                   q.asString(QStringLiteral("PASS")).value_or(QString()));
+            q.close();
+        }
+        if (plain.empty()) return;
+        Query u(db.attachment(), work,
+                {QStringLiteral("update PENZTAROS set PASS_HASH = :H, PASS = null where ID = :ID")});
+        for (const auto& [id, password] : plain) {
+            u.setParam(QStringLiteral("H"), hashPassword(password));
+            u.setParam(QStringLiteral("ID"), id);
+            u.execute();
+            u.close();
+        }
+        work.commit();
+    } catch (const Error& e) {
+        // Another workstation taking the passwords over at the same moment does the same.
+        if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e.message()));
+    }
+}
+
+// Login names did not have to differ once; now two live users may not share one (case
+// and surrounding blanks aside), and the login refuses a name that several still share.
+// Such pairs are left for the administrator to rename: which of them keeps the name is
+// not the program's decision.
+void reportDuplicateLogins(Database& db, Transaction* tr)
+{
+    try {
+        Query q(db.attachment(), *tr,
+                {QStringLiteral("select ID, JUZER from PENZTAROS where coalesce(ELO, 1) <> 0 "
+                                "and JUZER is not null order by ID")});
+        QMap<QString, QStringList> ids;
+        QMap<QString, QString> shown;
+        for (q.open(); !q.eof(); q.next()) {
+            const QString name = q.asString(QStringLiteral("JUZER")).value_or(QString());
+            const QString key = loginKey(name);
+            if (key.isEmpty()) continue;
+            ids[key] << QString::number(*q.asInt(QStringLiteral("ID")));
+            if (!shown.contains(key)) shown[key] = name.trimmed();
+        }
+        q.close();
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+            if (it.value().size() < 2) continue;
+            ShowWarning(QStringLiteral("Több felhasználónak azonos a belépési neve: „%1” (azonosítók: %2). Ezzel a "
+                                       "névvel senki sem léphet be, amíg a Felhasználók ablakban át nem nevezik "
+                                       "valamelyiküket.")
+                            .arg(shown.value(it.key()), it.value().join(QStringLiteral(", "))));
+        }
+    } catch (const Error& e) {
+        ShowWarning(dbExecErrorText(e.message()));
+    }
+}
+
 }  // namespace
 
 void UpgradeExtras(Database& db)
@@ -274,6 +347,8 @@ void UpgradeExtras(Database& db)
     installTitlesProcedure(db, &tr);
     addDescendingIndexes(db, &tr);
     addGenerators(db, &tr);
+    migratePasswords(db, &tr);
+    reportDuplicateLogins(db, &tr);
     try {
         tr.commit();
     } catch (const Error& e) {
@@ -282,13 +357,30 @@ void UpgradeExtras(Database& db)
     compactBalance(db, &tr);
 }
 
+void RequireProgramDatabase(Database& db)
+{
+    const QStringList& tables = programTables();
+    Transaction tr(db.attachment(), Transaction::Profile::ReadCommitted, false);
+    Query q(db.attachment(), tr,
+            {QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in ('%1')")
+                 .arg(tables.join(QStringLiteral("', '")))});
+    q.open();
+    const qint64 found = toInt(q.valueAt(0)).value_or(0);
+    q.close();
+    tr.commit();
+    if (found != tables.size())
+        throw Error(QStringLiteral("A(z) %1 nem a program adatbázisa.").arg(db.attachment().options().database));
+}
+
 void RunUpgrade(Database& db)
 {
+    // Connected first, and only to one of ours: an unreachable database is one failure,
+    // not a warning per step, and another program's database (a wrong data.ini, a mistyped
+    // path) is left exactly as it was instead of receiving our tables and indexes.
+    db.attachment().open();
+    RequireProgramDatabase(db);
     UpgradeColumns(db);
     UpgradeProcedures(db);
-    // When the database cannot be reached every step above has said so already, and
-    // the start-up ends with its own message: the further steps would only repeat it.
-    if (!db.attachment().isOpen()) return;
     UpgradeExtras(db);
 }
 

@@ -19,7 +19,11 @@ void UpgradeProcedures(Database& db);
 // Our own steps, in a fixed order: the fast cash-desk balance (with its backfill), the
 // generators added later, and the compaction of the balance's new movement rows.
 void UpgradeExtras(Database& db);
-// All of the above, in order.
+// Throws db::Error "A(z) <database> nem a program adatbázisa." when the database lacks
+// the program's tables.
+void RequireProgramDatabase(Database& db);
+// Opens the connection and checks that the database is the program's, both throwing
+// db::Error before anything is changed; then all of the above, in order.
 void RunUpgrade(Database& db);
 
 // The catalog query template with its two placeholders.

@@ -14,6 +14,15 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message, std::vector<long> gdsCodes = {});
 
+    // An error of the database engine: a failure users meet (file missing, not a
+    // database, in use by another program, lock conflict, connection lost, no
+    // permission, disk full) gets one Hungarian sentence built from its gds codes, with
+    // the engine's own text after it as "Részletek: …"; anything else keeps the engine's
+    // text. osError is the system's error number the engine reported (0 when none).
+    static Error fromEngine(const QString& engineText, std::vector<long> gdsCodes, int osError = 0);
+    // The Hungarian sentence for such a failure, empty when the codes are not among them.
+    static QString failureText(const std::vector<long>& gdsCodes, int osError, const QString& engineText);
+
     const QString& message() const { return message_; }
     // The first gds code of the status vector, 0 for errors raised by this layer.
     long gdsCode() const { return codes_.empty() ? 0 : codes_.front(); }
@@ -22,9 +31,12 @@ public:
     // Another transaction holds the row: "deadlock / update conflicts with concurrent
     // update" under nowait, or a lock conflict on a metadata object.
     bool isLockConflict() const;
+    // The engine's own text when message() is a Hungarian one built from the codes.
+    const QString& detail() const { return detail_; }
 
 private:
     QString message_;
+    QString detail_;
     std::vector<long> codes_;
 };
 

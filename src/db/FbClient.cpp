@@ -29,15 +29,17 @@ Error toError(const Firebird::FbException& e)
     // The server's texts arrive in the connection's character set.
     QString text = common::fromWin1250(buf, static_cast<qsizetype>(len)).trimmed();
     std::vector<long> codes;
+    int osError = 0;
     const intptr_t* v = e.getStatus()->getErrors();
     while (v && *v != isc_arg_end) {
         intptr_t kind = *v++;
         intptr_t val = *v++;
         if (kind == isc_arg_gds) codes.push_back(static_cast<long>(val));
+        if (kind == isc_arg_unix && osError == 0) osError = static_cast<int>(val);
         // isc_arg_cstring carries a length and a pointer: skip the extra slot.
         if (kind == isc_arg_cstring) ++v;
     }
-    return Error(text, std::move(codes));
+    return Error::fromEngine(text, std::move(codes), osError);
 }
 
 }  // namespace db::fb

@@ -21,6 +21,23 @@ QStringList schemaScript(const QString& name)
     return text.split(u'\n');
 }
 
+const QStringList& programTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("CEG"),
+        QStringLiteral("PENZTAROS"),
+        QStringLiteral("PRG_SET"),
+        QStringLiteral("PENZTAR"),
+        QStringLiteral("BIZONYLAT_TOMB"),
+        QStringLiteral("BIZONYLAT"),
+        QStringLiteral("BIZONYLAT_TETEL"),
+        QStringLiteral("JOGCIM"),
+        QStringLiteral("AFA"),
+        QStringLiteral("PARTNER"),
+    };
+    return tables;
+}
+
 namespace {
 // Collects what the upgrade would show, so that creation can fail loudly instead.
 class CollectingSink final : public common::MessageSink {

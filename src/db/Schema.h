@@ -10,6 +10,10 @@ namespace db {
 // "proc_getnyito_fast", "proc_zaras", "demo". Throws db::Error for an unknown name.
 QStringList schemaScript(const QString& name);
 
+// The tables a database must hold to be one of this program's: every version of the
+// program has had them; the start-up upgrade adds what newer versions need.
+const QStringList& programTables();
+
 // Creates a new, empty database at options.database with every table, generator,
 // index and procedure, brought to the current version by the same upgrade the program
 // runs at start; with `demo` also the demonstration data. Refuses to overwrite an

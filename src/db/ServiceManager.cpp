@@ -3,12 +3,15 @@
 #include "db/Attachment.h"
 #include "db/FbClient.h"
 
+#include "common/Interrupt.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -113,6 +116,32 @@ void detachQuietly(IService* service)
 }
 }  // namespace
 
+namespace {
+bool isConsolePrompt(const QString& line)
+{
+    return line.startsWith(QLatin1String("Press return to reopen")) ||
+           line.startsWith(QLatin1String("name followed by return")) ||
+           line.contains(QLatin1String("followed by return to open a different file"));
+}
+
+// One Hungarian sentence for the failures gbak reports in its output; its own lines
+// follow as the details.
+QString serviceFailureText(const QStringList& errors)
+{
+    const QString all = errors.join(u'\n');
+    auto any = [&](std::initializer_list<const char*> parts) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&](const char* p) { return all.contains(QLatin1String(p), Qt::CaseInsensitive); });
+    };
+    if (any({"Done with volume", "Backup incomplete", "unexpected end of file", "expected backup", "not a valid backup",
+             "wrong backup"}))
+        return QStringLiteral("A mentés fájl csonka vagy sérült, ezért nem tölthető vissza.");
+    if (any({"cannot open backup file", "cannot open"})) return QStringLiteral("A mentés fájl nem nyitható meg.");
+    if (any({"No space", "disk full"})) return QStringLiteral("Betelt a lemez: a művelet nem fejeződhetett be.");
+    return QStringLiteral("A művelet hibával ért véget.");
+}
+}  // namespace
+
 IService* ServiceManager::attach()
 {
     fb::Status st;
@@ -127,6 +156,7 @@ IService* ServiceManager::attach()
         IService* service = fb::provider()->attachServiceManager(
             st.get(), name.constData(), att->getBufferLength(st.get()), att->getBuffer(st.get()));
         att->dispose();
+        common::afterDatabaseAttach();
         return service;
     } catch (...) {
         att->dispose();
@@ -263,6 +293,9 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
                 const QString line = QString::fromUtf8(reinterpret_cast<const char*>(p), len);
                 p += len;
                 const QString trimmed = line.trimmed();
+                // gbak asks for the next volume of a cut-off backup as if someone sat at
+                // its console: the prompt is no use to anyone here.
+                if (isConsolePrompt(trimmed)) continue;
                 if (trimmed.contains(QLatin1String("ERROR:")) || trimmed.startsWith(QLatin1String("Done with volume")))
                     errors << trimmed;
                 if (trimmed.contains(completion)) completed = true;
@@ -282,7 +315,8 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
         detachQuietly(service);
         throw;
     }
-    if (!errors.isEmpty()) throw Error(QStringLiteral("A művelet hibával ért véget:\n") + errors.join(u'\n'));
+    if (!errors.isEmpty())
+        throw Error(serviceFailureText(errors) + QStringLiteral("\nRészletek: ") + errors.join(u'\n'));
     if (!completed)
         throw Error(QStringLiteral("A művelet nem fejeződött be (hiányzik a záró sor: \"%1\").").arg(completion));
 }

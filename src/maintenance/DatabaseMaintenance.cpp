@@ -1,14 +1,17 @@
 #include "maintenance/DatabaseMaintenance.h"
 
+#include "common/Interrupt.h"
 #include "common/Seams.h"
 #include "db/Attachment.h"
 #include "db/Query.h"
+#include "db/Schema.h"
 #include "db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -48,26 +51,32 @@ void copyOwnership(const QString& from, const QString& to)
     }
 }
 
+// A backup holds every row of the database, password hashes included: its owner alone
+// may read it, and when the database file itself is kept narrower still, so is the
+// backup (0600 intersected with the database file's mode).
+mode_t backupMode(const QString& databasePath, bool remote)
+{
+    mode_t mode = S_IRUSR | S_IWUSR;
+    struct stat st {};
+    if (!remote && ::stat(QFile::encodeName(databasePath).constData(), &st) == 0) mode &= st.st_mode;
+    return mode;
+}
+
+// The temporary file is made before the engine writes into it, so that its content is
+// never readable by others, not even for the length of the run. The owner keeps the right
+// to write until the backup is complete.
+void createPrivateFile(const QString& path, mode_t mode)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR);
+    if (fd < 0) throw db::Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(path, errnoText()));
+    // Exactly this mode, whatever the umask left of it.
+    ::fchmod(fd, mode | S_IWUSR);
+    ::close(fd);
+}
+
 }  // namespace
 
-const QStringList& requiredTables()
-{
-    // Tables every database of the program has had from the first version on; the
-    // start-up upgrade adds what newer versions need.
-    static const QStringList tables = {
-        QStringLiteral("CEG"),
-        QStringLiteral("PENZTAROS"),
-        QStringLiteral("PRG_SET"),
-        QStringLiteral("PENZTAR"),
-        QStringLiteral("BIZONYLAT_TOMB"),
-        QStringLiteral("BIZONYLAT"),
-        QStringLiteral("BIZONYLAT_TETEL"),
-        QStringLiteral("JOGCIM"),
-        QStringLiteral("AFA"),
-        QStringLiteral("PARTNER"),
-    };
-    return tables;
-}
+const QStringList& requiredTables() { return db::programTables(); }
 
 void backupDatabase(const QString& databaseName, const QString& password, const QString& backupFile,
                     const LineCallback& onLine)
@@ -81,6 +90,13 @@ void backupDatabase(const QString& databaseName, const QString& password, const 
         throw db::Error(QStringLiteral("A mentés nem írhatja felül magát az adatbázist: %1").arg(backupFile));
     const QString partial = target.absoluteFilePath() + QStringLiteral(".part");
     QFile::remove(partial);
+    const mode_t mode = backupMode(path, db::Attachment::isRemote(databaseName));
+    createPrivateFile(partial, mode);
+    // A command-line run ended by a signal removes it (see common/Interrupt.h).
+    common::setPartialOutput(partial);
+    struct Forget {
+        ~Forget() { common::setPartialOutput({}); }
+    } forget;
     try {
         // A server's database comes through the connection, so the file is written here,
         // where the user chose it, and not on the server's disk.
@@ -91,6 +107,12 @@ void backupDatabase(const QString& databaseName, const QString& password, const 
     } catch (...) {
         QFile::remove(partial);
         throw;
+    }
+    // Whatever the engine did with the file, the finished backup gets the narrow mode.
+    if (::chmod(QFile::encodeName(partial).constData(), mode) != 0) {
+        const QString why = errnoText();
+        QFile::remove(partial);
+        throw db::Error(QStringLiteral("A mentés fájl jogai nem állíthatók be: %1 (%2)").arg(backupFile, why));
     }
     if (!renameReplacing(partial, target.absoluteFilePath())) {
         const QString why = errnoText();
@@ -186,6 +208,10 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     if (QFileInfo::exists(fresh) && !QFile::remove(fresh))
         throw db::Error(QStringLiteral("Az előző visszatöltés maradéka nem törölhető: %1").arg(fresh));
 
+    common::setPartialOutput(fresh);
+    struct Forget {
+        ~Forget() { common::setPartialOutput({}); }
+    } forget;
     try {
         db::ServiceManager sm = db::ServiceManager::forDatabase(fresh, request.password);
         sm.restore(request.backupFile, fresh, onLine);
@@ -220,6 +246,9 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
             e.gdsCodes());
     }
 
+    // From here on the new file is on its way to replace the live one: a signal must not
+    // remove it halfway through the swap.
+    common::setPartialOutput({});
     // Right before the swap, so that nobody who came in meanwhile is cut off.
     if (liveExists) {
         try {

@@ -23,8 +23,6 @@ namespace {
 
 FileChooser g_backupDialog;
 QByteArray g_publicKey;
-
-QByteArray updatePublicKey() { return g_publicKey.isEmpty() ? builtInPublicKey() : g_publicKey; }
 FileChooser g_restoreDialog;
 
 QString BackupDialog(QWidget* parent)
@@ -120,6 +118,7 @@ void runBackup(const QString& file)
 
 void setBackupDialog(FileChooser chooser) { g_backupDialog = std::move(chooser); }
 void setUpdatePublicKey(const QByteArray& key) { g_publicKey = key; }
+QByteArray updatePublicKey() { return g_publicKey.isEmpty() ? builtInPublicKey() : g_publicKey; }
 void setRestoreDialog(FileChooser chooser) { g_restoreDialog = std::move(chooser); }
 
 UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl)

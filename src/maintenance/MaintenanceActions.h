@@ -33,6 +33,7 @@ using FileChooser = std::function<QString(QWidget* parent)>;
 // The key release signatures are checked with: the built-in one unless a test sets its own
 // (an empty key restores the built-in one).
 void setUpdatePublicKey(const QByteArray& key);
+QByteArray updatePublicKey();  // empty: a build without a key, updates off
 void setBackupDialog(FileChooser chooser);
 void setRestoreDialog(FileChooser chooser);
 

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <array>
+
 namespace maintenance {
 
 namespace {
@@ -67,6 +69,22 @@ bool isVersionText(const QString& text)
     return re.match(text).hasMatch();
 }
 
+bool isNewerVersion(const QString& candidate, const QString& running)
+{
+    auto numbers = [](const QString& text, std::array<qulonglong, 4>& out) {
+        const QStringList parts = text.split(u'.');
+        if (parts.size() != 4 || !isVersionText(text)) return false;
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            out[static_cast<size_t>(i)] = parts[i].toULongLong(&ok);
+            if (!ok) return false;
+        }
+        return true;
+    };
+    std::array<qulonglong, 4> a{}, b{};
+    return numbers(candidate, a) && numbers(running, b) && a > b;
+}
+
 QString updateFileFor(const QString& programFile, const QString& serverVersion)
 {
     return folderOf(programFile) + QStringLiteral("upd/e_") + serverVersion + QStringLiteral(".exe.upd");
@@ -101,6 +119,12 @@ DownloadResult Download(const UpdateSource& src)
     // slash, a line break) is refused before it gets near the file system.
     if (!isVersionText(r.serverVersion)) {
         r.outcome = DownloadOutcome::InvalidVersion;
+        return r;
+    }
+    // Only forward: an older version on the server (a release withdrawn, a mirror behind)
+    // is never offered, let alone installed.
+    if (!isNewerVersion(r.serverVersion, src.runningVersion)) {
+        r.outcome = DownloadOutcome::NotNewer;
         return r;
     }
     r.updateFile = updateFileFor(src.programFile, r.serverVersion);
@@ -171,6 +195,15 @@ InstallResult installUpdate(const InstallRequest& req)
     if (!updateFileVerified(req.updateFile, req.publicKey))
         return fail(QStringLiteral("a letöltött frissítés aláírása nem ellenőrizhető."));
     if (req.runningVersion.isEmpty()) return fail(QStringLiteral("a futó program verziója ismeretlen."));
+    // The file's own version block decides, whatever its name says.
+    {
+        bool read = false;
+        const QString fileVersion = TVerzioInfo::fileVersionOf(readAll(req.updateFile, &read));
+        if (!isNewerVersion(fileVersion, req.runningVersion))
+            return fail(QStringLiteral("a letöltött program (%1) nem újabb a futónál (%2).")
+                            .arg(fileVersion.isEmpty() ? QStringLiteral("ismeretlen verzió") : fileVersion,
+                                 req.runningVersion));
+    }
 
     const QString D = folderOf(req.programFile);
     const QString program = QFileInfo(req.programFile).absoluteFilePath();

@@ -40,6 +40,8 @@ enum class DownloadOutcome {
     SignatureInvalid,  // nothing stored, tried again at the next start
     VersionMismatch,   // the signed file is not the version announced (an older release
                        // offered as new): nothing stored
+    NotNewer,          // the server names an older version (or the same one written
+                       // otherwise, "1.0.0.05"): never a downgrade, nothing asked
 };
 
 struct DownloadResult {
@@ -58,6 +60,9 @@ DownloadResult Download(const UpdateSource& source);
 QString xorChecksum(const QByteArray& bytes);
 // Digits separated by single dots: the only version text that may become part of a path.
 bool isVersionText(const QString& text);
+// True when `candidate` is a later version than `running`: both four numbers separated by
+// dots ("1.0.0.400"), compared number by number. Anything else is not newer.
+bool isNewerVersion(const QString& candidate, const QString& running);
 // D/upd/e_<version>.exe.upd for the given program file.
 QString updateFileFor(const QString& programFile, const QString& serverVersion);
 

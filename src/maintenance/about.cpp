@@ -1,5 +1,7 @@
 #include "maintenance/about.h"
 
+#include "maintenance/MaintenanceActions.h"
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -38,9 +40,12 @@ TAboutBox::TAboutBox(QWidget* parent, const QString& programFile)
     Comments = label("Comments");
     Comments->setWordWrap(true);
     Company = label("Company");
+    UpdateState = label("UpdateState");
+    UpdateState->setWordWrap(true);
+    UpdateState->setText(QStringLiteral("Automatikus frissítés kikapcsolva: a program kulcs nélkül készült"));
 
     auto* texts = new QVBoxLayout;
-    for (QLabel* l : {ProductName, Version, Copyright, Comments, Company}) texts->addWidget(l);
+    for (QLabel* l : {ProductName, Version, Copyright, Comments, Company, UpdateState}) texts->addWidget(l);
     texts->addStretch();
     auto* inner = new QHBoxLayout(panel);
     inner->addWidget(ProgramIcon);
@@ -77,6 +82,7 @@ void TAboutBox::FormShow()
     Company->setText(info_.CompanyName);
     Copyright->setText(info_.LegalCopyright);
     Comments->setText(info_.Comments);
+    UpdateState->setVisible(maintenance::updatePublicKey().isEmpty());
     OKButton->setFocus();
 }
 

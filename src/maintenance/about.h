@@ -21,6 +21,9 @@ public:
     QLabel* Copyright;
     QLabel* Comments;
     QLabel* Company;
+    // Shown only in a build without the release key: such a program never updates itself,
+    // and the user should know why.
+    QLabel* UpdateState;
     QPushButton* OKButton;
 
 protected:

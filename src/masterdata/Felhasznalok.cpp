@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/PasswordHash.h"
 
 TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
     : TFrmAlap(parent), TrnFelhasznalo(DM->IBDatabase()), QryFelhasznalo(DM->IBDatabase(), TrnFelhasznalo)
@@ -15,21 +16,27 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
     QryFelhasznalo.setGenerator("GEN_PENZTAROS", "ID");
     auto& u = QryFelhasznalo.updateSql();
     u.refreshSql = {"select * from PENZTAROS", "where ID = :ID"};
-    u.modifySql = {"update PENZTAROS", "set",
+    u.modifySql = {"update PENZTAROS",
+                   "set",
                    "  ELO = :ELO, FAX = :FAX, ID = :ID, ID_CEG = :ID_CEG, JUZER = :JUZER, NEV = :NEV,",
-                   "  PASS = :PASS, TEL = :TEL, UDATUM = :UDATUM, UJUZER = :UJUZER, FELADOKOD = :FELADOKOD",
-                   "where", "  ID = :OLD_ID"};
+                   "  PASS = null, PASS_HASH = :PASS_HASH, TEL = :TEL, UDATUM = :UDATUM, UJUZER = :UJUZER,",
+                   "  FELADOKOD = :FELADOKOD",
+                   "where",
+                   "  ID = :OLD_ID"};
+    // PASS, the password as typed that older versions kept, stays NULL: NULL matches
+    // nothing, so an older program lets nobody in with it.
     u.insertSql = {"insert into PENZTAROS",
-                   "  (ELO, FAX, ID, ID_CEG, JUZER, NEV, PASS, TEL, UDATUM, UJUZER, FELADOKOD)", "values",
-                   "  (:ELO, :FAX, :ID, :ID_CEG, :JUZER, :NEV, :PASS, :TEL, :UDATUM, :UJUZER, :FELADOKOD)"};
+                   "  (ELO, FAX, ID, ID_CEG, JUZER, NEV, PASS, PASS_HASH, TEL, UDATUM, UJUZER, FELADOKOD)", "values",
+                   "  (:ELO, :FAX, :ID, :ID_CEG, :JUZER, :NEV, null, :PASS_HASH, :TEL, :UDATUM, :UJUZER, :FELADOKOD)"};
     u.deleteSql = {"update PENZTAROS", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
 
     // The password never appears in the list.
     setMainDataSet(&QryFelhasznalo, {{"NEV", "Teljes név", 60}, {"JUZER", "Belépési név", 20}});
     EdtNev = new dbaware::DbEdit(DtsMain, "NEV", Panel2);
     EdtLogin = new dbaware::DbEdit(DtsMain, "JUZER", Panel2);
-    EdtPass1 = new dbaware::DbEdit(DtsMain, "PASS", Panel2);
+    EdtPass1 = new QLineEdit(Panel2);
     EdtPass1->setEchoMode(QLineEdit::Password);
+    EdtPass1->setMaxLength(20);
     EdtPass2 = new QLineEdit(Panel2);
     EdtPass2->setEchoMode(QLineEdit::Password);
     EdtPass2->setMaxLength(20);
@@ -40,12 +47,25 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
     addField("Jelszó megerősítése", EdtPass2);
     addField("Felhasználó kód", wwDBEdit1);
 
-    // Any change of the user's data, or another user, asks for the confirmation again:
-    // it must be the last thing typed before saving.
+    // Any change of the user's data, the password included, or another user, asks for
+    // the confirmation again: it must be the last thing typed before saving.
     connect(&QryFelhasznalo, &db::DataSet::dataChanged, this, [this](int) { DtsMainDataChange(); });
-    connect(&QryFelhasznalo, &db::DataSet::currentChanged, this, [this](int) { DtsMainDataChange(); });
-    // Like the bound boxes, the confirmation takes typing only while a user is edited.
-    auto followState = [this] { EdtPass2->setReadOnly(!QryFelhasznalo.isEditing()); };
+    connect(&QryFelhasznalo, &db::DataSet::currentChanged, this, [this](int) {
+        EdtPass1->clear();
+        DtsMainDataChange();
+    });
+    connect(EdtPass1, &QLineEdit::textEdited, this, [this] { DtsMainDataChange(); });
+    // Like the bound boxes, the password boxes take typing only while a user is edited,
+    // and each editing starts with them empty.
+    auto followState = [this] {
+        const bool editing = QryFelhasznalo.isEditing();
+        if (!editing || EdtPass1->isReadOnly()) {
+            EdtPass1->clear();
+            EdtPass2->clear();
+        }
+        EdtPass1->setReadOnly(!editing);
+        EdtPass2->setReadOnly(!editing);
+    };
     connect(&QryFelhasznalo, &db::DataSet::stateChanged, this, followState);
     followState();
 
@@ -62,8 +82,14 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
             refuse(QStringLiteral("Kérem adja meg a felhasználó nevét!"), EdtNev);
         if (EdtLogin->text().trimmed().isEmpty())
             refuse(QStringLiteral("Kérem adja meg a felhasználó bejelentkező kódját!"), EdtLogin);
+        // Two live users of one login name could not be told apart at the login.
+        if (loginTaken(ds.value("ID"), EdtLogin->text()))
+            refuse(QStringLiteral("Ez a felhasználónév már foglalt!"), EdtLogin);
         if (EdtPass1->text() != EdtPass2->text())
             refuse(QStringLiteral("A megadott két jelszó nem egyezik meg!"), EdtPass1);
+        // A typed password replaces the hash; empty boxes keep the user's password (a new
+        // user without one cannot log in until he is given one).
+        if (!EdtPass1->text().isEmpty()) ds.setValue("PASS_HASH", db::hashPassword(EdtPass1->text()));
         DM->CommonDataWrite(ds);
     };
     QryFelhasznalo.afterPost = [](db::DataSet& ds) { saveStep(ds); };
@@ -80,6 +106,20 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
 }
 
 void TFrmFelhasznalok::DtsMainDataChange() { EdtPass2->clear(); }
+
+bool TFrmFelhasznalok::loginTaken(const db::Value& id, const QString& login)
+{
+    // Read as committed now, so a name another workstation has just given counts too.
+    db::Transaction tr(DM->IBDatabase());
+    db::Query q(DM->IBDatabase(), tr,
+                {"select JUZER from PENZTAROS where coalesce(ELO, 1) <> 0 and ID <> :ID and JUZER is not null"});
+    q.setParam("ID", id);
+    const QString key = db::loginKey(login);
+    bool taken = false;
+    for (q.open(); !q.eof() && !taken; q.next()) taken = db::loginKey(q.asString("JUZER").value_or(QString())) == key;
+    q.close();
+    return taken;
+}
 
 qint64 TFrmFelhasznalok::otherLiveUsers(const db::Value& id)
 {

@@ -15,12 +15,17 @@ public:
 
     dbaware::DbEdit* EdtNev;
     dbaware::DbEdit* EdtLogin;
-    dbaware::DbEdit* EdtPass1;
+    // Not bound: the password is kept only as its hash, so there is nothing to show.
+    // Left empty when a user is edited, it keeps his password.
+    QLineEdit* EdtPass1;
     QLineEdit* EdtPass2;
     dbaware::DbEdit* wwDBEdit1;
 
 private:
     void DtsMainDataChange();
+    // True when another live user (not the one with this ID) has this login name, case
+    // and surrounding blanks aside.
+    bool loginTaken(const db::Value& id, const QString& login);
     // Live users in the database other than the one with this ID, as committed now.
     qint64 otherLiveUsers(const db::Value& id);
 };

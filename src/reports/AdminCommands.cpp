@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace reports {
 
@@ -81,11 +82,19 @@ QString required(const Args& a, const QString& name)
     return a.options.value(name);
 }
 
-qint64 integer(const QString& name, const QString& text)
+// Keys and serial numbers are 32-bit integers in the database: a value beyond that must be
+// refused here, naming the option, not by the engine naming its internal parameter.
+constexpr qint64 kMaxInteger = 2147483647;
+
+qint64 integer(const QString& name, const QString& text, qint64 min = 1)
 {
     bool ok = false;
     const qint64 v = text.toLongLong(&ok);
-    if (!ok) throw ReportError(QStringLiteral("A --%1 értéke nem egész szám: %2").arg(name, text));
+    if (!ok || text.trimmed() != text)
+        throw ReportError(QStringLiteral("A(z) --%1 értéke nem egész szám: %2").arg(name, text));
+    if (v < min || v > kMaxInteger)
+        throw ReportError(
+            QStringLiteral("A(z) --%1 értéke %2 és %3 között lehet: %4").arg(name).arg(min).arg(kMaxInteger).arg(text));
     return v;
 }
 
@@ -93,15 +102,26 @@ QDate isoDate(const QString& name, const QString& text)
 {
     const QDate d = QDate::fromString(text, Qt::ISODate);
     if (!d.isValid() || text.size() != 10)
-        throw ReportError(QStringLiteral("A --%1 értéke nem dátum (ÉÉÉÉ-HH-NN): %2").arg(name, text));
+        throw ReportError(QStringLiteral("A(z) --%1 értéke nem dátum (ÉÉÉÉ-HH-NN): %2").arg(name, text));
     return d;
 }
 
 common::Money amount(const QString& name, const QString& text)
 {
     const auto m = common::Money::parse(text);
-    if (!m) throw ReportError(QStringLiteral("A --%1 értéke nem összeg: %2").arg(name, text));
+    if (!m) throw ReportError(QStringLiteral("A(z) --%1 értéke nem összeg: %2").arg(name, text));
     return *m;
+}
+
+// A range whose start lies after its end selects nothing: that is a mistyped bound, not an
+// empty month, and must not end in an empty report with success.
+template <class T>
+void checkRange(const std::optional<T>& from, const std::optional<T>& to, const QString& fromName,
+                const QString& toName, const QString& fromText, const QString& toText)
+{
+    if (from && to && *to < *from)
+        throw ReportError(QStringLiteral("A(z) --%1 értéke (%2) nagyobb, mint a --%3 értéke (%4).")
+                              .arg(fromName, fromText, toName, toText));
 }
 
 // One row of a lookup by key, or an error naming what was not found.
@@ -150,10 +170,18 @@ Selection selectionFrom(db::Attachment& att, qint64 ceg, const Args& a)
                          QStringLiteral("Nincs ilyen pénztáros: %1"));
     if (a.options.contains("from")) s.datumTol = isoDate("from", a.options.value("from"));
     if (a.options.contains("to")) s.datumIg = isoDate("to", a.options.value("to"));
-    if (a.options.contains("number-from")) s.bizSzamTol = integer("number-from", a.options.value("number-from"));
-    if (a.options.contains("number-to")) s.bizSzamIg = integer("number-to", a.options.value("number-to"));
+    if (a.options.contains("number-from")) s.bizSzamTol = integer("number-from", a.options.value("number-from"), 0);
+    if (a.options.contains("number-to")) s.bizSzamIg = integer("number-to", a.options.value("number-to"), 0);
     if (a.options.contains("amount-from")) s.osszegTol = amount("amount-from", a.options.value("amount-from"));
     if (a.options.contains("amount-to")) s.osszegIg = amount("amount-to", a.options.value("amount-to"));
+    auto value = [&](const char* name) { return a.options.value(QLatin1String(name)); };
+    // Numbers and amounts of zero or below count as not given (as in the window).
+    auto given = [](auto v) { return v > decltype(v){} ? std::optional(v) : std::nullopt; };
+    checkRange(s.datumTol, s.datumIg, "from", "to", value("from"), value("to"));
+    checkRange(given(s.bizSzamTol), given(s.bizSzamIg), "number-from", "number-to", value("number-from"),
+               value("number-to"));
+    checkRange(given(s.osszegTol), given(s.osszegIg), "amount-from", "amount-to", value("amount-from"),
+               value("amount-to"));
     return s;
 }
 

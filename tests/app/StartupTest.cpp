@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/_kerdes.h"
 #include "common/Seams.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "dbaware/EnterAsTab.h"
@@ -75,8 +76,16 @@ class Dummy2 : public Dummy1 {
 
 class StartupTest : public QObject {
     Q_OBJECT
+    int pauses_ = 0;
+
 private slots:
-    void initTestCase() { dbaware::EnterAsTab::install(); }
+    void initTestCase()
+    {
+        dbaware::EnterAsTab::install();
+        // A rejected login waits a second; here only the waits are counted.
+        common::setFailedLoginPause([this] { ++pauses_; });
+    }
+    void init() { pauses_ = 0; }
 
     void dataIniFirstLineIsUsedVerbatim_data()
     {
@@ -99,13 +108,31 @@ private slots:
         QCOMPARE(TDM::databaseName(folder.dir.path()), expected);
     }
 
+    // The client would take the name only up to a NUL byte and open another database.
+    void dataIniWithANulByteIsRefused()
+    {
+        ProgramFolder folder(QByteArray("/srv/ceg.gdb\0/masik.gdb\n", 24));
+        try {
+            TDM::databaseName(folder.dir.path());
+            QFAIL("accepted");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().startsWith("A data.ini első sora érvénytelen (NUL) karaktert tartalmaz"),
+                     qPrintable(e.message()));
+        }
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        dm.DataModuleCreate();
+        QVERIFY(dm.failed());
+        QCOMPARE(sink.texts("message").size(), 1);
+    }
+
     void withoutDataIniTheDefaultFileIsUsed()
     {
         QTemporaryDir dir;
         QCOMPARE(TDM::databaseName(dir.path()), dir.path() + "/data/tamorin.gdb");
     }
 
-    // The fatal message comes once, after the upgrade's warnings, and no login is shown.
+    // An unreachable database gives exactly one message, the fatal one, and no login.
     void unreachableDatabaseEndsWithOneFatalMessage()
     {
         ProgramFolder folder("/nincs/ilyen/hely/tamorin.gdb\n");
@@ -117,13 +144,45 @@ private slots:
         dm.DataModuleCreate();
         QVERIFY(dm.terminated());
         QVERIFY(!loginShown);
-        QVERIFY(sink.entries.size() > 1);
+        QCOMPARE(sink.entries.size(), size_t(1));
         const auto& last = sink.entries.back();
         QCOMPARE(last.kind, QString("message"));
-        QVERIFY(last.text.startsWith("Hiba az adatok elérésekor ! A program futása befejeződik ! : "));
+        QVERIFY(
+            last.text.startsWith("Hiba az adatok elérésekor ! A program futása befejeződik ! : "
+                                 "Az adatbázis fájl nem található.\nRészletek: "));
         QVERIFY(last.text.size() > 60);
-        for (size_t i = 0; i + 1 < sink.entries.size(); ++i) QCOMPARE(sink.entries[i].kind, QString("warning"));
-        QCOMPARE(sink.texts("message").size(), 1);
+        // The program then ends with an exit code that says so.
+        QVERIFY(dm.failed());
+    }
+
+    // A data.ini naming another program's database: one message, and that database is
+    // left as it was.
+    void foreignDatabaseIsRefusedUnchanged()
+    {
+        QTemporaryDir dir;
+        db::Attachment::Options o;
+        o.database = dir.filePath("masik.fdb");
+        {
+            db::Attachment created(o);
+            created.createDatabase();
+            created.close();
+        }
+        ProgramFolder folder(o.database.toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        bool loginShown = false;
+        dm.runLogin = [&](TFrmBelepes&) { loginShown = true; };
+        dm.DataModuleCreate();
+        QVERIFY(dm.terminated());
+        QVERIFY(!loginShown);
+        QCOMPARE(sink.texts(), QStringList{"Hiba az adatok elérésekor ! A program futása befejeződik ! : A(z) " +
+                                           o.database + " nem a program adatbázisa."});
+        dm.IBDatabase().close();
+        db::Attachment check(o);
+        db::Transaction tr(check);
+        db::Query q(check, tr, {"select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0"});
+        q.open();
+        QCOMPARE(db::toInt(q.valueAt(0)).value_or(-1), qint64(0));
     }
 
     void loginSucceedsAndLabelsTheMainWindow()
@@ -171,6 +230,100 @@ private slots:
         QCOMPARE(dm.CurrentUserId, -911);
         QCOMPARE(sink.texts("message"), QStringList({"A belépés elutasítva !", "A belépés elutasítva !",
                                                      "A harmadszori kísérlet sem volt sikeres! A bejelentkezés megszakítva!"}));
+    }
+
+    // The password is checked against its hash, typed as a user types it; every rejected
+    // attempt waits before it answers, an accepted one does not.
+    void loginByKeysChecksThePasswordsHash_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right password") << "demo"
+                                        << "demo" << true;
+        QTest::newRow("wrong password") << "demo"
+                                        << "demx" << false;
+        QTest::newRow("password in capitals") << "demo"
+                                              << "DEMO" << false;
+        QTest::newRow("empty password") << "demo"
+                                        << "" << false;
+        QTest::newRow("the hash itself as password") << "demo"
+                                                     << "$argon2id$" << false;
+        QTest::newRow("unknown name") << "senki"
+                                      << "demo" << false;
+        // Written by an older workstation: the start-up takes it over before the login.
+        QTest::newRow("plain password left by an older program") << "regi"
+                                                                 << "regi" << true;
+        QTest::newRow("other user, own password") << "anna"
+                                                  << "Titok 1" << true;
+    }
+    void loginByKeysChecksThePasswordsHash()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        TempDatabase db(TempDatabase::Content::Demo);
+        testsupport::exec(
+            db.path(),
+            {"insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (7, 'Régi', 'regi', 'regi', 1);",
+             "insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (8, 'Kiss Anna', 'anna', 'Titok 1', 1);"});
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TFrmMain main;
+        TDM dm(folder.dir.path(), &main);
+        dm.runLogin = [&](TFrmBelepes& dlg) {
+            dlg.show();
+            dlg.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            QCOMPARE(QApplication::focusWidget(), dlg.EdtUserNev);
+            QTest::keyClicks(QApplication::focusWidget(), name);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), password);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), dlg.OkBtn);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (dlg.isVisible()) {
+                QCOMPARE(int(dlg.FailedAttempts), 1);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+        };
+        dm.DataModuleCreate();
+        QCOMPARE(!dm.terminated(), accepted);
+        QCOMPARE(pauses_, accepted ? 0 : 1);
+        if (accepted) {
+            QCOMPARE(dm.QryUser.text("JUZER"), name);
+            QCOMPARE(main.statusText(1), "Felhasználó: " + dm.QryUser.text("NEV"));
+            QVERIFY(sink.entries.empty());
+        } else {
+            QCOMPARE(dm.CurrentUserId, -911);
+            QCOMPARE(sink.texts("message"), QStringList{"A belépés elutasítva !"});
+        }
+    }
+
+    // Two live users left with one login name (from before names had to differ): the
+    // name is refused with what to do, whoever's password is typed; no attempt is counted.
+    void ambiguousNameIsRefusedWithWhatToDo()
+    {
+        TempDatabase db(TempDatabase::Content::Demo);
+        testsupport::exec(db.path(), {"insert into PENZTAROS (ID, NEV, JUZER, PASS_HASH, ELO) "
+                                      "select 9, 'Másik Demo', 'Demo ', PASS_HASH, 1 from PENZTAROS where ID = 1;"});
+        ProgramFolder folder(db.path().toLocal8Bit());
+        RecordingSink sink;
+        TDM dm(folder.dir.path(), nullptr);
+        scriptLogin(dm, [&](TFrmBelepes& dlg) {
+            login(dlg, "demo", "demo");
+            QCOMPARE(int(dlg.FailedAttempts), 0);
+            QCOMPARE(QApplication::focusWidget(), dlg.EdtUserNev);
+            dlg.CancelBtnClick();
+        });
+        dm.DataModuleCreate();
+        QVERIFY(dm.terminated());
+        QCOMPARE(pauses_, 0);
+        QCOMPARE(
+            sink.texts("message"),
+            QStringList{"A(z) „demo” belépési nevet több felhasználó is használja, ezért ezzel a névvel nem lehet "
+                        "belépni. Kérje meg a rendszergazdát, hogy a Felhasználók ablakban nevezze át az egyiket!"});
     }
 
     void successAfterTwoFailuresIsAccepted()

@@ -8,10 +8,13 @@
 #include "db/Transaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace db;
 using testsupport::TempDatabase;
@@ -242,4 +245,68 @@ TEST(AttachmentTest, AccentedFolderAndFileNamesAreTheFileSystemsOwn)
     Query q(att, t, {"select count(*) from RDB$RELATIONS"});
     q.open();
     EXPECT_GT(db::toInt(q.valueAt(0)).value_or(0), 0);
+}
+
+// The failures users meet when opening a database come as one Hungarian sentence built
+// from the engine's codes, the engine's own (English) text kept after it as the detail.
+TEST(EngineFailures, OpeningGivesOneHungarianSentenceWithTheDetail)
+{
+    TempDatabase live(TempDatabase::Content::Empty);
+    QTemporaryDir dir;
+    const QString text = dir.filePath("szoveg.gdb");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20000, 'x'));
+    }
+    QDir(dir.path()).mkdir("mappa.gdb");
+    const QString readOnly = dir.filePath("irasvedett.gdb");
+    ASSERT_TRUE(QFile::copy(live.path(), readOnly));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser);
+    const bool root = ::geteuid() == 0;
+
+    struct Case {
+        const char* what;
+        QString path;
+        QString sentence;
+    };
+    const Case cases[] = {
+        {"missing file", dir.filePath("nincs/ilyen.gdb"), "Az adatbázis fájl nem található."},
+        {"a directory", dir.filePath("mappa.gdb"), "A megadott név egy mappa, nem adatbázis fájl."},
+        {"a text file", text, "A megadott fájl nem adatbázis (vagy sérült)."},
+        {"a read-only file", readOnly, "Nincs jogosultság"},
+    };
+    for (const Case& c : cases) {
+        if (root && QString(c.what) == "a read-only file") continue;  // root writes anyway
+        Attachment::Options o;
+        o.database = c.path;
+        try {
+            Attachment a(o);
+            a.open();
+            // A read-only file may open; writing is what fails then.
+            Transaction t(a, Transaction::Profile::ClientDefault, false);
+            a.executeImmediate(t, "create table PROBA (ID integer)");
+            t.commit();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(c.sentence)) << c.what << ": " << e.message().toStdString();
+            EXPECT_FALSE(e.detail().isEmpty()) << c.what;
+            EXPECT_TRUE(e.message().endsWith("Részletek: " + e.detail())) << c.what;
+            EXPECT_EQ(e.message().count('\n'), e.detail().count('\n') + 1) << c.what;
+        }
+    }
+}
+
+// Errors outside the table keep the engine's text alone (a mistyped table name is the
+// programmer's business, and its name must stay visible).
+TEST(EngineFailures, OtherErrorsKeepTheEngineText)
+{
+    EXPECT_TRUE(Error::failureText({335544569L}, 0, "Dynamic SQL Error").isEmpty());
+    EXPECT_EQ(Error::fromEngine("Dynamic SQL Error", {335544569L}).message(), QString("Dynamic SQL Error"));
+    EXPECT_TRUE(Error::fromEngine("deadlock", {335544336L}).isLockConflict());
+    EXPECT_TRUE(Error::failureText({335544856L}, 0, "connection shutdown").startsWith("Megszakadt a kapcsolat"));
+    EXPECT_TRUE(Error::failureText({335544344L, 335544737L}, 28, "I/O error").startsWith("Betelt a lemez"));
+    EXPECT_TRUE(
+        Error::failureText({335544344L}, 0, "Database already opened with engine instance, incompatible with current")
+            .startsWith("Az adatbázist egy másik program használja."));
 }

@@ -5,10 +5,14 @@
 #include "db/DBExec.h"
 #include "db/DBSzerk.h"
 #include "db/Database.h"
+#include "db/Error.h"
+#include "db/PasswordHash.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/ScriptRunner.h"
 #include "db/Transaction.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -171,20 +175,58 @@ TEST(Upgrade, FailingProcedureScriptWarnsOnceAndWritesNoVersion)
     EXPECT_EQ(versionOf(f, "PROC_ROSSZ"), "");
 }
 
-TEST(Upgrade, UnreachableDatabaseGivesTheWarningsAndNoCrash)
+// An unreachable database is one failure, thrown before any step runs: not a warning
+// per catalog check and per script.
+TEST(Upgrade, UnreachableDatabaseFailsOnceWithoutWarnings)
 {
     RecordingSink sink;
     Attachment::Options o;
     o.database = "/nincs/ilyen/konyvtar/tamorin.gdb";
     Database d(o);
-    RunUpgrade(d);
-    // Per column the catalog check and the alter script, per procedure the version
-    // query and the script.
-    EXPECT_EQ(sink.entries.size(), 6u * 2 + 2u * 2);
-    for (const auto& e : sink.entries) {
-        EXPECT_EQ(e.kind, "warning");
-        EXPECT_TRUE(e.text.startsWith(kWarning)) << e.text.toStdString();
+    EXPECT_THROW(RunUpgrade(d), Error);
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+}
+
+// Another program's database (a mistyped path, a wrong data.ini) is refused before any
+// definition: no table, index, generator or procedure of ours appears in it.
+TEST(Upgrade, ForeignDatabaseIsRefusedAndLeftUnchanged)
+{
+    QTemporaryDir dir;
+    Attachment::Options o;
+    o.database = dir.filePath("masik.fdb");
+    {
+        Attachment created(o);
+        created.createDatabase();
+        Transaction t(created, Transaction::Profile::ClientDefault, false);
+        created.executeImmediate(t, "create table VEVO (ID integer not null primary key, NEV varchar(40))");
+        t.commit();
+        created.close();
     }
+    const QString objects =
+        "select (select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0) || '/' || "
+        "(select count(*) from rdb$indices where coalesce(rdb$system_flag, 0) = 0) || '/' || "
+        "(select count(*) from rdb$generators where coalesce(rdb$system_flag, 0) = 0) || '/' || "
+        "(select count(*) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0) || '/' || "
+        "(select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0) from rdb$database";
+    auto catalog = [&] {
+        Attachment a(o);
+        Transaction t(a);
+        Query q(a, t, {objects});
+        q.open();
+        return displayText(q.valueAt(0));
+    };
+    const QString before = catalog();
+    RecordingSink sink;
+    Database d(o);
+    try {
+        RunUpgrade(d);
+        ADD_FAILURE() << "the upgrade went on";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QString("A(z) %1 nem a program adatbázisa.").arg(o.database));
+    }
+    d.attachment().close();
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(catalog(), before);
 }
 
 // Our own steps: on a database from before the fast balance, full of vouchers and
@@ -307,4 +349,60 @@ TEST(Upgrade, ClosingDayIsAddedAndFilledFromTheClosedVouchers)
     EXPECT_EQ(closedThrough(2), "");
     EXPECT_EQ(count(f, "select count(*) from ZARAS"), 4);
     EXPECT_TRUE(sink.entries.empty());
+// Passwords kept as typed by an older version are all replaced by their hashes at the
+// first start; PASS becomes NULL (an emptied PASS would let an older program in with an
+// empty password). A user without a password gets no hash: he still cannot log in.
+TEST(Upgrade, PlainPasswordsAreReplacedByTheirHashes)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    testsupport::exec(f.path(), {"alter table PENZTAROS drop PASS_HASH;"});
+    testsupport::exec(
+        f.path(),
+        {"update PENZTAROS set PASS = 'demo' where ID = 1;",
+         "insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (2, 'Kiss Anna', 'anna', 'Tit ok', 1);",
+         "insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (3, 'Üres', 'ures', '', 1);",
+         "insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (4, 'Nincs', 'nincs', null, 1);",
+         "insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (5, 'Ékezet', 'ekezet', 'árvíztűrő', 0);"});
+    RecordingSink sink;
+    startProgram(f);
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(count(f, "select count(*) from PENZTAROS where PASS is not null"), 0);
+    const std::pair<int, QString> plain[] = {{1, "demo"}, {2, "Tit ok"}, {3, ""}, {5, "árvíztűrő"}};
+    QStringList hashes;
+    for (const auto& [id, password] : plain) {
+        const QString hash = displayText(scalar(f, QString("select PASS_HASH from PENZTAROS where ID = %1").arg(id)));
+        EXPECT_TRUE(hash.startsWith("$argon2id$")) << hash.toStdString();
+        EXPECT_TRUE(verifyPassword(hash, password)) << id;
+        EXPECT_FALSE(verifyPassword(hash, password + "x")) << id;
+        hashes << hash;
+    }
+    EXPECT_NE(hashes[0], hashes[1]);
+    EXPECT_TRUE(isNull(scalar(f, "select PASS_HASH from PENZTAROS where ID = 4")));
+
+    // Already taken over: a second start changes nothing. A plain password an older
+    // program wrote meanwhile is taken over too.
+    testsupport::exec(f.path(), {"update PENZTAROS set PASS = 'uj' where ID = 4;"});
+    startProgram(f);
+    EXPECT_TRUE(sink.entries.empty());
+    EXPECT_EQ(displayText(scalar(f, "select PASS_HASH from PENZTAROS where ID = 1")), hashes[0]);
+    EXPECT_TRUE(verifyPassword(displayText(scalar(f, "select PASS_HASH from PENZTAROS where ID = 4")), "uj"));
+    EXPECT_EQ(count(f, "select count(*) from PENZTAROS where PASS is not null"), 0);
+}
+
+// Live users sharing a login name (case and blanks aside) are named in the upgrade's
+// messages for the administrator; a deleted user does not count. Nothing is renamed.
+TEST(Upgrade, SharedLoginNamesAreReported)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    testsupport::exec(f.path(), {"insert into PENZTAROS (ID, NEV, JUZER, ELO) values (2, 'Másik', ' DEMO', 1);",
+                                 "insert into PENZTAROS (ID, NEV, JUZER, ELO) values (3, 'Törölt', 'anna', 0);",
+                                 "insert into PENZTAROS (ID, NEV, JUZER, ELO) values (4, 'Anna', 'anna', 1);"});
+    RecordingSink sink;
+    startProgram(f);
+    ASSERT_EQ(sink.entries.size(), 1u) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(sink.entries[0].kind, "warning");
+    EXPECT_EQ(sink.entries[0].text,
+              "Több felhasználónak azonos a belépési neve: „demo” (azonosítók: 1, 2). Ezzel a névvel senki sem "
+              "léphet be, amíg a Felhasználók ablakban át nem nevezik valamelyiküket.");
+    EXPECT_EQ(displayText(scalar(f, "select JUZER from PENZTAROS where ID = 2")), " DEMO");
 }

@@ -3,16 +3,23 @@
 
 #include "TestDb.h"
 
+#include "db/Attachment.h"
+#include "db/Transaction.h"
 #include "maintenance/ReleaseSignature.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -99,4 +106,122 @@ TEST(AdminCommandTest, ReleaseKeyAndSignatureMatch)
     const QByteArray pub = QByteArray::fromHex(m.captured(1).toLatin1());
     EXPECT_TRUE(maintenance::verifyRelease("program bytes", readFile(program + ".sig"), pub));
     EXPECT_FALSE(maintenance::verifyRelease("program bytez", readFile(program + ".sig"), pub));
+}
+
+namespace {
+
+// Waits until the process has the file open (its database attached); false when it
+// ended or never got there.
+bool waitForOpenFile(qint64 pid, const QString& file, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        const QString dir = QStringLiteral("/proc/%1/fd").arg(pid);
+        if (!QFileInfo::exists(dir)) return false;
+        for (const QString& fd : QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(dir + u'/' + fd).constData(), target, sizeof target - 1);
+            if (n > 0 && QByteArray(target, n) == QFile::encodeName(file)) return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// Sends the signal and measures how long the process takes to end.
+qint64 stop(QProcess& p, int sig)
+{
+    QElapsedTimer t;
+    t.start();
+    ::kill(static_cast<pid_t>(p.processId()), sig);
+    p.waitForFinished(10000);
+    return t.elapsed();
+}
+
+}  // namespace
+
+// Stopped by SIGTERM (a shutdown) or SIGINT at the login, the program ends its own way
+// at once. The database client's own handler used to shut the engine down and leave the
+// program running with no database.
+TEST(SignalTest, TheProgramEndsAtTheLoginWithinTwoSeconds)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        QTemporaryDir folder;
+        // Made by another process: the embedded engine of this one would hold the file.
+        const QString database = folder.filePath("ceg.gdb");
+        ASSERT_EQ(admin({"create-db", database, "--demo"}).rc, 0);
+        // The program looks for data.ini beside itself: a copy of it in its own folder.
+        const QString program = folder.filePath("tamorin");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMORIN_PROGRAM_FILE), program));
+        {
+            QFile ini(folder.filePath("data.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(database.toUtf8());
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(waitForOpenFile(p.processId(), QFileInfo(database).canonicalFilePath(), 20000))
+            << "no database attached: " << p.readAllStandardError().toStdString()
+            << p.readAllStandardOutput().toStdString();
+        QThread::msleep(1500);  // the rest of the start-up, up to the login window
+        ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+        const qint64 took = stop(p, sig);
+        EXPECT_EQ(p.state(), QProcess::NotRunning) << sig;
+        EXPECT_LE(took, 2000) << sig;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << sig;
+        EXPECT_EQ(p.exitCode(), 128 + sig);
+        if (p.state() != QProcess::NotRunning) p.kill();
+        p.waitForFinished();
+        // Nothing holds the database any more: it opens here at once.
+        db::Attachment::Options o;
+        o.database = database;
+        db::Attachment check(o);
+        EXPECT_NO_THROW(check.open());
+    }
+}
+
+// A backup stopped half-way ends at once with 128 + the signal and leaves nothing: no
+// temporary file, no target.
+TEST(SignalTest, AnInterruptedBackupLeavesNoFile)
+{
+    testsupport::TempDatabase db(testsupport::TempDatabase::Content::Demo);
+    {
+        // Enough data for the backup to take a while.
+        db::Attachment att(db.options());
+        db::Transaction tr(att, db::Transaction::Profile::ClientDefault, false);
+        att.executeImmediate(tr, "create table TOLTELEK (ID integer, T varchar(250))");
+        tr.commit();
+        db::Transaction fill(att, db::Transaction::Profile::ClientDefault, false);
+        att.executeImmediate(fill,
+                             "execute block as declare i integer = 0; begin "
+                             "while (i < 400000) do begin insert into TOLTELEK values (:i, "
+                             "lpad('', 250, uuid_to_char(gen_uuid()))); i = i + 1; end end");
+        fill.commit();
+    }
+    for (int sig : {SIGTERM, SIGINT}) {
+        const QString target = QDir(db.folder()).filePath("ejjel.gbk");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(TAMORIN_ADMIN_FILE), {"backup", db.path(), target});
+        ASSERT_TRUE(p.waitForStarted());
+        QElapsedTimer t;
+        t.start();
+        while (QFileInfo(target + ".part").size() < 100000 && p.state() == QProcess::Running && t.elapsed() < 30000)
+            QThread::msleep(5);
+        ASSERT_EQ(p.state(), QProcess::Running) << "the backup ended before it could be stopped";
+        const qint64 took = stop(p, sig);
+        EXPECT_EQ(p.state(), QProcess::NotRunning);
+        EXPECT_LE(took, 2000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 128 + sig) << p.readAll().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+        EXPECT_FALSE(QFileInfo::exists(target));
+        if (p.state() != QProcess::NotRunning) p.kill();
+        p.waitForFinished();
+    }
 }

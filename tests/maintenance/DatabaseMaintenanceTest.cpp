@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using testsupport::TempDatabase;
 
 namespace {
@@ -278,6 +280,52 @@ TEST(BackupTest, TwoBackupsInARowWriteOnlyTheirOwnFiles)
         EXPECT_EQ(companyName(req.databaseName), name);
         QFile::remove(req.databaseName);
     }
+}
+
+// A backup holds every password: neither the finished file nor the one being written
+// may be readable by anyone but its owner, whatever the umask or the database's mode.
+// (The engine backs up only a database it may write, so the owner's rights are always
+// there to keep.)
+TEST(BackupTest, BackupIsReadableByItsOwnerOnly)
+{
+    struct Case {
+        QFile::Permissions database;
+        QFile::Permissions expected;
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    const Case cases[] = {
+        {owner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther, owner},
+        {owner, owner},
+        {owner | QFile::ReadGroup, owner},
+    };
+    const mode_t oldMask = ::umask(0);  // the widest umask: nothing taken away
+    for (const Case& c : cases) {
+        TempDatabase db(TempDatabase::Content::Demo);
+        ASSERT_TRUE(QFile::setPermissions(db.path(), c.database | QFile::WriteUser | QFile::ReadUser));
+        const QString file = db.folder() + "/mentes.gbk";
+        // A file of that name from an older program version, readable by all, is replaced.
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("régi");
+        }
+        QFile::setPermissions(file, owner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(db.path(), c.database);
+        QList<QFile::Permissions> whileWriting;
+        maintenance::backupDatabase(db.path(), {}, file, [&](const QString&) {
+            if (QFileInfo::exists(file + ".part")) whileWriting << QFile::permissions(file + ".part");
+        });
+        QFile::setPermissions(db.path(), owner);
+        ASSERT_FALSE(whileWriting.isEmpty());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
+        for (QFile::Permissions p : whileWriting) EXPECT_EQ(p & others, QFile::Permissions());
+        // Qt reports the owner's bits twice (as owner and as user).
+        const QFile::Permissions got = QFile::permissions(file) & (owner | QFile::ExeOwner | others);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_GT(QFileInfo(file).size(), 1000);
+    }
+    ::umask(oldMask);
 }
 
 // A backup that fails must not destroy yesterday's file of the same name.

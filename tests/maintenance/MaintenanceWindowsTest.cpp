@@ -107,6 +107,29 @@ private slots:
         QCOMPARE(box.result(), int(QDialog::Accepted));
     }
 
+    // A build without the release key never updates itself: the about box says so, once;
+    // with a key the line is not there.
+    void aboutBoxTellsWhenUpdatesAreOff()
+    {
+        const QString off = QStringLiteral("Automatikus frissítés kikapcsolva: a program kulcs nélkül készült");
+        auto shownTexts = [] {
+            TAboutBox box;
+            box.show();
+            QStringList texts;
+            for (QLabel* l : box.findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty()) texts << l->text();
+            return texts;
+        };
+        maintenance::setUpdatePublicKey({});
+        if (!maintenance::updatePublicKey().isEmpty()) QSKIP("this build carries a release key");
+        QCOMPARE(shownTexts().count(off), 1);
+        QByteArray secret, pub;
+        maintenance::generateReleaseKey(secret, pub);
+        maintenance::setUpdatePublicKey(pub);
+        QCOMPARE(shownTexts().count(off), 0);
+        maintenance::setUpdatePublicKey({});
+    }
+
     // This test program carries no block: the menu item's box shows five empty labels.
     void aboutBoxFromTheMenuWithoutABlockShowsEmptyLabels()
     {

@@ -114,6 +114,26 @@ TEST(UpdateTest, OnlyDigitsAndDotsAreAVersion)
         EXPECT_FALSE(isVersionText(bad)) << bad;
 }
 
+// Versions are four numbers compared one by one, never as text ("1.0.0.10" is after
+// "1.0.0.9"); anything that is not four numbers is never newer.
+TEST(UpdateTest, NewerMeansALaterFourNumberVersion)
+{
+    struct Case {
+        const char* candidate;
+        const char* running;
+        bool newer;
+    } cases[] = {
+        {"1.0.0.10", "1.0.0.9", true},     {"1.0.0.9", "1.0.0.10", false},
+        {"1.0.0.399", "1.0.0.399", false}, {"1.0.1.0", "1.0.0.999", true},
+        {"2.0.0.0", "1.9.9.9", true},      {"1.0.0.0399", "1.0.0.399", false},
+        {"1.0.0.400", "1.0.0.399", true},  {"1.0.0.400", "", false},
+        {"1.0.400", "1.0.0.399", false},   {"1.0.0.400.1", "1.0.0.399", false},
+        {"1.0.0.4x", "1.0.0.3", false},    {"1.0.0.99999999999999999999999", "1.0.0.1", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isNewerVersion(c.candidate, c.running), c.newer) << c.candidate << " / " << c.running;
+}
+
 // Each published state of the server and what the thread must do with it.
 TEST(UpdateTest, DownloadCases)
 {
@@ -171,6 +191,20 @@ TEST(UpdateTest, DownloadCases)
          false, false, false},
         {"no version on the server", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", QByteArray()); },
          DownloadOutcome::InvalidVersion, false, false, false},
+        // Never backwards, even with a properly signed file of that version.
+        {"an older signed release announced as what it is",
+         [](UpdateFixture& f) {
+             const QByteArray old = "old release " + UpdateFixture::versionBlock("1.0.0.3");
+             f.publish("1.0.0.3", old, xorChecksum(old).toUtf8(), signRelease(old, f.keys.secret));
+         },
+         DownloadOutcome::NotNewer, false, false, false},
+        {"the running version written with a leading zero",
+         [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0.0.05"); }, DownloadOutcome::NotNewer, false,
+         false, false},
+        {"older by its first number", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "0.9.9.999"); },
+         DownloadOutcome::NotNewer, false, false, false},
+        {"three numbers only", [](UpdateFixture& f) { f.server.put("/tamorin/tamorin.ver", "1.0.7"); },
+         DownloadOutcome::NotNewer, false, false, false},
     };
     for (const Case& c : cases) {
         UpdateFixture f;
@@ -325,6 +359,12 @@ TEST(InstallTest, MissingOrUnverifiedUpdateTouchesNothing)
         {"update file changed", [](Installation& f, InstallRequest&) { writeFile(f.updateFile(), "tampered"); }},
         {"backup failed",
          [](Installation&, InstallRequest& r) { r.backup = [](const QString&) { throw db::Error("nincs hely"); }; }},
+        // A verified file of an older (or the same) version, put there by hand or left
+        // from before a newer install, is not installed.
+        {"the update file is older than the running program",
+         [](Installation&, InstallRequest& r) { r.runningVersion = QStringLiteral("1.0.0.8"); }},
+        {"the update file is the running version",
+         [](Installation&, InstallRequest& r) { r.runningVersion = QStringLiteral("1.0.0.7"); }},
     };
     for (const Case& c : cases) {
         Installation f;
@@ -333,6 +373,12 @@ TEST(InstallTest, MissingOrUnverifiedUpdateTouchesNothing)
         const QStringList before = allFiles(f.install.path());
         const InstallResult r = installUpdate(req);
         EXPECT_FALSE(r.ok) << c.what;
+        if (QString(c.what).contains("running")) {
+            EXPECT_TRUE(r.message.endsWith(
+                QString("a letöltött program (1.0.0.7) nem újabb a futónál (%1).").arg(req.runningVersion)))
+                << r.message.toStdString();
+        }
+        EXPECT_TRUE(f.backups.isEmpty()) << c.what;
         EXPECT_EQ(readFile(f.program), f.oldProgram) << c.what;
         EXPECT_EQ(readFile(f.install.filePath("tamorin.old.ex_")), "the one before") << c.what;
         QStringList after = allFiles(f.install.path());

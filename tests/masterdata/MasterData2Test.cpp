@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 
 #include "common/Seams.h"
+#include "db/PasswordHash.h"
 #include "dbaware/EnterAsTab.h"
 #include "masterdata/BankSzla.h"
 #include "masterdata/BeAllit.h"
@@ -45,6 +46,24 @@ void retype(QLineEdit* edit, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     typeText(edit, text);
+}
+
+// The user's password is kept only as a hash that verifies exactly this password (none:
+// no hash at all), and never as text.
+void checkPasswordOf(const LoggedIn& env, const QString& login, const QString& password)
+{
+    const QString hash =
+        dbText(env, QString("select coalesce(PASS_HASH, '') from PENZTAROS where JUZER = '%1'").arg(login));
+    QCOMPARE(dbText(env, QString("select coalesce(PASS, '<null>') from PENZTAROS where JUZER = '%1'").arg(login)),
+             QString("<null>"));
+    if (password.isEmpty()) {
+        QVERIFY(hash.isEmpty());
+        return;
+    }
+    QVERIFY(hash.startsWith("$argon2id$"));
+    QVERIFY(db::verifyPassword(hash, password));
+    QVERIFY(!db::verifyPassword(hash, password + "x"));
+    QVERIFY(!db::verifyPassword(hash, password.toUpper()));
 }
 
 QStringList column(db::DataSet& ds, const QString& field)
@@ -256,8 +275,12 @@ private slots:
         w.BtnOk->click();
         if (message.isEmpty()) {
             QCOMPARE(w.QryFelhasznalo.state(), db::DataSet::State::Browse);
-            QCOMPARE(dbText(env, "select coalesce(PASS, '<null>') || '|' || ELO || '|' || UJUZER from PENZTAROS where JUZER = 'anna'"),
-                     QString("%1|1|1").arg(pass.isEmpty() ? "<null>" : pass));
+            // Never the password itself: PASS stays NULL, the hash verifies it.
+            QCOMPARE(dbText(env,
+                            "select coalesce(PASS, '<null>') || '|' || ELO || '|' || UJUZER from PENZTAROS where JUZER "
+                            "= 'anna'"),
+                     QString("<null>|1|1"));
+            checkPasswordOf(env, "anna", pass);
             return;
         }
         QCOMPARE(env.sink.texts("message"), QStringList{message});
@@ -269,33 +292,97 @@ private slots:
             typeText(w.EdtPass2, confirm);
             w.BtnOk->click();
             QCOMPARE(w.QryFelhasznalo.state(), db::DataSet::State::Browse);
-            QCOMPARE(dbText(env, "select PASS from PENZTAROS where JUZER = 'anna'"), pass);
+            checkPasswordOf(env, "anna", pass);
         }
     }
 
-    void editingAUserAsksForThePasswordAgain()
+    // Two live users of one login name could not be told apart at the login: the name is
+    // compared without regard to case and surrounding blanks; a deleted user's name is free.
+    void loginNameMustBeFree_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("same") << "demo" << true;
+        QTest::newRow("capitals and blanks") << " DEMO " << true;
+        QTest::newRow("accented capitals") << "ÁRPÁD" << true;
+        QTest::newRow("deleted user's name") << "regi" << false;
+        QTest::newRow("another name") << "demo2" << false;
+    }
+    void loginNameMustBeFree()
+    {
+        QFETCH(QString, login);
+        QFETCH(bool, taken);
+        LoggedIn env;
+        testsupport::exec(env.db.path(),
+                          {"insert into PENZTAROS (ID, NEV, JUZER, ELO) values (7, 'Régi', 'regi', 0);",
+                           "insert into PENZTAROS (ID, NEV, JUZER, ELO) values (8, 'Árpád', 'árpád', 1);"});
+        TFrmFelhasznalok w;
+        showWindow(w);
+        QTest::keyClick(w.wwDBGrid1, Qt::Key_F5);
+        typeText(QApplication::focusWidget(), "Új Ember");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.EdtLogin);
+        typeText(QApplication::focusWidget(), login);
+        w.BtnOk->click();
+        const QString count = QString("select count(*) from PENZTAROS where NEV = 'Új Ember'");
+        if (taken) {
+            QCOMPARE(env.sink.texts("message"), QStringList{"Ez a felhasználónév már foglalt!"});
+            QCOMPARE(QApplication::focusWidget(), w.EdtLogin);
+            QCOMPARE(w.QryFelhasznalo.state(), db::DataSet::State::Insert);
+            QCOMPARE(dbInt(env, count), 0);
+        } else {
+            QVERIFY(env.sink.entries.empty());
+            QCOMPARE(dbInt(env, count), 1);
+        }
+    }
+
+    // The password cannot be shown again (only its hash is kept): editing a user starts
+    // with empty password boxes, which keep his password; a new one must be confirmed.
+    void editingAUserKeepsOrReplacesThePassword()
     {
         LoggedIn env;
-        testsupport::exec(env.db.path(), {"insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (8, 'Más', 'mas', 'x', 1);"});
+        testsupport::exec(env.db.path(),
+                          {"insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (8, 'Más', 'mas', null, 1);"});
         TFrmFelhasznalok w;
         showWindow(w);
         QVERIFY(w.QryFelhasznalo.locate("JUZER", QString("demo")));
+        const QString before = dbText(env, "select PASS_HASH from PENZTAROS where ID = 1");
         QTest::keyClick(w.wwDBGrid1, Qt::Key_F4);
+        QVERIFY(w.EdtPass1->text().isEmpty());
         w.EdtNev->end(false);
         typeText(w.EdtNev, " Jr.");
+        w.BtnOk->click();
+        QVERIFY(env.sink.entries.empty());
+        QCOMPARE(
+            dbText(env,
+                   "select NEV || '|' || PASS_HASH || '|' || coalesce(PASS, '<null>') from PENZTAROS where ID = 1"),
+            QString("Demo Pénztáros Jr.|%1|<null>").arg(before));
+        checkPasswordOf(env, "demo", "demo");
+
+        // A new password without its confirmation is refused.
+        QTest::keyClick(w.wwDBGrid1, Qt::Key_F4);
+        w.EdtPass1->setFocus();
+        typeText(w.EdtPass1, "uj-titok");
         w.BtnOk->click();
         QCOMPARE(env.sink.texts("message"), QStringList{"A megadott két jelszó nem egyezik meg!"});
         QVERIFY(w.EdtPass1->hasFocus());
         QVERIFY(w.QryFelhasznalo.isEditing());
-        w.EdtPass2->setFocus();
-        typeText(w.EdtPass2, "demo");
+        QTest::keyClick(w.EdtPass1, Qt::Key_Return);
+        QVERIFY(w.EdtPass2->hasFocus());
+        typeText(w.EdtPass2, "uj-titok");
         w.BtnOk->click();
-        QCOMPARE(dbText(env, "select NEV || '|' || PASS from PENZTAROS where ID = 1"), QString("Demo Pénztáros Jr.|demo"));
-        // Another row empties the confirmation.
+        QCOMPARE(w.QryFelhasznalo.state(), db::DataSet::State::Browse);
+        checkPasswordOf(env, "demo", "uj-titok");
+        QVERIFY(dbText(env, "select PASS_HASH from PENZTAROS where ID = 1") != before);
+
+        // Another row empties both boxes.
         w.BtnEdit->click();
+        w.EdtPass1->setFocus();
+        typeText(w.EdtPass1, "x");
         w.EdtPass2->setFocus();
-        typeText(w.EdtPass2, "demo");
+        typeText(w.EdtPass2, "x");
         w.BtnMegsem->click();
+        QVERIFY(w.EdtPass1->text().isEmpty() && w.EdtPass2->text().isEmpty());
         QVERIFY(w.QryFelhasznalo.locate("JUZER", QString("mas")));
         QVERIFY(w.EdtPass2->text().isEmpty());
     }

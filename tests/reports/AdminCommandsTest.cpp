@@ -104,16 +104,28 @@ TEST_F(AdminCommandsTest, LedgerExportFailuresLeaveNoFile)
         {{"--company", "1", "--user", "senki"}, "Nincs ilyen felhasználó: senki"},
         {{"--company", "7", "--user", "demo"}, "Nincs ilyen cég: 7"},
         {{"--company", "1", "--user", "demo", "--pad", "42"}, "Nincs ilyen pénztártömb: 42"},
-        {{"--company", "1", "--user", "demo", "--from", "2008-02-30"}, "A --from értéke nem dátum"},
-        {{"--company", "1", "--user", "demo", "--amount-to", "sok"}, "A --amount-to értéke nem összeg: sok"},
+        {{"--company", "1", "--user", "demo", "--from", "2008-02-30"}, "A(z) --from értéke nem dátum"},
+        {{"--company", "1", "--user", "demo", "--amount-to", "sok"}, "A(z) --amount-to értéke nem összeg: sok"},
         {{"--company", "1", "--user", "demo", "--from", "2010-01-01"}, "A leválogatás nem tartalmaz adatokat"},
         {{"--user", "demo"}, "Hiányzik a --company kapcsoló."},
         {{"--company", "1", "--user", "demo", "--colour", "red"}, "Ismeretlen kapcsoló: --colour"},
+        // Bounds the database cannot hold are refused by the option's name, never by an
+        // internal parameter's.
+        {{"--company", "1", "--user", "demo", "--number-from", "2147483648"},
+         "A(z) --number-from értéke 0 és 2147483647 között lehet: 2147483648"},
+        {{"--company", "1", "--user", "demo", "--number-to", "-5"},
+         "A(z) --number-to értéke 0 és 2147483647 között lehet: -5"},
+        {{"--company", "99999999999", "--user", "demo"}, "A(z) --company értéke 1 és 2147483647 között lehet"},
+        {{"--company", "1", "--user", "demo", "--desk", "1x"}, "A(z) --desk értéke nem egész szám: 1x"},
+        {{"--company", "1", "--user", "demo", "--number-from", "9", "--number-to", "3"},
+         "A(z) --number-from értéke (9) nagyobb, mint a --number-to értéke (3)."},
+        {{"--company", "1", "--user", "demo", "--amount-from", "500", "--amount-to", "20"},
+         "A(z) --amount-from értéke (500) nagyobb, mint a --amount-to értéke (20)."},
     };
     for (const C& c : table) {
         SCOPED_TRACE(c.error.toStdString());
         const AdminRun r = admin(QStringList{"ledger-export", db.path(), path("x.ndf")} << c.args);
-        EXPECT_NE(r.code, 0);
+        EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("x.ndf")));
     }
@@ -138,6 +150,14 @@ TEST_F(AdminCommandsTest, CashReportWritesAPdf)
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains("Hiányzik a --desk kapcsoló.")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("b.pdf")));
+
+    // A period that ends before it starts is a mistyped date, not an empty report.
+    r = admin({"cash-report", db.path(), path("c.pdf"), "--company", "1", "--desk", "1", "--from", "2008-03-31", "--to",
+               "2008-03-01"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("A(z) --from értéke (2008-03-31) nagyobb, mint a --to értéke (2008-03-01)."))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("c.pdf")));
 }
 
 TEST_F(AdminCommandsTest, CloseRunsTheClosingAndPrintsTheLog)

@@ -30,7 +30,9 @@ CREATE TABLE CEG (
   CONSTRAINT PK_CEG PRIMARY KEY (ID)
 );
 
-/* The cashiers are also the users of the program: JUZER / PASS is the login. */
+/* The cashiers are also the users of the program: JUZER and the password's salted
+   Argon2id hash PASS_HASH are the login. PASS (the password as typed, kept by older
+   program versions) stays NULL. */
 CREATE TABLE PENZTAROS (
   ID         INTEGER NOT NULL,
   NEV        VARCHAR(60),
@@ -43,6 +45,7 @@ CREATE TABLE PENZTAROS (
   UJUZER     INTEGER,
   ELO        SMALLINT,
   FELADOKOD  VARCHAR(2),
+  PASS_HASH  VARCHAR(128),
   CONSTRAINT PK_PENZTAROS PRIMARY KEY (ID)
 );
 

@@ -42,9 +42,11 @@ INSERT INTO VAROS (ID, IRSZ, NEV, ELO, ORSZAG_ID, UDATUM, UJUZER) VALUES (6, '35
 INSERT INTO CEG (ID, NEV, VAROS_ID, UTCA, ADOSZAM, UDATUM, UJUZER, ELO, USELAST)
 VALUES (1, 'Minta Kft.', 1, 'Fő utca 1.', '12345678-2-41', CURRENT_TIMESTAMP, 1, 1, 0);
 
-/* The cashier to log in with. */
-INSERT INTO PENZTAROS (ID, NEV, JUZER, PASS, TEL, FAX, ID_CEG, UDATUM, UJUZER, ELO, FELADOKOD)
-VALUES (1, 'Demo Pénztáros', 'demo', 'demo', NULL, NULL, 1, CURRENT_TIMESTAMP, 1, 1, '01');
+/* The cashier to log in with: password "demo", kept as its Argon2id hash. */
+INSERT INTO PENZTAROS (ID, NEV, JUZER, PASS, PASS_HASH, TEL, FAX, ID_CEG, UDATUM, UJUZER, ELO, FELADOKOD)
+VALUES (1, 'Demo Pénztáros', 'demo', NULL,
+        '$argon2id$v=19$m=65536,t=2,p=1$DbfiVYjuomzqpulGAGZecg$g3t3GpwL6OBRH7n+GNMc3T8qVUYMLEY3sgD1OSahQ9A',
+        NULL, NULL, 1, CURRENT_TIMESTAMP, 1, 1, '01');
 
 /* Currencies. */
 INSERT INTO DEVIZA (ID, NEV, KOD, ELO, UDATUM, UJUZER) VALUES (1, 'forint', 'HUF', 1, CURRENT_TIMESTAMP, 1);
