@@ -349,6 +349,26 @@ TEST(Upgrade, ClosingDayIsAddedAndFilledFromTheClosedVouchers)
     EXPECT_EQ(closedThrough(2), "");
     EXPECT_EQ(count(f, "select count(*) from ZARAS"), 4);
     EXPECT_TRUE(sink.entries.empty());
+}
+
+// Live users sharing a login name (case and blanks aside) are named in the upgrade's
+// messages for the administrator; a deleted user does not count. Nothing is renamed.
+TEST(Upgrade, SharedLoginNamesAreReported)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    testsupport::exec(f.path(), {"insert into PENZTAROS (ID, NEV, JUZER, ELO) values (2, 'Másik', ' DEMO', 1);",
+                                 "insert into PENZTAROS (ID, NEV, JUZER, ELO) values (3, 'Törölt', 'anna', 0);",
+                                 "insert into PENZTAROS (ID, NEV, JUZER, ELO) values (4, 'Anna', 'anna', 1);"});
+    RecordingSink sink;
+    startProgram(f);
+    ASSERT_EQ(sink.entries.size(), 1u) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(sink.entries[0].kind, "warning");
+    EXPECT_EQ(sink.entries[0].text,
+              "Több felhasználónak azonos a belépési neve: „demo” (azonosítók: 1, 2). Ezzel a névvel senki sem "
+              "léphet be, amíg a Felhasználók ablakban át nem nevezik valamelyiküket.");
+    EXPECT_EQ(displayText(scalar(f, "select JUZER from PENZTAROS where ID = 2")), " DEMO");
+}
+
 // Passwords kept as typed by an older version are all replaced by their hashes at the
 // first start; PASS becomes NULL (an emptied PASS would let an older program in with an
 // empty password). A user without a password gets no hash: he still cannot log in.
@@ -387,22 +407,4 @@ TEST(Upgrade, PlainPasswordsAreReplacedByTheirHashes)
     EXPECT_EQ(displayText(scalar(f, "select PASS_HASH from PENZTAROS where ID = 1")), hashes[0]);
     EXPECT_TRUE(verifyPassword(displayText(scalar(f, "select PASS_HASH from PENZTAROS where ID = 4")), "uj"));
     EXPECT_EQ(count(f, "select count(*) from PENZTAROS where PASS is not null"), 0);
-}
-
-// Live users sharing a login name (case and blanks aside) are named in the upgrade's
-// messages for the administrator; a deleted user does not count. Nothing is renamed.
-TEST(Upgrade, SharedLoginNamesAreReported)
-{
-    TempDatabase f(TempDatabase::Content::Demo);
-    testsupport::exec(f.path(), {"insert into PENZTAROS (ID, NEV, JUZER, ELO) values (2, 'Másik', ' DEMO', 1);",
-                                 "insert into PENZTAROS (ID, NEV, JUZER, ELO) values (3, 'Törölt', 'anna', 0);",
-                                 "insert into PENZTAROS (ID, NEV, JUZER, ELO) values (4, 'Anna', 'anna', 1);"});
-    RecordingSink sink;
-    startProgram(f);
-    ASSERT_EQ(sink.entries.size(), 1u) << sink.texts().join('\n').toStdString();
-    EXPECT_EQ(sink.entries[0].kind, "warning");
-    EXPECT_EQ(sink.entries[0].text,
-              "Több felhasználónak azonos a belépési neve: „demo” (azonosítók: 1, 2). Ezzel a névvel senki sem "
-              "léphet be, amíg a Felhasználók ablakban át nem nevezik valamelyiküket.");
-    EXPECT_EQ(displayText(scalar(f, "select JUZER from PENZTAROS where ID = 2")), " DEMO");
 }
