@@ -15,8 +15,7 @@ constexpr int kDetailHeight = 200;
 }  // namespace
 
 TFrmInfo::TFrmInfo(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Mentés van folyamatban"));
     auto* title = new QLabel(QStringLiteral("Mentés van folyamatban kérem várjon!"), this);

@@ -149,7 +149,8 @@ void DbGrid::fitColumns(int fromRow, int toRow, bool growOnly)
         const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         int width = titles.horizontalAdvance(title) + kMarker + kTitlePadding;
         for (int r = std::max(0, fromRow); r < rows; ++r)
-            width = std::max(width, std::min(cap, cells.horizontalAdvance(model_->index(r, c).data().toString()) + kCellPadding));
+            width = std::max(
+                width, std::min(cap, cells.horizontalAdvance(model_->index(r, c).data().toString()) + kCellPadding));
         if (!growOnly || width > columnWidth(c)) setColumnWidth(c, width);
     }
 }

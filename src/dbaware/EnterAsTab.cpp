@@ -39,8 +39,7 @@ QWidget* nextFocusable(QWidget* w)
     QWidget* window = ownWindow(w);
     for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
         if (n == window || !window->isAncestorOf(n)) continue;
-        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled() && !n->focusProxy())
-            return n;
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled() && !n->focusProxy()) return n;
     }
     return nullptr;
 }

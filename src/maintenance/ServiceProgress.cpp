@@ -84,8 +84,7 @@ std::optional<ServiceProgress::Step> ServiceProgress::feed(const QString& engine
     }
     if (line.startsWith(QStringLiteral("writing triggers")))
         return progressOf(QStringLiteral("Eljárások, jogosultságok, megszorítások mentése"), kAfterData);
-    if (line.startsWith(QStringLiteral("closing file")))
-        return progressOf(QStringLiteral("Lezárás"), kClosing);
+    if (line.startsWith(QStringLiteral("closing file"))) return progressOf(QStringLiteral("Lezárás"), kClosing);
     return std::nullopt;
 }
 

@@ -144,7 +144,8 @@ void TFrmBeKiParent::buildPage2()
     EdtBizonylatszam->lock();
     EdtBizonylatszam->setFocusPolicy(Qt::NoFocus);
     // A number with a two-letter prefix and a year suffix shows whole.
-    EdtBizonylatszam->setMinimumWidth(EdtBizonylatszam->fontMetrics().horizontalAdvance(QStringLiteral("FB/000000001/2026")) + 16);
+    EdtBizonylatszam->setMinimumWidth(
+        EdtBizonylatszam->fontMetrics().horizontalAdvance(QStringLiteral("FB/000000001/2026")) + 16);
     CmbPartner = new dbaware::DbLookupCombo(DtsMain, "ID_PARTNER", &QryPartner, "ID", {{"NEV", 60, ""}}, Panel2);
     CmbPartner->setDropDownOnTyping(true);
     BtnUjPartner = new QPushButton(QStringLiteral("+"), Panel2);

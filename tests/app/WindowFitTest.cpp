@@ -71,15 +71,17 @@ void checkFits(TFrmMain& main, QMdiSubWindow* sub, const QString& context)
     for (QPushButton* b : w->findChildren<QPushButton*>()) {
         if (!b->isVisible()) continue;
         const QRect r(b->mapTo(w, QPoint(0, 0)), b->size());
-        QVERIFY2(w->rect().contains(r), qPrintable(QStringLiteral("%1: button \"%2\" cut off").arg(context, b->text())));
+        QVERIFY2(w->rect().contains(r),
+                 qPrintable(QStringLiteral("%1: button \"%2\" cut off").arg(context, b->text())));
         const QRect inArea(b->mapTo(viewport, QPoint(0, 0)), b->size());
         QVERIFY2(viewport->rect().contains(inArea) && sub->geometry().contains(inArea),
                  qPrintable(QStringLiteral("%1: button \"%2\" outside the visible area").arg(context, b->text())));
         QWidget* top = w->childAt(r.center());
         QVERIFY2(top && (top == b || b->isAncestorOf(top)),
-                 qPrintable(QStringLiteral("%1: button \"%2\" covered by %3")
-                                .arg(context, b->text(), top ? QString::fromLatin1(top->metaObject()->className())
-                                                             : QStringLiteral("nothing"))));
+                 qPrintable(
+                     QStringLiteral("%1: button \"%2\" covered by %3")
+                         .arg(context, b->text(),
+                              top ? QString::fromLatin1(top->metaObject()->className()) : QStringLiteral("nothing"))));
     }
     for (dbaware::DbGrid* g : w->findChildren<dbaware::DbGrid*>()) {
         if (!g->isVisible()) continue;
@@ -91,7 +93,8 @@ void checkFits(TFrmMain& main, QMdiSubWindow* sub, const QString& context)
                      qPrintable(QStringLiteral("%1: column \"%2\" narrower than its title").arg(context, title)));
             for (int r = 0; r < g->model()->rowCount(); ++r) {
                 const QString text = g->model()->index(r, c).data().toString();
-                QVERIFY2(g->columnWidth(c) >= cf.horizontalAdvance(text) + 8 || g->columnWidth(c) >= 40 * cf.averageCharWidth(),
+                QVERIFY2(g->columnWidth(c) >= cf.horizontalAdvance(text) + 8 ||
+                             g->columnWidth(c) >= 40 * cf.averageCharWidth(),
                          qPrintable(QStringLiteral("%1: \"%2\" cut in column \"%3\"").arg(context, text, title)));
             }
         }
@@ -153,10 +156,17 @@ private slots:
         for (const QString& action : actions) {
             QMdiSubWindow* sub = openByAction(main, action);
             QVERIFY2(sub, qPrintable(action));
+            // TAMORIN_WINDOW_SHOTS=folder keeps a picture of each window for a look by eye.
+            const QString shots = qEnvironmentVariable("TAMORIN_WINDOW_SHOTS");
+            if (!shots.isEmpty())
+                main.grab().save(QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(size.width()).arg(action)));
             checkFits(main, sub, action + QStringLiteral(": ") + describe(sub->widget()));
             // A voucher window grows when the pad is chosen: its second page must fit too.
             if (action == u"ActBeveteli" || action == u"ActKiadasi") {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QWidget* focus =
+                    QApplication::focusWidget() ? QApplication::focusWidget() : sub->widget()->focusWidget();
+                QVERIFY(focus);
+                QTest::keyClick(focus, Qt::Key_Return);
                 QTest::qWait(20);
                 checkFits(main, sub, action + QStringLiteral(" (tétel lap): ") + describe(sub->widget()));
             }
@@ -235,8 +245,8 @@ private slots:
             }
             QWidget* now = QApplication::focusWidget();
             QVERIFY2(now != before, qPrintable(QStringLiteral("%1: Enter stuck in %2 (%3)")
-                                                  .arg(action, QString::fromLatin1(before->metaObject()->className()),
-                                                       before->objectName())));
+                                                   .arg(action, QString::fromLatin1(before->metaObject()->className()),
+                                                        before->objectName())));
             if (!isInput(now)) {
                 qInfo() << action << "Enter left the fields at" << now << "after" << before;
                 break;
@@ -245,7 +255,8 @@ private slots:
         }
         QCOMPARE(visited.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
-            QVERIFY2(visited[i] == expected[i], qPrintable(QStringLiteral("%1: field %2 out of tab order").arg(action).arg(i)));
+            QVERIFY2(visited[i] == expected[i],
+                     qPrintable(QStringLiteral("%1: field %2 out of tab order").arg(action).arg(i)));
     }
 };
 

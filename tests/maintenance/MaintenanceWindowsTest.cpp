@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "LoopbackHttp.h"
 
+#include "app/Info.h"
 #include "app/Main.h"
 #include "app/WindowRegistry.h"
 #include "db/Query.h"
@@ -21,6 +22,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -253,6 +256,54 @@ private slots:
         QCOMPARE(dbText(env, "select NEV from CEG where ID = 1"), QStringLiteral("Minta Kft."));
         const QStringList kept = QDir(env.db.folder()).entryList({"test-*.gdb"});
         QCOMPARE(kept.size(), 1);
+    }
+
+    // The info window speaks Hungarian while the engine works: a line per stage with a
+    // bar that only moves forward; the engine's English lines only behind "Részletek".
+    void progressWindowShowsHungarianStages()
+    {
+        LoggedIn env;
+        auto* main = new TFrmMain;
+        registerMaintenance(*main);
+        DM->IBDatabase().open();
+        QStringList shown;
+        QList<int> bar;
+        QStringList details;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* info = qobject_cast<TFrmInfo*>(w);
+                if (!info || !info->isVisible()) continue;
+                const QString t = info->LblSzoveg->text();
+                if (!t.isEmpty() && (shown.isEmpty() || shown.last() != t)) shown << t;
+                if (info->PrbFolyamat->isVisible()) bar << info->PrbFolyamat->value();
+                details = info->MemReszletek->toPlainText().split(u'\n');
+            }
+        });
+        watch.start();
+        const QString file = QDir(env.db.folder()).filePath("mentes.gbk");
+        maintenance::setBackupDialog([&](QWidget*) { return file; });
+        main->action("Adatbzismentse1")->trigger();
+        QVERIFY2(shown.contains(QStringLiteral("Mentés a(z) %1 fájlba").arg(file)), qPrintable(shown.join('|')));
+        QVERIFY2(shown.contains(QStringLiteral("Adatok mentése: BIZONYLAT")), qPrintable(shown.join('|')));
+        QVERIFY(std::is_sorted(bar.begin(), bar.end()));
+        for (const QString& line : shown) QVERIFY2(!line.contains(QStringLiteral("writing")), qPrintable(line));
+        QVERIFY(details.join('\n').contains(QStringLiteral("writing data for table")));
+
+        shown.clear();
+        bar.clear();
+        maintenance::setRestoreDialog([&](QWidget*) { return file; });
+        env.sink.answers = {true};
+        main->action("Adatbzisvisszatlts1")->trigger();
+        watch.stop();
+        QVERIFY(env.sink.texts("error").isEmpty());
+        for (const char* stage :
+             {"Táblák létrehozása", "Adatok betöltése: CEG", "Indexek aktiválása", "Ellenőrzés", "Csere"})
+            QVERIFY2(shown.contains(QString::fromUtf8(stage)), qPrintable(shown.join('|')));
+        QCOMPARE(shown.first(), QStringLiteral("Visszatöltés a(z) %1 fájlból").arg(file));
+        QVERIFY(std::is_sorted(bar.begin(), bar.end()));
+        delete main;
     }
 
     void failedRestoreSaysWhyAndTheProgramGoesOn()

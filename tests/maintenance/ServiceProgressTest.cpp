@@ -88,7 +88,8 @@ TEST(ServiceProgress, RealRunWalksTheStagesInOrder)
     maintenance::backupDatabase(db.path(), QString(), file, run(backup, backupStages, backupPercents));
     ASSERT_FALSE(backupStages.isEmpty());
     EXPECT_EQ(backupStages.first(), QStringLiteral("Szerkezet mentése"));
-    EXPECT_TRUE(backupStages.contains(QStringLiteral("Adatok mentése: BIZONYLAT"))) << backupStages.join('|').toStdString();
+    EXPECT_TRUE(backupStages.contains(QStringLiteral("Adatok mentése: BIZONYLAT")))
+        << backupStages.join('|').toStdString();
     EXPECT_EQ(backupStages.last(), QStringLiteral("Lezárás"));
     EXPECT_TRUE(std::is_sorted(backupPercents.begin(), backupPercents.end()));
 
