@@ -110,7 +110,7 @@ private slots:
         for (QAction* top : main.menuBar()->actions()) {
             if (!top->menu()) continue;
             for (QAction* item : top->menu()->actions())
-                if (!item->isSeparator()) menus[top->text()] << item->text().remove(u'&');
+                if (!item->isSeparator()) menus[QString(top->text()).remove(u'&')] << item->text().remove(u'&');
         }
         QVERIFY(menus.contains(QStringLiteral("Pénztár")));
         static const QRegularExpression path(

@@ -391,7 +391,7 @@ private slots:
         QVERIFY(p.find("HUF"));
         QVERIFY(p.find("10 000,00")->rect.y < p.find("2 500,00")->rect.y);
         QCOMPARE(previews.exportHeads,
-                 (QStringList{"Jogcím", "Számla száma", "Fökönyvi szám", "Nettó", "Áfa", "Bruttó"}));
+                 (QStringList{"Jogcím", "Számla száma", "Főkönyvi szám", "Nettó", "Áfa", "Bruttó"}));
 
         // Ascending now: the smaller line first.
         w->wwDBGrid1->titleButtonClick("BRUTTO");
