@@ -242,16 +242,6 @@ QString closedPeriodText(const QDate& closedThrough)
         .arg(common::shortDate(closedThrough));
 }
 
-std::optional<QDate> latestClosedDate(db::Attachment& att, const db::Value& padId)
-{
-    db::Transaction tr(att);
-    db::Query q(att, tr,
-                {"select max(DATUM) from BIZONYLAT", "where ID_BIZONYLAT_TOMB = :P and LEZART = 1 and ELO = 1"});
-    q.setParam("P", padId);
-    q.open();
-    return db::toDate(q.valueAt(0));
-}
-
 common::Money balanceThroughDay(db::Attachment& att, const QDate& day, const db::Value& padId)
 {
     db::Transaction tr(att);

@@ -53,8 +53,6 @@ std::optional<QDate> companyClosedThrough(db::Attachment& attachment, db::Transa
 // "A könyvek <date>-ig le vannak zárva, erre a napra vagy korábbra nem rögzíthet bizonylatot!"
 QString closedPeriodText(const QDate& closedThrough);
 
-// The date of the pad's latest closed voucher, if any.
-std::optional<QDate> latestClosedDate(db::Attachment& attachment, const db::Value& padId);
 
 // The balance of the pad's cash desk at the end of the given day: the day's own vouchers
 // count, so an expense that takes the desk below zero shows on its own day.

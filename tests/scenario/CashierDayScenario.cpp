@@ -266,7 +266,7 @@ private slots:
         SCENARIO_CHECK(p);
         QCOMPARE(p.text("select sum(BRUTTO) from BIZONYLAT_TETEL where ELO = 1 and SZAMLASZAM = 'Z-1'"), "777.00");
         QCOMPARE(p.number("select count(*) from BIZONYLAT where ELO = 1 and ID_BIZONYLAT_TOMB = 2"), 11);
-        QVERIFY(p.bookNotices().isEmpty());
+        QVERIFY(p.books().notices().isEmpty());
     }
 };
 

@@ -8,7 +8,6 @@
 #include "app/WindowRegistry.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "vouchers/BookCheck.h"
 
 #include <QApplication>
 #include <QFile>
@@ -189,20 +188,12 @@ void Program::settle(int ms)
     if (ms > 0) QTest::qWait(ms);
 }
 
-QStringList Program::bookViolations() const
+vouchers::BookCheckResult Program::books() const
 {
     db::Attachment second(db_->options());
-    const vouchers::BookCheckResult r = vouchers::checkBooks(second);
+    vouchers::BookCheckResult r = vouchers::checkBooks(second);
     second.close();
-    return r.violations();
-}
-
-QStringList Program::bookNotices() const
-{
-    db::Attachment second(db_->options());
-    const vouchers::BookCheckResult r = vouchers::checkBooks(second);
-    second.close();
-    return r.notices();
+    return r;
 }
 
 QVariant Program::value(const QString& sql) const

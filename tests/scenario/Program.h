@@ -9,6 +9,7 @@
 #include "TestDb.h"
 
 #include "app/Uzenetek.h"
+#include "vouchers/BookCheck.h"
 
 #include <QKeySequence>
 #include <QStringList>
@@ -87,8 +88,7 @@ public:
     static void settle(int ms = 20);
 
     // The books as a second workstation sees them; failures name each violation.
-    QStringList bookViolations() const;
-    QStringList bookNotices() const;
+    vouchers::BookCheckResult books() const;
 
     // One value read through a second connection.
     QVariant value(const QString& sql) const;
@@ -109,7 +109,7 @@ private:
 // After a step: no violation in the books, no box that nobody expected.
 #define SCENARIO_CHECK(program)                                                                              \
     do {                                                                                                     \
-        const QStringList v_ = (program).bookViolations();                                                   \
+        const QStringList v_ = (program).books().violations();                                               \
         QVERIFY2(v_.isEmpty(), qPrintable(v_.join(QLatin1Char('\n'))));                                      \
         QVERIFY2((program).boxes().unexpected.isEmpty(),                                                     \
                  qPrintable(QStringLiteral("váratlan üzenet: ") + (program).boxes().unexpected.join(u'|'))); \
