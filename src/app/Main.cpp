@@ -175,7 +175,8 @@ QAction* TFrmMain::makeAction(const QString& name, const QString& caption, const
 void TFrmMain::buildMenus()
 {
     // Each menu opens with Alt and its underlined letter, for the cashier who never
-    // reaches for the mouse.
+    // reaches for the mouse. No letter a window's button uses: Alt+R is "Rendben" and
+    // Alt+M "Mégsem" in every editing window, and the menu bar would take them first.
     QMenuBar* bar = menuBar();
     auto add = [&](const QString& title, const QStringList& items) {
         QMenu* m = bar->addMenu(title);
@@ -191,7 +192,7 @@ void TFrmMain::buildMenus()
     add(QStringLiteral("&Pénztár"),
         {"ActBeveteli", "ActKiadasi", "-", "ActZaras", "-", "ActBizonylatKeres"});
     add(QStringLiteral("&Listák"), {"ActPenztarJelentes", "ActAfaLista", "AckFokonyviFeladas"});
-    add(QStringLiteral("&Rendszerbeállítások"), {"Rendszerbelltsok1"});
+    add(QStringLiteral("Rendszer&beállítások"), {"Rendszerbelltsok1"});
     add(QStringLiteral("A&datbázis"), {"Adatbzismentse1", "Adatbzisvisszatlts1"});
     add(QStringLiteral("&Felhasználók"), {"ActFelhasznalok"});
     add(QStringLiteral("&Súgó"), {"Aprogramsgja1", "-", "Nvjegy1"});

@@ -3,6 +3,7 @@
 #include "app/_kerdes.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include <QPointer>
@@ -12,9 +13,19 @@ namespace {
 // would keep the keyboard after it closes (Enter and Tab stop moving, letters land in
 // the list's field), so open popups are closed first; afterwards the keys go back to
 // the window the user was working in, on the field the refusing code chose.
+// The window a box answers to: the active one, or, right after a file dialog closed and
+// before the desktop has handed the keyboard back, the program's main window.
+QWidget* askingWindow()
+{
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+    return nullptr;
+}
+
 class BoxScope {
 public:
-    BoxScope() : window_(QApplication::activeWindow())
+    BoxScope() : window_(askingWindow())
     {
         for (int i = 0; i < 8; ++i) {
             QWidget* popup = QApplication::activePopupWidget();

@@ -2,12 +2,16 @@
 
 #include "common/Seams.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 
 namespace dbaware {
 
@@ -411,6 +415,8 @@ DbTextCombo::DbTextCombo(DataSource* source, const QString& field, db::DataSet* 
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!writeValue(t.isEmpty() ? db::Value{} : db::Value(t))) showValue();
+        // The completer fills its list after this signal.
+        QTimer::singleShot(0, this, [this] { markFirstCompletion(); });
     });
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (loading_ || index < 0) return;
@@ -423,6 +429,23 @@ DbTextCombo::DbTextCombo(DataSource* source, const QString& field, db::DataSet* 
     connect(list_, &db::DataSet::rowsChanged, this, [this] { reload(); });
     connectLink(this);
     reload();
+}
+
+void DbTextCombo::markFirstCompletion()
+{
+    // The first entry that starts with what was typed stands marked, so Enter or Tab takes
+    // it, as in every lookup list of the program: a cashier types "Árb" and means
+    // "Árbevétel". A new title that is the beginning of a known one is kept by closing the
+    // list with Escape first. Marked without telling the completer, which would otherwise
+    // write the whole entry into the field under the cashier's typing.
+    QAbstractItemView* popup = completer()->popup();
+    if (!popup || !popup->isVisible() || popup->currentIndex().isValid()) return;
+    const QModelIndex first = popup->model()->index(0, completer()->completionColumn());
+    if (!first.isValid()) return;
+    QItemSelectionModel* selection = popup->selectionModel();
+    const QSignalBlocker block(selection);
+    selection->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+    popup->viewport()->update();
 }
 
 void DbTextCombo::reload()

@@ -152,6 +152,8 @@ protected:
     void showValue() override;
 
 private:
+    void markFirstCompletion();
+
     db::DataSet* list_;
     QString listField_;
     bool loading_ = false;

@@ -56,6 +56,7 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
     // Only the event meant for the focused widget: the filter sees it once per receiver.
     if (!focus || watched != focus) return false;
     if (QApplication::activePopupWidget()) return false;
+    if (focus->property(kKeepsEnter).toBool()) return false;
     // Qt's standard dialogs (file, printer, colour…) keep their own Enter: it accepts them.
     if (auto* dialog = qobject_cast<QDialog*>(focus->window());
         dialog && QByteArray(dialog->metaObject()->className()).startsWith("Q"))

@@ -9,6 +9,10 @@ namespace dbaware {
 // grid it moves to the next cell. On a push button Enter presses the button. Open popups
 // (a combo box's list, a completer) keep their own Enter. Install once on the
 // application; installing again does nothing.
+// A widget whose dynamic property kKeepsEnter is true gets Enter itself (a result list
+// where Enter opens the chosen row).
+inline constexpr char kKeepsEnter[] = "tamorinKeepsEnter";
+
 class EnterAsTab final : public QObject {
     Q_OBJECT
 public:

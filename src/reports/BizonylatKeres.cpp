@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "dbaware/EnterAsTab.h"
 #include "reports/FileDialog.h"
 #include "reports/LedgerExport.h"
 #include "reports/ReportError.h"
@@ -13,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -78,6 +80,11 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
     connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
     connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this, [this] { DtsLekerdezStateChange(); });
     connect(GrdLista, &QAbstractItemView::doubleClicked, this, [this] { GrdListaDblClick(); });
+    // The found vouchers are reached by Tab as well, the row chosen by the arrows and
+    // opened by Enter: a bookkeeper looking up a voucher never needs the mouse.
+    GrdLista->setFocusPolicy(Qt::StrongFocus);
+    GrdLista->setProperty(dbaware::kKeepsEnter, true);
+    GrdLista->installEventFilter(this);
     connect(GrdLista, &dbaware::DbGrid::titleButtonClick, this,
             [this](const QString& f) { GrdListaTitleButtonClick(f); });
 
@@ -86,6 +93,19 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
 }
 
 TFrmBizonylatKeres::~TFrmBizonylatKeres() = default;
+
+bool TFrmBizonylatKeres::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == GrdLista && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            GrdListaDblClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void TFrmBizonylatKeres::FormCreate()
 {

@@ -137,7 +137,8 @@ void Program::key(int k, Qt::KeyboardModifiers modifiers)
         return;
     }
     QTest::keyClick(target, static_cast<Qt::Key>(k), modifiers);
-    settle(0);
+    // A button's Alt+letter presses it the way a click looks: a tenth of a second later.
+    settle(modifiers & Qt::AltModifier ? 150 : 0);
 }
 
 void Program::keys(std::initializer_list<int> ks)
@@ -180,6 +181,33 @@ void Program::onNextWindow(const char* className, std::function<void(QWidget*)> 
         act(w);
     };
     QTimer::singleShot(0, *poll);
+}
+
+bool Program::tabTo(QWidget* target)
+{
+    auto there = [target] {
+        QWidget* t = keyTarget();
+        return t && (t == target || target->isAncestorOf(t));
+    };
+    for (int i = 0; i < 60 && !there(); ++i) key(Qt::Key_Tab);
+    return there();
+}
+
+void Program::typeOver(const QString& text)
+{
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(text);
+}
+
+void Program::answerFileDialog(const QString& path)
+{
+    onNextWindow("QFileDialog", [this, path](QWidget*) {
+        typeOver(path);
+        // The name field completes folder names in a list of its own: closed first, so
+        // Enter goes to the dialog.
+        if (QApplication::activePopupWidget()) key(Qt::Key_Escape);
+        key(Qt::Key_Return);
+    });
 }
 
 void Program::settle(int ms)

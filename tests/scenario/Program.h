@@ -84,6 +84,13 @@ public:
     // runs with it (reading it, pressing keys into it). Arm it before the key.
     void onNextWindow(const char* className, std::function<void(QWidget*)> act);
     bool windowPending() const { return *windowPending_ > 0; }
+    // Presses Tab until `target` has the keyboard, as a person moves through a window;
+    // false when it never arrives.
+    bool tabTo(QWidget* target);
+    // Selects what the focused field holds and types over it.
+    void typeOver(const QString& text);
+    // Answers the next file dialog by typing `path` into its name field and Enter.
+    void answerFileDialog(const QString& path);
     // Lets queued events (focus changes, timers of zero) run.
     static void settle(int ms = 20);
 

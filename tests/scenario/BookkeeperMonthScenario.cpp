@@ -1,0 +1,401 @@
+// A bookkeeper's month, played by keys only on the real main window: the cashier's
+// January and February first, then the search, the cash report with its printed pages
+// read back from the PDF, the closing of January, the attempts to change it, the ledger
+// export and the spreadsheet export.
+
+#include "Cashier.h"
+#include "XlsxReader.h"
+
+#include "app/Main.h"
+#include "printing/Preview.h"
+#include "printing/XlsxExport.h"
+#include "reports/BizonylatKeres.h"
+#include "reports/DatePicker.h"
+#include "reports/FokonyviFeladas.h"
+#include "reports/PenztarJelentes.h"
+#include "reports/Zaras.h"
+#include "vouchers/BeKiParent.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace scenario;
+
+namespace {
+
+QString num(int serial, bool income = true)
+{
+    return QString("%1/%2/%3").arg(income ? "B" : "K").arg(serial, 9, 10, QChar(u'0')).arg(year());
+}
+
+// "2026. 01. 31." as the program shows a date of this year.
+QString shown(int month, int day)
+{
+    return QString("%1. %2. %3.").arg(year()).arg(month, 2, 10, QChar(u'0')).arg(day, 2, 10, QChar(u'0'));
+}
+
+QStringList listed(db::DataSet& q)
+{
+    QStringList r;
+    for (int i = 0; i < q.recordCount(); ++i) r << db::displayText(q.valueAt(i, q.fieldIndex("BIZONYLATSZAM")));
+    return r;
+}
+
+template <class W>
+W* activeChild(Program& p)
+{
+    QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
+    return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
+}
+
+// The text of a PDF as a reader copies it, one printed line per line, the thousands
+// separators made plain blanks.
+QStringList pdfLines(const QString& file)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", file, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    QStringList lines;
+    for (const QString& l : text.split(u'\n')) lines << l.simplified();
+    return lines;
+}
+
+QString lineWith(const QStringList& lines, const QString& needle)
+{
+    for (const QString& l : lines)
+        if (l.contains(needle)) return l;
+    return {};
+}
+
+// A detail row of the cash report as read from the PDF: the number's line and the
+// amounts' line printed just below it.
+QString rowOf(const QStringList& lines, const QString& number)
+{
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].contains(number)) return lines[i] + u' ' + lines[i + 1];
+    return {};
+}
+
+// One printed cash report: what the preview saved as PDF, and the spreadsheet when asked.
+struct Printed {
+    QStringList pdf;
+    QString xlsx;
+};
+
+// Presses the key that opens the preview; in it saves the PDF (and the spreadsheet when
+// `xlsxPath` is given) through the real file dialogs, by keys, then closes it by Escape.
+void printThroughPreview(Program& p, int key, Printed& out, const QString& pdfPath, const QString& xlsxPath = {})
+{
+    auto done = std::make_shared<bool>(false);
+    QStringList opened;
+    printing::setFileOpener([&opened](const QString& path) {
+        opened << path;
+        return true;
+    });
+    p.onNextWindow("printing::TFrmPreview", [&p, pdfPath, xlsxPath, done](QWidget* w) {
+        auto* preview = qobject_cast<printing::TFrmPreview*>(w);
+        // The window shows while it lays the pages out: the keys wait for the pages, as a
+        // person waits for the first page on screen.
+        auto tries = std::make_shared<int>(0);
+        auto act = std::make_shared<std::function<void()>>();
+        *act = [&p, preview, pdfPath, xlsxPath, done, tries, act] {
+            if (preview->PagesAvailable() == 0 && ++*tries < 500) {
+                QTimer::singleShot(20, *act);
+                return;
+            }
+            p.answerFileDialog(pdfPath);
+            if (p.tabTo(preview->BtnPdf)) p.key(Qt::Key_Space);
+            if (!xlsxPath.isEmpty()) {
+                p.answerFileDialog(xlsxPath);
+                if (p.tabTo(preview->BtnExcel)) p.key(Qt::Key_Space);
+            }
+            p.key(Qt::Key_Escape);
+            if (preview->isVisible()) preview->close();  // a story gone wrong must not hang here
+            *done = true;
+        };
+        QTimer::singleShot(20, *act);
+    });
+    p.key(key);
+    QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);
+    printing::setFileOpener({});
+    Program::settle(30);
+    // The saved files were handed to the desktop to open, as a bookkeeper expects.
+    if (!opened.contains(pdfPath)) QTest::qFail("a PDF nem nyílt meg", __FILE__, __LINE__);
+    out.pdf = pdfLines(pdfPath);
+    out.xlsx = xlsxPath;
+}
+
+// Sums the amounts of the spreadsheet column headed `label`, checking each is a number.
+double columnSum(const testsupport::XlsxContent& x, const QString& label, int* cells)
+{
+    int col = -1;
+    for (const auto& [c, cell] : x.rows.at(1))
+        if (cell.text == label) col = c;
+    double sum = 0;
+    *cells = 0;
+    if (col < 0) return -1;
+    for (int r = 2; r <= x.rowCount(); ++r)
+        if (const testsupport::XlsxCell* cell = x.cell(r, col); cell && !cell->text.isEmpty()) {
+            if (!cell->number) return -1;
+            sum += cell->text.toDouble();
+            ++*cells;
+        }
+    return sum;
+}
+
+}  // namespace
+
+class BookkeeperMonthScenario : public QObject {
+    Q_OBJECT
+private slots:
+    void bookkeepersMonth()
+    {
+        Program p;
+        SCENARIO_CHECK(p);
+        const QString dir = p.folder();
+
+        // ---- The cashier's two months: income pad B, expense pad K, opening 100 000.
+        {
+            Cashier c{p};
+            c.open(true);
+            c.record("", year() + ".01.10", {{"Árbev", "SZ-1", "50000"}});
+            p.key(Qt::Key_F5);
+            c.record("", year() + ".01.20", {{"Árbev", "SZ-2", "20000"}, {"Posta", "", "300"}});
+            p.key(Qt::Key_F5);
+            c.record("", year() + ".02.03", {{"Árbev", "SZ-3", "30000"}});
+            p.key(Qt::Key_F5);
+            c.record("", year() + ".02.15", {{"Árbev", "SZ-4", "15000"}});
+            if (QTest::currentTestFailed()) return;
+            Cashier k{p};
+            k.open(false);
+            k.record("", year() + ".01.15", {{"Irodasz", "K-1", "8000"}});
+            p.key(Qt::Key_F5);
+            k.record("", year() + ".02.10", {{"Üzem", "K-2", "12000"}});
+            if (QTest::currentTestFailed()) return;
+            p.key(Qt::Key_F4, Qt::ControlModifier);
+            p.key(Qt::Key_F4, Qt::ControlModifier);
+            QVERIFY(p.mainWindow().mdiArea()->subWindowList().isEmpty());
+            SCENARIO_CHECK(p);
+            QCOMPARE(p.number("select count(*) from BIZONYLAT where ELO = 1"), 6);
+            // The typed beginnings were completed to the known titles: no title was added.
+            QStringList titles =
+                p.text("select list(distinct t.JOGCIM_NEV, '|') from BIZONYLAT_TETEL t where t.ELO = 1").split(u'|');
+            titles.sort();
+            QCOMPARE(titles, (QStringList{"Irodaszer", "Posta költség", "Árbevétel", "Üzemanyag"}));
+            QCOMPARE(p.number("select count(*) from JOGCIM"), 5);
+        }
+
+        // ---- The search, refined three times in the same window ("Pénztár", last item).
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.key(Qt::Key_Up);
+        p.key(Qt::Key_Return);
+        auto* search = activeChild<TFrmBizonylatKeres>(p);
+        QVERIFY(search);
+        auto runSearch = [&] {
+            QVERIFY2(p.tabTo(search->BtnKeres), qPrintable(focusName()));
+            p.key(Qt::Key_Return);
+        };
+        runSearch();
+        QCOMPARE(listed(search->QryLekerdez),
+                 (QStringList{num(1), num(1, false), num(2), num(3), num(2, false), num(4)}));
+        QVERIFY(p.tabTo(search->Sel->DtpDatumTol->edit()));
+        p.typeOver(year() + ".02.01");
+        runSearch();
+        QCOMPARE(listed(search->QryLekerdez), (QStringList{num(3), num(2, false), num(4)}));
+        QVERIFY(p.tabTo(search->Sel->EdtOsszegTol));
+        p.typeOver("14000");
+        runSearch();
+        QCOMPARE(listed(search->QryLekerdez), (QStringList{num(3), num(4)}));
+        QVERIFY(search->Feltetel.contains(shown(2, 1)));
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        SCENARIO_CHECK(p);
+
+        // ---- The cash report, refined three times; each printed report read from its PDF.
+        p.key(Qt::Key_L, Qt::AltModifier);
+        p.key(Qt::Key_Return);
+        auto* report = activeChild<TFrmPenztarJelentes>(p);
+        QVERIFY(report);
+        QVERIFY(p.tabTo(report->Sel->CmbPenztar));
+        p.type("K");
+        QCOMPARE(report->Sel->CmbPenztar->currentText(), QString("Központi pénztár"));
+        struct Run {
+            QString from, to;
+            QString opening;
+            std::vector<std::pair<QString, QString>> rows;  // number, running balance
+            QString closing;
+        };
+        const std::vector<Run> runs = {
+            {".01.01",
+             ".01.31",
+             "100 000,00",
+             {{num(1), "150 000,00"}, {num(1, false), "142 000,00"}, {num(2), "162 300,00"}},
+             "162 300,00"},
+            {".02.01",
+             ".02.28",
+             "162 300,00",
+             {{num(3), "192 300,00"}, {num(2, false), "180 300,00"}, {num(4), "195 300,00"}},
+             "195 300,00"},
+            {".01.15",
+             ".02.05",
+             "150 000,00",
+             {{num(1, false), "142 000,00"}, {num(2), "162 300,00"}, {num(3), "192 300,00"}},
+             "192 300,00"},
+        };
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Run& run = runs[i];
+            QVERIFY(p.tabTo(report->Sel->DtpDatumTol->edit()));
+            p.typeOver(year() + run.from);
+            QVERIFY(p.tabTo(report->Sel->DtpDatumIg->edit()));
+            p.typeOver(year() + run.to);
+            QVERIFY(p.tabTo(report->BtnKeres));
+            p.key(Qt::Key_Return);
+            QCOMPARE(listed(report->QryLekerdez).size(), qsizetype(run.rows.size()));
+            QVERIFY(p.tabTo(report->BtnNyomtat));
+            const QString pdf = QString("%1/jelentes-%2.pdf").arg(dir).arg(i);
+            const QString xlsx = i == 1 ? dir + "/februar.xlsx" : QString();
+            Printed printed;
+            printThroughPreview(p, Qt::Key_Return, printed, pdf, xlsx);
+            if (QTest::currentTestFailed()) return;
+            const QStringList& lines = printed.pdf;
+            QVERIFY2(!lines.isEmpty(), "a PDF nem olvasható");
+            const QString all = lines.join(u' ');
+            QVERIFY2(all.contains("Keresési feltétel: Pénztár: Központi pénztár, Bizonylat dátum >= " +
+                                  shown(run.from.mid(1, 2).toInt(), run.from.mid(4, 2).toInt())),
+                     qPrintable(all.left(600)));
+            QVERIFY(all.contains("Bizonylat dátum <= " + shown(run.to.mid(1, 2).toInt(), run.to.mid(4, 2).toInt())));
+            QVERIFY2(lineWith(lines, "Nyitó egyenleg:").endsWith(run.opening), qPrintable(lineWith(lines, "Nyitó")));
+            for (const auto& [number, balance] : run.rows)
+                QVERIFY2(rowOf(lines, number).endsWith(balance), qPrintable(number + ": " + lines.join(u'\n')));
+            // No voucher of another run on this report.
+            for (const Run& other : runs)
+                for (const auto& row : other.rows)
+                    if (std::none_of(run.rows.begin(), run.rows.end(), [&](auto& r) { return r.first == row.first; }))
+                        QVERIFY2(lineWith(lines, row.first).isEmpty(), qPrintable(row.first));
+            QVERIFY2(lineWith(lines, "Összessen:").endsWith(run.closing), qPrintable(lineWith(lines, "Összessen:")));
+            if (!xlsx.isEmpty()) {
+                // The spreadsheet of February: amounts as numbers a spreadsheet totals.
+                const testsupport::XlsxContent x = testsupport::readXlsx(xlsx);
+                QVERIFY(x.ok);
+                int cells = 0;
+                QCOMPARE(columnSum(x, "Bevétel", &cells), 45000.0);
+                QCOMPARE(cells, 3);  // every voucher of February, a zero where it paid out
+                QCOMPARE(columnSum(x, "Kiadás", &cells), 12000.0);
+                QCOMPARE(cells, 3);
+            }
+        }
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        SCENARIO_CHECK(p);
+
+        // ---- The closing of January ("Pénztár", third item); "Igen" by Tab and Enter.
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        auto* closing = activeChild<TFrmZaras>(p);
+        QVERIFY(closing);
+        QVERIFY(p.tabTo(closing->EdtZarasDatum->edit()));
+        p.typeOver(year() + ".01.31");
+        QVERIFY(p.tabTo(closing->BtnZaras));
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
+        p.key(Qt::Key_Return);
+        SCENARIO_CHECK(p);
+        QCOMPARE(closing->LblLezarva->text(), "Lezárva: " + shown(1, 31) + "-ig");
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where LEZART = 1"), 3);
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where LEZART = 1 and DATUM > '" + year() + "-01-31'"), 0);
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+
+        // ---- Changing January afterwards: a closed voucher cannot be edited, an open
+        // one cannot be moved into January. Both found through the search.
+        const QString febDate = p.text("select DATUM from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 3");
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Up, Qt::Key_Return});
+        search = activeChild<TFrmBizonylatKeres>(p);
+        QVERIFY(search);
+        auto openRow = [&](const QString& from, const QString& to, const QString& number) -> TFrmBeKiParent* {
+            if (!p.tabTo(search->Sel->DtpDatumTol->edit())) return nullptr;
+            p.typeOver(year() + from);
+            if (!p.tabTo(search->Sel->DtpDatumIg->edit())) return nullptr;
+            p.typeOver(year() + to);
+            runSearch();
+            const int row = int(listed(search->QryLekerdez).indexOf(number));
+            if (row < 0 || !p.tabTo(search->GrdLista)) return nullptr;
+            p.key(Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < row; ++i) p.key(Qt::Key_Down);
+            p.key(Qt::Key_Return);  // opens the row
+            Program::settle(30);
+            TFrmBeKiParent* w = voucherWindow(p);
+            return w && w->EdtBizonylatszam->text() == number ? w : nullptr;
+        };
+        TFrmBeKiParent* w = openRow(".01.01", ".01.31", num(2));
+        QVERIFY2(w, qPrintable(focusName()));
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_F4);
+        QCOMPARE(p.boxes().texts("message").last(), QString("A bizonylat le van zárva nem javítható!"));
+        QVERIFY(!w->QryBizonylat.isEditing());
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        SCENARIO_CHECK(p);
+
+        search = activeChild<TFrmBizonylatKeres>(p);
+        QVERIFY(search);
+        w = openRow(".02.01", ".02.28", num(3));
+        QVERIFY2(w, qPrintable(focusName()));
+        p.key(Qt::Key_F4);
+        QVERIFY(w->QryBizonylat.isEditing());
+        QVERIFY2(p.tabTo(w->DtpDatum), qPrintable(focusName()));
+        p.type(year() + ".01.25");
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_R, Qt::AltModifier);  // "Rendben"
+        QVERIFY2(p.boxes().texts("message").last().startsWith("A könyvek " + shown(1, 31) + "-ig le vannak zárva"),
+                 qPrintable(p.boxes().texts().join(u'|')));
+        QVERIFY2((Cashier{p, w}.focusOn(w->DtpDatum)), qPrintable(focusName()));
+        p.key(Qt::Key_M, Qt::AltModifier);  // "Mégsem"
+        QVERIFY(!w->QryBizonylat.isEditing());
+        QCOMPARE(p.text("select DATUM from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 3"), febDate);
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        SCENARIO_CHECK(p);
+
+        // ---- The ledger export of January ("Listák", last item).
+        p.key(Qt::Key_L, Qt::AltModifier);
+        p.keys({Qt::Key_Up, Qt::Key_Return});
+        auto* ledger = activeChild<TFrmFokonyviFeladas>(p);
+        QVERIFY(ledger);
+        QVERIFY(p.tabTo(ledger->Sel->DtpDatumTol->edit()));
+        p.typeOver(year() + ".01.01");
+        QVERIFY(p.tabTo(ledger->Sel->DtpDatumIg->edit()));
+        p.typeOver(year() + ".01.31");
+        QVERIFY(p.tabTo(ledger->BtnFelad));
+        const QString ndf = dir + "/januar.ndf";
+        p.answerFileDialog(ndf);
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_Return);
+        QTRY_VERIFY(!p.boxes().pending());
+        QCOMPARE(p.boxes().texts("info").last(), QString("A feladás befejeződött."));
+        QFile f(ndf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList records;
+        for (const QByteArray& l : f.readAll().split('\n'))
+            if (!l.trimmed().isEmpty()) records << QString::fromLatin1(l);
+        // A header line, then one record per item line of January: two lines of B/2, one
+        // each of B/1 and K/1.
+        QCOMPARE(records.size(), 5);
+        for (const char* invoice : {"SZ-1", "SZ-2", "K-1"})
+            QVERIFY2(std::any_of(records.begin(), records.end(), [&](const QString& r) { return r.contains(invoice); }),
+                     invoice);
+        QVERIFY(std::none_of(records.begin(), records.end(), [](const QString& r) { return r.contains("SZ-3"); }));
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        SCENARIO_CHECK(p);
+        QVERIFY(p.books().notices().isEmpty());
+    }
+};
+
+QTEST_MAIN(BookkeeperMonthScenario)
+#include "BookkeeperMonthScenario.moc"
