@@ -3,7 +3,7 @@
 // the voucher window saves them (the pad's next serial, the header, the negative-cash
 // check, one line, the total).
 //
-//   bench_workstations [VOUCHERS_PER_WORKSTATION] [RUNS]      default: 30 3
+//   bench_workstations [VOUCHERS_PER_WORKSTATION] [RUNS] [N ...]      default: 30 3 2 4 8 16
 //
 // Needs the server: eval "$(bash scripts/firebird-server.sh)" (TAMORIN_TEST_SERVER and
 // TAMORIN_TEST_SERVER_DIR). Every run uses a new database.
@@ -235,6 +235,11 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     const int perStation = args.size() > 0 ? std::max(1, args[0].toInt()) : 30;
     const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
+    std::vector<int> counts;
+    for (const QString& a : args.mid(2))
+        if (a.toInt() > 1) counts.push_back(a.toInt());
+    if (counts.empty()) counts = {2, 4, 8, 16};
+    counts.insert(counts.begin(), 1);
     const QString host = qEnvironmentVariable("TAMORIN_TEST_SERVER");
     const QString dir = qEnvironmentVariable("TAMORIN_TEST_SERVER_DIR");
     if (host.isEmpty() || dir.isEmpty()) {
@@ -255,7 +260,7 @@ int main(int argc, char** argv)
         out(QStringLiteral("Alap: egy beszúrás és commit a szerveren: medián %1 ms, p95 %2 ms")
                 .arg(ms(median(bareMed)), ms(median(bareP95))));
         std::optional<double> lone;
-        for (int n : {1, 2, 4, 8, 16}) {
+        for (int n : counts) {
             std::vector<Run> results;
             for (int i = 0; i < runs; ++i) results.push_back(runWorkstations(host, dir, n, perStation));
             const double t =
