@@ -135,6 +135,27 @@ protected:
             EXPECT_TRUE(notices.join('\n').contains(number)) << "not listed: " << number.toStdString();
     }
 
+    // Every voucher a workstation reported saved is still there, live, with its one line
+    // and its total: what a save finished before the kill stays.
+    void expectWhole(const QStringList& ids)
+    {
+        db::Attachment a(options);
+        db::Transaction t(a);
+        qint64 whole = 0;
+        // In parts: the engine takes at most 1,500 values in one IN list.
+        for (qsizetype from = 0; from < ids.size(); from += 500) {
+            db::Query q(
+                a, t,
+                {QStringLiteral("select count(*) from BIZONYLAT b where b.ELO = 1 and b.BRUTTO = 100 and b.ID in "
+                                "(%1) and (select count(*) from BIZONYLAT_TETEL i where i.BIZONYLAT_ID = b.ID "
+                                "and i.ELO = 1 and i.BRUTTO = 100) = 1")
+                     .arg(ids.mid(from, 500).join(u','))});
+            q.open();
+            whole += db::toInt(q.valueAt(0)).value_or(0);
+        }
+        EXPECT_EQ(whole, ids.size()) << "a voucher reported saved was lost";
+    }
+
     // Serials 1..N once each, the counter at N; returns N.
     int expectSerialsWhole()
     {
@@ -167,7 +188,7 @@ TEST_F(WorkstationKill, BooksStayWholeThroughTwentyKills)
     std::mt19937 rng(s);
     std::uniform_int_distribution<int> delay(0, kMaxDelayMs);
 
-    int saved = 0;  // vouchers the workstations reported whole before their kill
+    QStringList saved;  // IDs of the vouchers the workstations reported saved before their kill
     for (int round = 1; round <= kKills; ++round) {
         const int ms = delay(rng);
         SCOPED_TRACE(testing::Message() << "kill " << round << " after " << ms << " ms (seed " << s << ")");
@@ -180,14 +201,16 @@ TEST_F(WorkstationKill, BooksStayWholeThroughTwentyKills)
         ASSERT_TRUE(p.waitForFinished(10000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
         while (p.canReadLine())
-            if (p.readLine().startsWith("voucher")) ++saved;
+            if (const QByteArray line = p.readLine(); line.startsWith("voucher"))
+                saved << QString::fromLatin1(line.split(' ').value(1));
         waitForServerToDropWorkstation();
 
         expectBooksClean();
         const int n = expectSerialsWhole();
         // A kill interrupts at most one save.
         EXPECT_LE(emptyVouchers().size(), round);
-        EXPECT_GE(n, saved);
+        EXPECT_GE(n, saved.size());
+        expectWhole(saved);
         if (HasFailure()) return;
     }
 
