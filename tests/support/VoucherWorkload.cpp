@@ -5,7 +5,19 @@
 #include "db/Query.h"
 #include "vouchers/VoucherStore.h"
 
+#include <chrono>
+
 namespace testsupport {
+
+namespace {
+double msSince(std::chrono::steady_clock::time_point& mark)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    return ms;
+}
+}  // namespace
 
 VoucherWorkstation::VoucherWorkstation(const db::Attachment::Options& options, qint64 padId)
     : att_(options), trnHeader_(att_), trnItems_(att_), header_(att_, trnHeader_), items_(att_, trnItems_),
@@ -42,6 +54,7 @@ qint64 VoucherWorkstation::recordVoucher(const QDate& day, common::Money amount)
     header_.setValue("UDATUM", common::now());
     header_.setValue("UJUZER", qint64(1));
     header_.setValue("CEG_ID", qint64(1));
+    auto mark = std::chrono::steady_clock::now();
     for (;;) {
         try {
             header_.post();
@@ -51,7 +64,9 @@ qint64 VoucherWorkstation::recordVoucher(const QDate& day, common::Money amount)
             if (!header_.isEditing()) header_.edit();
         }
     }
+    last.headerMs = msSince(mark);
     if (vouchers::balanceThroughDay(att_, day, padId_).isNegative()) negativeSeen = true;
+    last.balanceMs = msSince(mark);
 
     const db::Value id = header_.value("ID");
     items_.close();
@@ -67,6 +82,7 @@ qint64 VoucherWorkstation::recordVoucher(const QDate& day, common::Money amount)
     items_.setValue("UDATUM", common::now());
     items_.setValue("UJUZER", qint64(1));
     items_.post();
+    last.itemsMs = msSince(mark);
     return *db::toInt(id);
 }
 

@@ -25,6 +25,14 @@ public:
     int refusals = 0;
     bool negativeSeen = false;
 
+    // Where the last recordVoucher() spent its time, in milliseconds: the header's save
+    // (the serial taken, waits for another workstation's lock and resubmissions included),
+    // the negative-cash check, and the item line with the total recomputed.
+    struct Timing {
+        double headerMs = 0, balanceMs = 0, itemsMs = 0;
+    };
+    Timing last;
+
 private:
     db::Attachment att_;
     db::Transaction trnHeader_, trnItems_;

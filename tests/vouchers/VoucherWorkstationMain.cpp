@@ -1,6 +1,12 @@
-// One workstation of the several-workstation test: records COUNT vouchers into PAD.
-//   voucher_workstation DATABASE PAD COUNT
-// Prints the number of saves that were refused and submitted again.
+// One workstation of the several-workstation tests: records COUNT vouchers into PAD.
+//   voucher_workstation DATABASE PAD COUNT [--progress]
+// Prints the number of saves that were refused and submitted again. With --progress it
+// reports as it goes instead, one line each, flushed at once so that a parent that kills
+// it or times it reads every line written before:
+//   ready <clock ns>                     connected, about to record the first voucher
+//   voucher <ID> <clock ns> <ms> <header ms> <balance ms> <items ms>   one voucher saved
+//   refused <n>                          all done
+// The clock is the system's monotonic clock, comparable between processes.
 
 #include "VoucherWorkload.h"
 
@@ -8,14 +14,24 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdio>
+
+namespace {
+long long clockNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: voucher_workstation DATABASE PAD COUNT\n");
+    const bool progress = args.size() == 5 && args[4] == u"--progress";
+    if (args.size() != 4 && !progress) {
+        std::fprintf(stderr, "usage: voucher_workstation DATABASE PAD COUNT [--progress]\n");
         return 2;
     }
     db::Attachment::prepareEnvironment();
@@ -24,8 +40,21 @@ int main(int argc, char** argv)
     try {
         testsupport::VoucherWorkstation ws(options, args[2].toLongLong());
         const int count = args[3].toInt();
-        for (int i = 0; i < count; ++i) ws.recordVoucher(QDate::currentDate(), common::Money::fromUnits(100));
-        std::printf("%d\n", ws.refusals);
+        if (progress) {
+            std::printf("ready %lld\n", clockNs());
+            std::fflush(stdout);
+        }
+        for (int i = 0; i < count; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const qint64 id = ws.recordVoucher(QDate::currentDate(), common::Money::fromUnits(100));
+            if (!progress) continue;
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::printf("voucher %lld %lld %.3f %.3f %.3f %.3f\n", static_cast<long long>(id), clockNs(), ms,
+                        ws.last.headerMs, ws.last.balanceMs, ws.last.itemsMs);
+            std::fflush(stdout);
+        }
+        std::printf(progress ? "refused %d\n" : "%d\n", ws.refusals);
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         return 1;
