@@ -8,7 +8,7 @@ class QPushButton;
 // The first start of an installed program that has no database yet (no data.ini and no
 // file in the user's data folder): asks whether to create the demo database or an empty
 // one there, or to quit. Keyboard first: the demo button has the focus, Tab moves between
-// the buttons, Enter presses the focused one, Alt+B / Alt+Ü / Alt+K press theirs and
+// the buttons, Enter presses the focused one, Alt+B / Alt+R / Alt+K press theirs and
 // Escape quits.
 class TFrmElsoInditas final : public QDialog {
     Q_OBJECT
