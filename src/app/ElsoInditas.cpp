@@ -10,13 +10,14 @@ TFrmElsoInditas::TFrmElsoInditas(const QString& database, QWidget* parent) : QDi
 {
     setObjectName(QStringLiteral("FrmElsoInditas"));
     setWindowTitle(QStringLiteral("Tamorin – első indítás"));
-    LblSzoveg = new QLabel(
-        QStringLiteral("A programnak még nincs adatbázisa. Létrehozzam itt?\n\n%1\n\n"
-                       "A bemutató adatbázisban egy minta cég (Minta Kft.) és egy pénztáros van:\n"
-                       "felhasználó neve \"demo\", kódja \"demo\".\n"
-                       "Másik, meglévő adatbázist a data.ini fájl adhat meg (lásd: man tamorin).")
-            .arg(QDir::toNativeSeparators(database)),
-        this);
+    LblSzoveg = new QLabel(QStringLiteral("A programnak még nincs adatbázisa. Létrehozzam itt?\n\n%1\n\n"
+                                          "A bemutató adatbázisban egy minta cég (Minta Kft.) és egy pénztáros van:\n"
+                                          "felhasználó neve \"demo\", kódja \"demo\".\n"
+                                          "Az üres adatbázisban még nincs felhasználó: belépni csak egy mentés\n"
+                                          "visszatöltése (tamorin-admin restore) után lehet.\n"
+                                          "Másik, meglévő adatbázist a data.ini fájl adhat meg (lásd: man tamorin).")
+                               .arg(QDir::toNativeSeparators(database)),
+                           this);
     LblSzoveg->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     BtnDemo = new QPushButton(QStringLiteral("&Bemutató adatbázis"), this);
