@@ -57,6 +57,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamorin"));
     QApplication::setOrganizationName(QStringLiteral("Tamorin"));
+    // Ties the windows to the installed desktop entry (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("hu.tamorin.Tamorin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     // Month and day names, the first day of the week and number formats of every Qt
     // widget (the date picker's calendar above all) come from the default locale, not
