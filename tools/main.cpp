@@ -193,11 +193,11 @@ int main(int argc, char** argv)
     CommandLine cl;
     if (!cl.parser.parse(app.arguments())) {
         const QStringList unknown = cl.parser.unknownOptionNames();
-        const QString why = unknown.isEmpty()
-                                ? cl.parser.errorText()
-                                : QStringLiteral("Ismeretlen kapcsoló: %1%2")
-                                      .arg(unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
-                                           unknown.first());
+        const QString why =
+            unknown.isEmpty()
+                ? cl.parser.errorText()
+                : QStringLiteral("Ismeretlen kapcsoló: %1%2")
+                      .arg(unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), unknown.first());
         std::fprintf(stderr, "Hiba: %s\n\n", why.toLocal8Bit().constData());
         return usage();
     }

@@ -18,8 +18,11 @@
 TDM* DM = nullptr;
 
 TDM::TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent)
-    : QObject(parent), folder_(programFolder), paths_(common::AppPaths::forProgramFolder(programFolder)),
-      main_(mainWindow), config_(common::AppConfig::load(paths_))
+    : QObject(parent),
+      folder_(programFolder),
+      paths_(common::AppPaths::forProgramFolder(programFolder)),
+      main_(mainWindow),
+      config_(common::AppConfig::load(paths_))
 {
     DM = this;
     QryCeg.setSql({"select c.* ,",
@@ -47,10 +50,7 @@ TDM::~TDM()
 
 void TDM::terminate() { terminated_ = true; }
 
-QString TDM::databaseName(const QString& folder)
-{
-    return databaseName(common::AppPaths::forProgramFolder(folder));
-}
+QString TDM::databaseName(const QString& folder) { return databaseName(common::AppPaths::forProgramFolder(folder)); }
 
 QString TDM::databaseName(const common::AppPaths& paths)
 {

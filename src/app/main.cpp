@@ -37,12 +37,13 @@ int commandLineOnly(int argc, char** argv)
             return 0;
         }
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::fputs("Használat: tamorin [--version] [--help]\n"
-                       "A Tamorin házipénztár programja. Az adatbázis helyét a data.ini első sora adja;\n"
-                       "a data.ini és a tamorin.conf helye: a program mappája, majd\n"
-                       "$XDG_CONFIG_HOME/tamorin/ (~/.config/tamorin/), majd /etc/tamorin/.\n"
-                       "Részletek: man tamorin\n",
-                       stdout);
+            std::fputs(
+                "Használat: tamorin [--version] [--help]\n"
+                "A Tamorin házipénztár programja. Az adatbázis helyét a data.ini első sora adja;\n"
+                "a data.ini és a tamorin.conf helye: a program mappája, majd\n"
+                "$XDG_CONFIG_HOME/tamorin/ (~/.config/tamorin/), majd /etc/tamorin/.\n"
+                "Részletek: man tamorin\n",
+                stdout);
             return 0;
         }
     }

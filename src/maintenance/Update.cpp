@@ -195,8 +195,9 @@ InstallResult installUpdate(const InstallRequest& req)
     };
 
     if (req.packageManaged)
-        return fail(QStringLiteral("a programot a rendszer csomagkezelője telepítette, az új "
-                                   "verziót is az telepíti."));
+        return fail(
+            QStringLiteral("a programot a rendszer csomagkezelője telepítette, az új "
+                           "verziót is az telepíti."));
     if (req.updateFile.isEmpty() || !QFileInfo::exists(req.updateFile))
         return fail(
             QStringLiteral("a frissítés még nem töltődött le. A program a következő "

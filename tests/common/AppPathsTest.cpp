@@ -39,7 +39,10 @@ struct Machine {
         f.write(content);
     }
     // The path below the root, "" for an empty one.
-    QString rel(const QString& path) const { return path.isEmpty() ? QString() : QDir(root.path()).relativeFilePath(path); }
+    QString rel(const QString& path) const
+    {
+        return path.isEmpty() ? QString() : QDir(root.path()).relativeFilePath(path);
+    }
 };
 
 }  // namespace
@@ -58,18 +61,32 @@ TEST(AppPathsTest, SearchOrderAndDefaults)
         {"nothing anywhere, own folder", {}, "", "", own, ownIni},
         {"beside the program wins over the rest",
          {"bin/data.ini", "config/tamorin/data.ini", "etc/data.ini", "bin/tamorin.conf", "etc/tamorin.conf"},
-         "bin/data.ini", "bin/tamorin.conf", own, ownIni},
+         "bin/data.ini",
+         "bin/tamorin.conf",
+         own,
+         ownIni},
         {"then the user's configuration folder",
          {"config/tamorin/data.ini", "etc/data.ini", "config/tamorin/tamorin.conf", "etc/tamorin.conf"},
-         "config/tamorin/data.ini", "config/tamorin/tamorin.conf", own, ownIni},
+         "config/tamorin/data.ini",
+         "config/tamorin/tamorin.conf",
+         own,
+         ownIni},
         {"then /etc/tamorin", {"etc/data.ini", "etc/tamorin.conf"}, "etc/data.ini", "etc/tamorin.conf", own, ownIni},
-        {"each file found on its own", {"etc/data.ini", "config/tamorin/tamorin.conf"}, "etc/data.ini",
-         "config/tamorin/tamorin.conf", own, ownIni},
+        {"each file found on its own",
+         {"etc/data.ini", "config/tamorin/tamorin.conf"},
+         "etc/data.ini",
+         "config/tamorin/tamorin.conf",
+         own,
+         ownIni},
         {"a data.ini in the configuration base itself is not ours", {"config/data.ini"}, "", "", own, ownIni},
         {"packaged: the user's database and INI file", {marker}, "", "", user, userIni},
         {"packaged, data.ini in /etc", {marker, "etc/data.ini"}, "etc/data.ini", "", user, userIni},
-        {"packaged, data.ini beside the program still first", {marker, "bin/data.ini", "etc/data.ini"},
-         "bin/data.ini", "", user, userIni},
+        {"packaged, data.ini beside the program still first",
+         {marker, "bin/data.ini", "etc/data.ini"},
+         "bin/data.ini",
+         "",
+         user,
+         userIni},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,7 +144,8 @@ TEST(AppPathsTest, FoldersFromTheEnvironment)
         {"relativ/cfg", "adat", home + "/.config", home + "/.local/share"},
     };
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldData = qgetenv("XDG_DATA_HOME");
-    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME"), hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME"),
+               hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config ? c.config : "(unset)");
         c.config ? qputenv("XDG_CONFIG_HOME", c.config) : qunsetenv("XDG_CONFIG_HOME");
