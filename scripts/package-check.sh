@@ -13,8 +13,11 @@ set -euo pipefail
 if [ "${PACKAGE_CHECK_INSIDE:-}" = "1" ]; then
   # The part inside the virtual display: $1 the screenshot folder, $2 the program's log.
   SHOTS=$1
+  # xdotool matches the accented window names only in a UTF-8 locale; a bare CI machine
+  # runs in C. C.UTF-8 is always there.
+  export LC_ALL=C.UTF-8
   shot() { import -window root "$SHOTS/$1.png" 2>/dev/null || true; }
-  QT_QPA_PLATFORM=xcb /usr/bin/tamorin >"$2" 2>&1 &
+  QT_QPA_PLATFORM=xcb "${TAMORIN_PROGRAM:-/usr/bin/tamorin}" >"$2" 2>&1 &
   PID=$!
   fail() {
     echo "HIBA: $*" >&2
@@ -23,7 +26,7 @@ if [ "${PACKAGE_CHECK_INSIDE:-}" = "1" ]; then
     exit 1
   }
   # The window whose name matches, waited for.
-  window() { timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+  window() { timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
   question=$(window "első indítás" 30)
   [ -n "$question" ] || fail "nem jelent meg az első indítás kérdése"
   xdotool windowfocus --sync "$question"
@@ -119,7 +122,9 @@ appstreamcli validate --no-net /usr/share/metainfo/hu.tamorin.Tamorin.metainfo.x
 
 step "man -l"
 for page in tamorin tamorin-admin; do
-  out=$(MANWIDTH=80 man -l "/usr/share/man/man1/$page.1" 2>"$WORK/man.err")
+  # The pages are UTF-8 Hungarian: in the C locale (a bare CI machine) troff would warn
+  # about ő and ű. C.UTF-8 is always there.
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "/usr/share/man/man1/$page.1" 2>"$WORK/man.err")
   [ ! -s "$WORK/man.err" ] || die "man $page: $(cat "$WORK/man.err")"
   grep -q "NÉV" <<<"$out" || die "man $page: üres"
 done
