@@ -21,11 +21,18 @@
 #include "reports/AdminCommands.h"
 #include "vouchers/BookCheck.h"
 
+#include "maintenance/VerzioInfo.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
 #include <cstdio>
+
+// The version block the build links into both programs.
+extern "C" const char tamorin_version_block[];
 
 namespace {
 
@@ -34,20 +41,67 @@ void out(const QString& s)
     std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData());
 }
 
+// The one usage text: "tamorin-admin --help" prints it, and so does every wrong call.
+const char* const kCommands =
+    "Parancsok:\n"
+    "  create-db ADATBÁZIS [--demo]     új adatbázis (létező fájlt nem ír felül);\n"
+    "                                   --demo: a bemutató adatokkal\n"
+    "  upgrade ADATBÁZIS                az induláskori frissítés, üzenetei kiírva\n"
+    "  check ADATBÁZIS                  a könyvek ellenőrzése\n"
+    "  backup ADATBÁZIS MENTÉS          az adatbázis mentése a MENTÉS fájlba\n"
+    "  restore MENTÉS ADATBÁZIS         biztonságos visszatöltés\n"
+    "  release-key TITKOS_KULCS_FÁJL    új kiadási aláírókulcs\n"
+    "  sign-release TITKOS_KULCS_FÁJL PROGRAM_FÁJL\n"
+    "                                   a PROGRAM_FÁJL.sig aláírás elkészítése\n"
+    "  ledger-export ADATBÁZIS KIMENET --company ID --user FELHASZNÁLÓ [feltételek]\n"
+    "  cash-report ADATBÁZIS KIMENET.pdf --company ID --desk ID --from ÉÉÉÉ-HH-NN\n"
+    "              --to ÉÉÉÉ-HH-NN [feltételek]\n"
+    "  close ADATBÁZIS --company ID --user FELHASZNÁLÓ --date ÉÉÉÉ-HH-NN [--log KIMENET.pdf]\n"
+    "\n"
+    "Feltételek: --desk ID --pad ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN --cashier ID\n"
+    "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG";
+
+struct CommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Kiírja ezt a súgót.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Kiírja a program verzióját.")};
+    CommandLine()
+    {
+        parser.setApplicationDescription(QStringLiteral("A Tamorin házipénztár parancssori eszköze.\n\n") +
+                                         QString::fromUtf8(kCommands));
+        parser.addOption(help);
+        parser.addOption(version);
+        parser.addPositionalArgument(QStringLiteral("parancs"), QStringLiteral("a parancs és argumentumai (fent)"),
+                                     QStringLiteral("PARANCS [ARGUMENTUMOK]"));
+        // Everything after the command is the command's own (--demo, --company ...).
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    }
+    QString helpText() const
+    {
+        // The parser's own headings are English unless a Qt translation has them.
+        QString t = parser.helpText();
+        // The program's name as the user types it, not the path it was started by.
+        const qsizetype options = t.indexOf(QStringLiteral(" [options]"));
+        if (options > 0 && t.startsWith(QStringLiteral("Usage: ")))
+            t.replace(0, options, QStringLiteral("Usage: tamorin-admin"));
+        t.replace(QStringLiteral("Usage: "), QStringLiteral("Használat: "));
+        t.replace(QStringLiteral("[options]"), QStringLiteral("[kapcsolók]"));
+        t.replace(QStringLiteral("Options:"), QStringLiteral("Kapcsolók:"));
+        t.replace(QStringLiteral("Arguments:"), QStringLiteral("Argumentumok:"));
+        return t;
+    }
+};
+
+QString usageText()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("tamorin-admin"));
+    return CommandLine().helpText();
+}
+
 int usage()
 {
-    std::fprintf(stderr,
-                 "Használat:\n"
-                 "  tamorin-admin create-db ADATBÁZIS [--demo]\n"
-                 "  tamorin-admin upgrade ADATBÁZIS\n"
-                 "  tamorin-admin check ADATBÁZIS\n"
-                 "  tamorin-admin backup ADATBÁZIS MENTÉS\n"
-                 "  tamorin-admin restore MENTÉS ADATBÁZIS\n"
-                 "  tamorin-admin release-key TITKOS_KULCS_FÁJL\n"
-                 "  tamorin-admin sign-release TITKOS_KULCS_FÁJL PROGRAM_FÁJL\n"
-                 "  tamorin-admin ledger-export ADATBÁZIS KIMENET --company ID --user LOGIN [szűkítések]\n"
-                 "  tamorin-admin cash-report ADATBÁZIS KIMENET.pdf --company ID --desk ID --from DÁTUM --to DÁTUM\n"
-                 "  tamorin-admin close ADATBÁZIS --company ID --user LOGIN --date DÁTUM [--log KIMENET.pdf]\n");
+    std::fputs(usageText().toLocal8Bit().constData(), stderr);
     return 2;
 }
 
@@ -135,7 +189,27 @@ int main(int argc, char** argv)
     // Ctrl+C or a stop from cron ends a run at once (130 or 143), without its partial file.
     common::exitOnTerminationSignals();
     db::Attachment::prepareEnvironment();
-    QStringList args = app.arguments().mid(1);
+    QCoreApplication::setApplicationName(QStringLiteral("tamorin-admin"));
+    CommandLine cl;
+    if (!cl.parser.parse(app.arguments())) {
+        const QStringList unknown = cl.parser.unknownOptionNames();
+        const QString why =
+            unknown.isEmpty()
+                ? cl.parser.errorText()
+                : QStringLiteral("Ismeretlen kapcsoló: %1%2")
+                      .arg(unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), unknown.first());
+        std::fprintf(stderr, "Hiba: %s\n\n", why.toLocal8Bit().constData());
+        return usage();
+    }
+    if (cl.parser.isSet(cl.help)) {
+        std::fputs(cl.helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (cl.parser.isSet(cl.version)) {
+        out(TVerzioInfo::fileVersionOf(QByteArray(tamorin_version_block)));
+        return 0;
+    }
+    QStringList args = cl.parser.positionalArguments();
     if (args.isEmpty()) return usage();
     const QString command = args.takeFirst();
     const common::AppConfig config = common::AppConfig::load(QCoreApplication::applicationDirPath());
@@ -198,6 +272,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (int rc = maintenanceCommand(command, args, options); rc >= 0) return rc;
+        std::fprintf(stderr, "Hiba: Ismeretlen parancs: %s\n\n", command.toLocal8Bit().constData());
     } catch (const db::Error& e) {
         std::fprintf(stderr, "Hiba: %s\n", e.message().toLocal8Bit().constData());
         return 1;

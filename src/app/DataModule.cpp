@@ -1,22 +1,28 @@
 #include "app/DataModule.h"
 
 #include "app/Belepes.h"
+#include "app/ElsoInditas.h"
 #include "app/Main.h"
 #include "common/Messages.h"
 #include "common/Seams.h"
 #include "common/Win1250.h"
 #include "db/DBSzerk.h"
 #include "db/Error.h"
+#include "db/Schema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 TDM* DM = nullptr;
 
 TDM::TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent)
-    : QObject(parent), folder_(programFolder), main_(mainWindow),
-      config_(common::AppConfig::load(programFolder))
+    : QObject(parent),
+      folder_(programFolder),
+      paths_(common::AppPaths::forProgramFolder(programFolder)),
+      main_(mainWindow),
+      config_(common::AppConfig::load(paths_))
 {
     DM = this;
     QryCeg.setSql({"select c.* ,",
@@ -27,6 +33,7 @@ TDM::TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent)
     QryUser.setSql({"select * from PENZTAROS", "where ID = :ID"});
     QryPrgSet.setSql({"select * from PRG_SET"});
     runLogin = [](TFrmBelepes& dlg) { dlg.exec(); };
+    runFirstStart = [](TFrmElsoInditas& dlg) { dlg.exec(); };
 }
 
 TDM::~TDM()
@@ -43,10 +50,16 @@ TDM::~TDM()
 
 void TDM::terminate() { terminated_ = true; }
 
-QString TDM::databaseName(const QString& folder)
+QString TDM::databaseName(const QString& folder) { return databaseName(common::AppPaths::forProgramFolder(folder)); }
+
+QString TDM::databaseName(const common::AppPaths& paths)
 {
-    const QString ini = QDir(folder).filePath(QStringLiteral("data.ini"));
-    if (!QFile::exists(ini)) return QDir(folder).filePath(QStringLiteral("data/tamorin.gdb"));
+    const QString ini = paths.dataIni();
+    return ini.isEmpty() ? paths.defaultDatabase() : readDataIni(ini);
+}
+
+QString TDM::readDataIni(const QString& ini)
+{
     QFile f(ini);
     if (!f.open(QIODevice::ReadOnly))
         throw db::Error(QStringLiteral("A data.ini nem olvasható: %1").arg(f.errorString()));
@@ -72,8 +85,17 @@ void TDM::DataModuleCreate()
     try {
         database_.attachment().close();
         db::Attachment::Options o;
-        o.database = databaseName(folder_);
+        o.database = databaseName(paths_);
         o.password = config_.databasePassword;
+        // An installed program's first start: no data.ini anywhere and no database of
+        // the user's own yet. A program in its own folder keeps failing with the message
+        // below instead, as a wrong data.ini does.
+        if (paths_.dataIni().isEmpty() && paths_.installed() && !QFileInfo::exists(o.database)) {
+            if (!offerFirstDatabase(o.database)) {
+                terminate();
+                return;
+            }
+        }
         database_.attachment().setOptions(o);
         db::RunUpgrade(database_);
         QryCeg.close();
@@ -106,6 +128,20 @@ void TDM::DataModuleCreate()
             ShowError(e.message());
         }
     }
+}
+
+bool TDM::offerFirstDatabase(const QString& database)
+{
+    TFrmElsoInditas dialog(database);
+    if (runFirstStart) runFirstStart(dialog);
+    if (dialog.choice() == TFrmElsoInditas::Choice::None) return false;
+    if (!QDir().mkpath(QFileInfo(database).absolutePath()))
+        throw db::Error(QStringLiteral("A mappa nem hozható létre: %1").arg(QFileInfo(database).absolutePath()));
+    db::Attachment::Options o;
+    o.database = database;
+    o.password = config_.databasePassword;
+    db::createDatabase(o, dialog.choice() == TFrmElsoInditas::Choice::Demo);
+    return true;
 }
 
 void TDM::readPrintSettings()

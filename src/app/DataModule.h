@@ -10,6 +10,7 @@
 
 class TFrmMain;
 class TFrmBelepes;
+class TFrmElsoInditas;
 
 // The data module: the program's one connection, the three queries every window reads
 // (companies, the logged-in user, the settings row) and the login state. Exactly one
@@ -17,8 +18,8 @@ class TFrmBelepes;
 class TDM final : public QObject {
     Q_OBJECT
 public:
-    // programFolder: where data.ini and tamorin.conf are looked for (the executable's
-    // folder in the program, a temporary folder in tests).
+    // programFolder: the executable's folder in the program, a temporary folder in tests;
+    // data.ini and tamorin.conf are looked for there first (common::AppPaths).
     TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent = nullptr);
     ~TDM() override;
 
@@ -30,13 +31,18 @@ public:
     // named exactly CEG_ID, the current company.
     void CommonDataWrite(db::DataSet& dataSet);
 
-    // data.ini's first line as written (LF ends it, a trailing CR is dropped), else
-    // data/tamorin.gdb under the folder. Throws db::Error when data.ini cannot be read.
+    // data.ini's first line as written (LF ends it, a trailing CR is dropped), the file
+    // found as AppPaths says; without one the default database (data/tamorin.gdb under
+    // the folder, or the user's own for an installed program). Throws db::Error when
+    // data.ini cannot be read.
     static QString databaseName(const QString& folder);
+    static QString databaseName(const common::AppPaths& paths);
+    static QString readDataIni(const QString& file);
 
     db::Database& database() { return database_; }
     db::Attachment& IBDatabase() { return database_.attachment(); }
     const QString& programFolder() const { return folder_; }
+    const common::AppPaths& paths() const { return paths_; }
     const common::AppConfig& config() const { return config_; }
 
     // The program was told to end (Application.Terminate): main() leaves at once.
@@ -53,14 +59,21 @@ public:
 
     // How the login window is shown: modally by default; tests drive it instead.
     std::function<void(TFrmBelepes&)> runLogin;
+    // How the first-start question of an installed program is shown: modally by default.
+    std::function<void(TFrmElsoInditas&)> runFirstStart;
 
 private:
     QString folder_;
+    common::AppPaths paths_;
     TFrmMain* main_;
     common::AppConfig config_;
     db::Database database_;
     bool terminated_ = false;
     bool failed_ = false;
+
+    // An installed program without data.ini and without its database yet: offers to
+    // create an empty or the demo database at `database`. False when the user declined.
+    bool offerFirstDatabase(const QString& database);
 
 public:
     db::Transaction TrnCeg{database_.attachment()};

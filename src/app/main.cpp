@@ -10,6 +10,7 @@
 #include "app/WindowRegistry.h"
 #include "common/Interrupt.h"
 #include "db/Attachment.h"
+#include "maintenance/VerzioInfo.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,12 +20,46 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstring>
+
+// The version block the build links into the program (maintenance/VersionBlock.cpp.in).
+extern "C" const char tamorin_version_block[];
+
+namespace {
+
+// --version and --help answer before any window (and without a display).
+int commandLineOnly(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--version") || !std::strcmp(argv[i], "-v")) {
+            std::printf("%s\n",
+                        TVerzioInfo::fileVersionOf(QByteArray(tamorin_version_block)).toLocal8Bit().constData());
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(
+                "Használat: tamorin [--version] [--help]\n"
+                "A Tamorin házipénztár programja. Az adatbázis helyét a data.ini első sora adja;\n"
+                "a data.ini és a tamorin.conf helye: a program mappája, majd\n"
+                "$XDG_CONFIG_HOME/tamorin/ (~/.config/tamorin/), majd /etc/tamorin/.\n"
+                "Részletek: man tamorin\n",
+                stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    if (int rc = commandLineOnly(argc, argv); rc >= 0) return rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamorin"));
     QApplication::setOrganizationName(QStringLiteral("Tamorin"));
+    // Ties the windows to the installed desktop entry (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("hu.tamorin.Tamorin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     // Month and day names, the first day of the week and number formats of every Qt
     // widget (the date picker's calendar above all) come from the default locale, not

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace maintenance {
@@ -121,6 +122,11 @@ void setUpdatePublicKey(const QByteArray& key) { g_publicKey = key; }
 QByteArray updatePublicKey() { return g_publicKey.isEmpty() ? builtInPublicKey() : g_publicKey; }
 void setRestoreDialog(FileChooser chooser) { g_restoreDialog = std::move(chooser); }
 
+bool programIsPackaged()
+{
+    return common::AppPaths::forProgramFolder(QFileInfo(programFile()).absolutePath()).installed();
+}
+
 UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl)
 {
     UpdateSource src;
@@ -130,9 +136,12 @@ UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl)
     src.runningVersion = f.FileVersion;
     src.programName = f.OriginalFileName;
     src.publicKey = updatePublicKey();
+    src.packageManaged = programIsPackaged();
     // Without an address, a name to ask for or a key to check with, there is nothing an
-    // update could safely deliver.
-    if (src.baseUrl.isEmpty() || src.programName.isEmpty() || src.publicKey.isEmpty()) return nullptr;
+    // update could safely deliver. A packaged program only tells of a newer version and
+    // needs no key for that.
+    if (src.baseUrl.isEmpty() || src.programName.isEmpty() || (src.publicKey.isEmpty() && !src.packageManaged))
+        return nullptr;
     return UpgDownload::start(&main, main.Frissit, &main.UpdateFile, std::move(src));
 }
 
@@ -214,6 +223,14 @@ void Nvjegy1Click(TFrmMain& main)
 
 void FrissitClick(TFrmMain& main)
 {
+    if (maintenance::programIsPackaged()) {
+        const QString version = main.Frissit ? main.Frissit->data().toString() : QString();
+        ShowMessage(QStringLiteral("Elérhető a program újabb verziója%1.\n"
+                                   "A programot a rendszer csomagkezelője telepítette, az új verziót is az "
+                                   "telepíti (például: apt update, majd apt upgrade).")
+                        .arg(version.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(version)));
+        return;
+    }
     const QByteArray key = maintenance::updatePublicKey();
     if (!maintenance::updateFileVerified(main.UpdateFile, key)) {
         ShowWarning(
@@ -230,6 +247,7 @@ void FrissitClick(TFrmMain& main)
     req.runningVersion = TVerzioInfo::GetFileVersion();
     req.updateFile = main.UpdateFile;
     req.publicKey = key;
+    req.packageManaged = maintenance::programIsPackaged();
     req.backup = [](const QString& file) {
         maintenance::commitIfActive(DM->TrnCeg);
         maintenance::commitIfActive(DM->database().trnIbDatabase());

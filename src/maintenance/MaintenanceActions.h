@@ -34,6 +34,9 @@ using FileChooser = std::function<QString(QWidget* parent)>;
 // (an empty key restores the built-in one).
 void setUpdatePublicKey(const QByteArray& key);
 QByteArray updatePublicKey();  // empty: a build without a key, updates off
+// The running program file (programFile()) was installed by the package manager, or lies
+// in a folder this process cannot write: the update only tells of a newer version.
+bool programIsPackaged();
 void setBackupDialog(FileChooser chooser);
 void setRestoreDialog(FileChooser chooser);
 

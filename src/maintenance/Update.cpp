@@ -49,6 +49,7 @@ bool DownloadResult::showMenu() const
         case DownloadOutcome::ChecksumMismatch:
         case DownloadOutcome::SignatureInvalid:
         case DownloadOutcome::VersionMismatch:
+        case DownloadOutcome::NewerPackaged:
             return true;
         default:
             return false;
@@ -127,6 +128,11 @@ DownloadResult Download(const UpdateSource& src)
         r.outcome = DownloadOutcome::NotNewer;
         return r;
     }
+    // The package manager owns the program's files: knowing the version is enough.
+    if (src.packageManaged) {
+        r.outcome = DownloadOutcome::NewerPackaged;
+        return r;
+    }
     r.updateFile = updateFileFor(src.programFile, r.serverVersion);
     if (!QDir().mkpath(folderOf(src.programFile) + QStringLiteral("upd"))) return r;
     if (QFileInfo::exists(r.updateFile)) {
@@ -188,6 +194,10 @@ InstallResult installUpdate(const InstallRequest& req)
         return r;
     };
 
+    if (req.packageManaged)
+        return fail(
+            QStringLiteral("a programot a rendszer csomagkezelője telepítette, az új "
+                           "verziót is az telepíti."));
     if (req.updateFile.isEmpty() || !QFileInfo::exists(req.updateFile))
         return fail(
             QStringLiteral("a frissítés még nem töltődött le. A program a következő "

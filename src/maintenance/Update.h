@@ -28,6 +28,10 @@ struct UpdateSource {
     QString programName;     // its OriginalFilename (N)
     QByteArray publicKey;    // the key release signatures must match
     HttpGetter get;          // the HTTP client
+    // The program was installed by the system's package manager (common::AppPaths::
+    // installed): only the version is asked, nothing is downloaded, and the user is told
+    // that the package manager installs the new one.
+    bool packageManaged = false;
 };
 
 enum class DownloadOutcome {
@@ -42,6 +46,8 @@ enum class DownloadOutcome {
                        // offered as new): nothing stored
     NotNewer,          // the server names an older version (or the same one written
                        // otherwise, "1.0.0.05"): never a downgrade, nothing asked
+    NewerPackaged,     // a newer version exists and the package manager installs it:
+                       // nothing downloaded, the item only tells
 };
 
 struct DownloadResult {
@@ -89,6 +95,7 @@ struct InstallRequest {
     // Backs up the database into the given file; throws db::Error on failure.
     std::function<void(const QString& backupFile)> backup;
     FileSteps* steps = nullptr;  // nullptr: the real file system
+    bool packageManaged = false;  // refused: a packaged file is never replaced
 };
 
 struct InstallResult {

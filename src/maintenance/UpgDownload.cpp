@@ -43,14 +43,24 @@ void UpgDownload::run()
     // Widgets belong to the interface thread: ShowMenu runs there. The call is dropped if
     // the window has gone meanwhile; it does not touch the thread object, which may be
     // gone by then.
+    const QString packagedVersion =
+        result_.outcome == maintenance::DownloadOutcome::NewerPackaged ? result_.serverVersion : QString();
     QMetaObject::invokeMethod(
         owner_.data(),
-        [file = result_.updateFile, menu = MenuItem, target = UpdateFile] { ShowMenu(file, menu, target); },
+        [file = result_.updateFile, menu = MenuItem, target = UpdateFile, packagedVersion] {
+            ShowMenu(file, menu, target, packagedVersion);
+        },
         Qt::QueuedConnection);
 }
 
-void UpgDownload::ShowMenu(const QString& file, QAction* menuItem, QString* updateFile)
+void UpgDownload::ShowMenu(const QString& file, QAction* menuItem, QString* updateFile, const QString& packagedVersion)
 {
     if (updateFile) *updateFile = file;
-    if (menuItem) menuItem->setVisible(true);
+    if (!menuItem) return;
+    if (!packagedVersion.isEmpty()) {
+        // In the item's place: what is new and who installs it.
+        menuItem->setText(QStringLiteral("Új verzió: %1 (a csomagkezelő telepíti)").arg(packagedVersion));
+        menuItem->setData(packagedVersion);
+    }
+    menuItem->setVisible(true);
 }

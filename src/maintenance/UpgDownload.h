@@ -28,7 +28,9 @@ protected:
     void run() override;  // Execute
 
 private:
-    static void ShowMenu(const QString& file, QAction* menuItem, QString* updateFile);
+    // packagedVersion: a newer version the package manager installs (the item then tells
+    // so and carries the version as its data); empty for a download.
+    static void ShowMenu(const QString& file, QAction* menuItem, QString* updateFile, const QString& packagedVersion);
 
     QPointer<QObject> owner_;
     QPointer<QAction> MenuItem;

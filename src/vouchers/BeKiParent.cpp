@@ -88,9 +88,10 @@ QString TFrmBeKiParent::directionCaption() const
 
 QString TFrmBeKiParent::iniFileName()
 {
+    // Beside the program, or in the user's configuration folder for an installed one.
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    const QString folder = DM ? DM->programFolder() : exe.absolutePath();
-    return folder + u'/' + exe.completeBaseName() + QStringLiteral(".INI");
+    const common::AppPaths paths = DM ? DM->paths() : common::AppPaths::forProgramFolder(exe.absolutePath());
+    return paths.voucherIniFile(exe.completeBaseName());
 }
 
 QWidget* TFrmBeKiParent::frame()

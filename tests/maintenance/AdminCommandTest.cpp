@@ -225,3 +225,47 @@ TEST(SignalTest, AnInterruptedBackupLeavesNoFile)
         p.waitForFinished();
     }
 }
+
+// Both programs name the version of their block; tamorin-admin has one usage text, for
+// --help and for every wrong call alike, listing every command.
+TEST(AdminCommandTest, VersionAndTheOneUsageText)
+{
+    const QString version = QStringLiteral(TAMORIN_EXPECTED_VERSION) + '\n';
+    for (const char* flag : {"--version", "-v"}) {
+        const AdminRun r = admin({flag});
+        EXPECT_EQ(r.rc, 0) << flag;
+        EXPECT_EQ(r.out, version) << flag;
+    }
+    {
+        QProcess p;
+        p.start(QStringLiteral(TAMORIN_PROGRAM_FILE), {"--version"});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()), version);
+    }
+
+    const AdminRun help = admin({"--help"});
+    EXPECT_EQ(help.rc, 0);
+    EXPECT_TRUE(help.out.startsWith("Használat: tamorin-admin ")) << help.out.toStdString();
+    for (const char* command : {"create-db", "upgrade", "check", "backup", "restore", "release-key", "sign-release",
+                                "ledger-export", "cash-report", "close", "--version", "--help", "--demo"})
+        EXPECT_TRUE(help.out.contains(command)) << command;
+
+    struct Case {
+        QStringList args;
+        QString firstLine;
+    };
+    const std::vector<Case> wrong = {
+        {{}, ""},
+        {{"create-db"}, ""},
+        {{"backup", "csak-egy"}, ""},
+        {{"nincs-ilyen"}, "Hiba: Ismeretlen parancs: nincs-ilyen\n\n"},
+        {{"--szines"}, "Hiba: Ismeretlen kapcsoló: --szines\n\n"},
+        {{"-x", "check", "a.gdb"}, "Hiba: Ismeretlen kapcsoló: -x\n\n"},
+    };
+    for (const Case& c : wrong) {
+        const AdminRun r = admin(c.args);
+        EXPECT_EQ(r.rc, 2) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.out, c.firstLine + help.out) << c.args.join(' ').toStdString();
+    }
+}

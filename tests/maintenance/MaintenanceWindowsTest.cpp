@@ -471,6 +471,49 @@ private slots:
         QVERIFY(QFile::exists(install.filePath("tamorin.old.ex_")));
         QVERIFY(connectionWorks());
     }
+
+    // Installed by the package manager (its marker beside the program's folder): the
+    // check asks only the version, the item names the new one, and picking it says that
+    // the package manager installs it; nothing is downloaded, asked or replaced. No key
+    // is needed for telling.
+    void aPackagedProgramOnlyTellsOfTheNewVersion()
+    {
+        LoggedIn env;
+        QTemporaryDir root;
+        const QString program = root.filePath("bin/tamorin");
+        writeFile(program, block("1.0.0.5"));
+        writeFile(root.filePath("share/tamorin/package-managed"), "");
+        maintenance::setProgramFile(program);
+        maintenance::setUpdatePublicKey({});
+        QVERIFY(maintenance::programIsPackaged());
+        const QByteArray exe = "new program " + block("1.0.0.7");
+        LoopbackHttp server;
+        server.put("/tamorin/tamorin.ver", "1.0.0.7");
+        server.put("/tamorin/tamorin.crc", maintenance::xorChecksum(exe).toUtf8());
+        server.put("/tamorin/tamorin.exe", exe);
+
+        TFrmMain main;
+        registerMaintenance(main);
+        QPointer<UpgDownload> thread = maintenance::startUpdateCheck(main, server.baseUrl());
+        QVERIFY(thread);
+        thread->wait();
+        QCoreApplication::processEvents();
+        QVERIFY(main.Frissit->isVisible());
+        QCOMPARE(main.Frissit->text(), QStringLiteral("Új verzió: 1.0.0.7 (a csomagkezelő telepíti)"));
+        QCOMPARE(server.requests(), QStringList{"/tamorin/tamorin.ver"});
+
+        main.Frissit->trigger();
+        QCOMPARE(env.sink.texts("message"),
+                 QStringList{"Elérhető a program újabb verziója (1.0.0.7).\nA programot a rendszer "
+                             "csomagkezelője telepítette, az új verziót is az telepíti (például: apt update, "
+                             "majd apt upgrade)."});
+        QVERIFY(env.sink.texts("question").isEmpty());
+        QVERIFY(!DM->terminated());
+        QCOMPARE(QDir(root.filePath("bin")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"tamorin"});
+        QFile now(program);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll(), block("1.0.0.5"));
+    }
 };
 
 QTEST_MAIN(MaintenanceWindowsTest)

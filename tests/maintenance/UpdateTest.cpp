@@ -229,6 +229,41 @@ TEST(UpdateTest, DownloadCases)
     }
 }
 
+// Installed by the package manager: the server's version is asked and a newer one shown,
+// and nothing else is fetched or written (no upd/ folder either), with or without a key.
+TEST(UpdateTest, APackagedProgramIsOnlyToldOfANewerVersion)
+{
+    struct Case {
+        const char* what;
+        QByteArray serverVersion;
+        bool withKey;
+        DownloadOutcome outcome;
+        bool menu;
+    };
+    const std::vector<Case> cases = {
+        {"newer", "1.0.0.7", true, DownloadOutcome::NewerPackaged, true},
+        {"newer, a build without a key", "1.0.0.7", false, DownloadOutcome::NewerPackaged, true},
+        {"same", "1.0.0.5", true, DownloadOutcome::SameVersion, false},
+        {"older", "1.0.0.3", true, DownloadOutcome::NotNewer, false},
+        {"not a version", "../1.0.0.7", true, DownloadOutcome::InvalidVersion, false},
+    };
+    for (const Case& c : cases) {
+        UpdateFixture f;
+        f.server.put("/tamorin/tamorin.exe.sig", signRelease(f.newProgram, f.keys.secret));
+        f.server.put("/tamorin/tamorin.ver", c.serverVersion);
+        UpdateSource s = f.source();
+        s.packageManaged = true;
+        if (!c.withKey) s.publicKey.clear();
+        const DownloadResult r = Download(s);
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_EQ(r.showMenu(), c.menu) << c.what;
+        EXPECT_EQ(r.serverVersion, QString::fromUtf8(c.serverVersion)) << c.what;
+        EXPECT_TRUE(r.updateFile.isEmpty()) << c.what;
+        EXPECT_EQ(f.server.requests(), QStringList{"/tamorin/tamorin.ver"}) << c.what;
+        EXPECT_EQ(allFiles(f.install.path()), QStringList{"tamorin"}) << c.what;
+    }
+}
+
 TEST(UpdateTest, ServerNotAnsweringKeepsTheItemHidden)
 {
     UpdateFixture f;
@@ -365,6 +400,8 @@ TEST(InstallTest, MissingOrUnverifiedUpdateTouchesNothing)
          [](Installation&, InstallRequest& r) { r.runningVersion = QStringLiteral("1.0.0.8"); }},
         {"the update file is the running version",
          [](Installation&, InstallRequest& r) { r.runningVersion = QStringLiteral("1.0.0.7"); }},
+        // A verified, newer file does not replace a program the package manager owns.
+        {"installed by the package manager", [](Installation&, InstallRequest& r) { r.packageManaged = true; }},
     };
     for (const Case& c : cases) {
         Installation f;
