@@ -12,9 +12,12 @@
 #include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -181,7 +184,15 @@ void TFrmBizonylatKeres::BtnFeladClick()
     if (!selection) return;
     try {
         reports::LedgerExport exporter(DM->IBDatabase(), DM->CurrentCegId);
-        const bool found = exporter.open(*selection);
+        bool found = false;
+        {
+            // The selection is sorted before its first line comes back.
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Restore {
+                ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+            } restore;
+            found = exporter.open(*selection);
+        }
         Feltetel = exporter.conditionText();
         if (!found) {
             exporter.QryFeladas().close();
@@ -194,7 +205,24 @@ void TFrmBizonylatKeres::BtnFeladClick()
             return;
         }
         file = reports::withDefaultSuffix(file, QStringLiteral("ndf"));
-        exporter.write(file, DM->UserFeladoKod);
+        // A long history takes a while: the lines written show, and "Mégse" stops the
+        // export without leaving a file.
+        QProgressDialog progress(QStringLiteral("Főkönyvi feladás..."), QStringLiteral("Mégse"), 0, 0, this);
+        progress.setWindowTitle(QStringLiteral("Főkönyvi feladás"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        exporter.write(file, DM->UserFeladoKod, [&progress](qint64 done, qint64 total) {
+            const int scale = total > 0 ? static_cast<int>(done * 1000 / total) : 0;
+            progress.setMaximum(1000);
+            progress.setLabelText(QStringLiteral("%1 / %2 tétel kiírva").arg(done).arg(total));
+            progress.setValue(scale);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+        progress.close();
+        if (exporter.cancelled()) return;
         ShowInfo(QStringLiteral("A feladás befejeződött."));
     } catch (const db::Error& e) {
         ShowError(e.message());

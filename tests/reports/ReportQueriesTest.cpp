@@ -14,6 +14,7 @@
 #include "reports/ReportError.h"
 #include "reports/ZarasData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -163,6 +164,131 @@ TEST_F(LedgerExportTest, UnwritableTargetFailsInHungarianWithoutAFile)
         EXPECT_TRUE(e.message().startsWith("A fájl nem hozható létre")) << e.message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The export as a line-at-a-time program writes it: the currency asked per line with the
+// auxiliary query, each record built as text and encoded on its own.
+QByteArray perLineExport(const TempDatabase& db, const reports::Selection& sel, const QString& felado)
+{
+    db::Attachment att(db.options());
+    db::Transaction t(att), ts(att);
+    db::Query q(att, t);
+    q.setSql(reports::LedgerExport::baseSql());
+    q.setParam("CID", qint64(1));
+    reports::WhereOsszerak(q, sel);
+    QStringList sql = q.sql();
+    sql << "order by b.datum, b.BIZSZAM, bt.id";
+    q.setSql(sql);
+    db::Query seged(att, ts,
+                    {"select d.kod from deviza d where d.id =", "(select bt.id_deviza from bizonylat_tomb bt",
+                     "where bt.id = :BTID)"});
+    QByteArray out = reports::encodeLedgerLine(reports::ledgerHeaderLine());
+    for (q.open(); !q.eof(); q.next()) {
+        reports::LedgerItem it;
+        it.fokonyv = q.asString("JOGCIIM_FOKONYV").value_or(QString());
+        it.jogcimNev = q.asString("JOGCIM_NEV").value_or(QString());
+        it.szamlaszam = q.asString("SZAMLASZAM").value_or(QString());
+        it.ktghely = q.asString("KTGHELY").value_or(QString());
+        it.brutto = q.asMoney("BRUTTO").value_or(Money());
+        it.afakod = q.asString("AFAKOD").value_or(QString());
+        it.datum = db::toDate(q.value("DATUM")).value_or(QDate());
+        it.irany = static_cast<int>(q.asInt("BIZONYLAT_IRANYA").value_or(0));
+        seged.setParam("BTID", q.value("ID_BIZONYLAT_TOMB"));
+        seged.open();
+        it.devizaKod = seged.eof() ? QString() : seged.asString("KOD").value_or(QString());
+        seged.close();
+        out += reports::encodeLedgerLine(reports::ledgerRecordLine(it, felado));
+    }
+    return out;
+}
+
+// Several desks, pads and currencies (a lower-case forint code, a pad with no currency
+// row), deleted lines and vouchers, accents and long texts: the whole file is the same
+// as the line-at-a-time export's, for several selections.
+TEST_F(LedgerExportTest, SameBytesAsTheLineAtATimeExport)
+{
+    QStringList s = {
+        "INSERT INTO DEVIZA (ID, NEV, KOD, ELO) VALUES (3, 'forint kisbetűvel', 'huf', 1);",
+        "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
+        "BIZONYLAT_IRANYA, NEV) VALUES (7, 1, 2, 3, 'KB', '2008', 0, 1, 1, 'Kisbetűs bevételi');",
+        "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
+        "BIZONYLAT_IRANYA, NEV) VALUES (8, 1, 2, 99, 'NB', '2008', 0, 1, -1, 'Deviza nélküli');"};
+    const QStringList titles = {"Árbevétel", "Irodaszer", "Posta költség", "Üzemanyag", "Őrzés-védelem díja (hosszú)"};
+    const int pads[] = {1, 2, 3, 4, 5, 7, 8};
+    int item = 1000;
+    for (int v = 0; v < 60; ++v) {
+        const int tomb = pads[v % 7];
+        s << reportdata::voucherSql({200 + v, tomb, v + 1, QDate(2008, 1 + v % 12, 1 + (v * 7) % 28),
+                                     1000 + v * 37, 1, 1, v % 11 == 5 ? 0 : 1});
+        for (int l = 0; l < 1 + v % 4; ++l)
+            s << reportdata::itemSql({item++, 200 + v, (v % 9 == 3 ? -1 : 1) * (100 + v * 13 + l),
+                                      titles[(v + l) % titles.size()], QString::number(5000 + l * 11),
+                                      l == 2 ? QString("SZ-%1/nagyon-hosszú-számlaszám").arg(v) : QString(),
+                                      l == 1 ? QString("KTG-%1").arg(v % 3) : QString(), 1 + l % 4,
+                                      v % 13 == 7 && l == 0 ? 0 : 1});
+    }
+    testsupport::exec(db.path(), s);
+
+    std::vector<std::pair<const char*, reports::Selection>> selections;
+    selections.emplace_back("everything", reports::Selection{});
+    selections.emplace_back("desk 2", reports::Selection{});
+    selections.back().second.penztar = reports::LookupChoice{2, "Fiók pénztár"};
+    selections.emplace_back("summer", reports::Selection{});
+    selections.back().second.datumTol = QDate(2008, 6, 1);
+    selections.back().second.datumIg = QDate(2008, 8, 31);
+    db::Attachment att(db.options());
+    for (const auto& [name, sel] : selections) {
+        SCOPED_TRACE(name);
+        const QString file = dir.filePath(QString("%1.ndf").arg(name));
+        std::vector<std::pair<qint64, qint64>> reports_;
+        const qint64 n = reports::exportLedger(att, 1, sel, "Ő1", file, [&](qint64 done, qint64 total) {
+            reports_.emplace_back(done, total);
+            return true;
+        });
+        const QByteArray expected = perLineExport(db, sel, "Ő1");
+        EXPECT_GT(n, 10);
+        EXPECT_EQ(readAll(file), expected);
+        ASSERT_FALSE(reports_.empty());
+        EXPECT_EQ(reports_.back(), std::make_pair(n, n));  // the count agrees with the lines written
+    }
+}
+
+// A cancelled export leaves no file behind, and an earlier file of that name as it was.
+TEST_F(LedgerExportTest, CancelledExportLeavesNoFile)
+{
+    // Enough lines for the progress to be asked before the end.
+    testsupport::exec(
+        db.path(),
+        {"SET TERM ^ ;", "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 10000) DO BEGIN "
+         "INSERT INTO BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, NETTO, AFA, JOGCIM_NEV, "
+         "JOGCIIM_FOKONYV, ELO) VALUES (100000 + :I, 2, 1, 12, 10, 0, 0, 'Árbevétel', '9111', 1); I = I + 1; END END ^",
+         "SET TERM ; ^"});
+    db::Attachment att(db.options());
+    const QString fresh = dir.filePath("uj.ndf");
+    qint64 asked = 0, total = 0;
+    EXPECT_EQ(reports::exportLedger(att, 1, reports::Selection{}, "01", fresh,
+                                    [&](qint64 done, qint64 all) {
+                                        asked = done;
+                                        total = all;
+                                        return false;
+                                    }),
+              -1);
+    EXPECT_GT(asked, 0);
+    EXPECT_LT(asked, total);
+    EXPECT_EQ(total, 10004);
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    const QString old = dir.filePath("regi.ndf");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("regi tartalom");
+    }
+    EXPECT_EQ(reports::exportLedger(att, 1, reports::Selection{}, "01", old, [](qint64, qint64) { return false; }),
+              -1);
+    EXPECT_EQ(readAll(old), "regi tartalom");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"regi.ndf"});
 }
 
 // ---------------------------------------------------------------------------------
