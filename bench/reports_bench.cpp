@@ -160,6 +160,8 @@ int main(int argc, char** argv)
             fill(att);
         }
         db::Attachment att(options);
+        // As every start of the program does: the balance's new movement rows folded.
+        execute(att, {QStringLiteral("execute procedure PROC_MOZGAS_TOMORIT")});
         QTemporaryDir dir;
 
         const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -215,11 +217,17 @@ int main(int argc, char** argv)
         db::DataSet lek(att, t1), seg(att, t2), nyito(att, t3);
         reports::prepareNyito(nyito.query(), qint64(3), sel.datumTol);
         nyito.open();
+        const double tNyito = secondsSince(t);
         reports::prepareLekerdez(lek.query(), 1, sel, reports::kCashReportOrder);
         lek.open();
+        const double tLek = secondsSince(t) - tNyito;
         const QString text = reports::prepareLekSeged(seg.query(), 1, sel);
         seg.open();
         const double queried = secondsSince(t);
+        out(QStringLiteral("  nyitó %1 s, lista %2 s, összegek %3 s")
+                .arg(tNyito, 0, 'f', 3)
+                .arg(tLek, 0, 'f', 3)
+                .arg(queried - tNyito - tLek, 0, 'f', 3));
         TFrmPenztarJelentesNyomtat form(att, lek, &seg, qint64(1));
         form.setKereses(text);
         form.setNyito(nyito.asMoney("NYITO").value_or(common::Money()));

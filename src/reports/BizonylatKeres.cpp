@@ -4,12 +4,13 @@
 #include "app/Main.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "dbaware/WindowPlacement.h"
+#include "reports/CashReportData.h"
 #include "reports/FileDialog.h"
 #include "reports/LedgerExport.h"
 #include "reports/ReportError.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
-#include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -22,18 +23,14 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kSearchSql[] = {
-    "select b.id, (select jogcimek from proc_getjogcimek(b.id)) as jogcimek,",
-    "(select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb "
-    "bt where bt.id = "
-    "b.id_bizonylat_tomb))) as bevetel,",
-    "(select kiadas from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb bt "
-    "where bt.id = "
-    "b.id_bizonylat_tomb))) as kiadas,",
-    "b.datum, b.bizonylatszam, (select nev from partner p where p.id = b.id_partner) as partner, "
-    "b.BIZONYLAT_IRANYA",
-    "from bizonylat b",
-    "where b.ceg_id = :CID and b.elo = 1 "};
+// The list's columns with the voucher's direction, which opening a voucher needs.
+QStringList searchSql()
+{
+    QStringList sql = reports::voucherListColumns();
+    sql.last() += QStringLiteral(", b.BIZONYLAT_IRANYA");
+    sql << reports::voucherListFrom() << QStringLiteral("where b.ceg_id = :CID and b.elo = 1 ");
+    return sql;
+}
 }  // namespace
 
 TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
@@ -110,8 +107,7 @@ void TFrmBizonylatKeres::BtnKeresClick()
     if (!selection) return;
     try {
         QryLekerdez.close();
-        QStringList sql;
-        for (const char* line : kSearchSql) sql << QString::fromUtf8(line);
+        QStringList sql = searchSql();
         QryLekerdez.setSql(sql);
         QryLekerdez.query().clearParams();
         QryLekerdez.setParam("CID", qint64(DM->CurrentCegId));
@@ -231,10 +227,7 @@ void TFrmBizonylatKeres::BtnFeladClick()
     }
 }
 
-void TFrmBizonylatKeres::BtnKilepClick()
-{
-    dbaware::closeWindow(this);
-}
+void TFrmBizonylatKeres::BtnKilepClick() { dbaware::closeWindow(this); }
 
 void TFrmBizonylatKeres::closeEvent(QCloseEvent* e)
 {
