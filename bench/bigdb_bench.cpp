@@ -189,6 +189,9 @@ int main(int argc, char** argv)
             fill(att);
         }
         db::Attachment att(options);
+        // The previous run opened the closed vouchers again: their old versions are
+        // cleared away here, untimed, instead of by whichever selection reads them first.
+        execute(att, {"execute block as declare n bigint; begin select count(*) from BIZONYLAT into :n; end"});
         auto month = [](reports::Selection s) {
             s.datumTol = QDate(2020, 3, 1);
             s.datumIg = QDate(2020, 3, 31);
