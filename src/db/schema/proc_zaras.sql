@@ -50,14 +50,16 @@ begin
        closed vouchers whose current version this transaction wrote, so a
        voucher that another workstation saves meanwhile cannot make the log
        disagree with what was closed.  The balance trigger writes nothing
-       here, since no amount, day or desk changes. */
+       here, since no amount, day or desk changes.  "DATUM + 0" keeps the
+       engine on the pad's open vouchers (pad, LEZART, DATUM) instead of the
+       date index, which would read every pad's history once per pad. */
     update BIZONYLAT b
        set b.LEZART = 1
      where b.ID_BIZONYLAT_TOMB = :biztomb
        and b.CEG_ID = :ceg
        and b.LEZART = 0
        and b.ELO = 1
-       and b.DATUM < :nap_utan;
+       and b.DATUM + 0 < :nap_utan;
     tetelszam = row_count;
     ertek = 0;
     if (tetelszam > 0) then
@@ -66,7 +68,7 @@ begin
        where b.ID_BIZONYLAT_TOMB = :biztomb
          and b.LEZART = 1
          and b.CEG_ID = :ceg
-         and b.DATUM < :nap_utan
+         and b.DATUM + 0 < :nap_utan
          and b.RDB$RECORD_VERSION = current_transaction
         into :ertek;
 
