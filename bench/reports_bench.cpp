@@ -1,10 +1,11 @@
 // bench_reports: the two heavy outputs of the reports, on a database with a long
 // history.
 //
-//   bench_reports [ADATBÁZIS]     default: /tmp/tamorin-bench/reports.gdb
+//   bench_reports [ADATBÁZIS [feladas|jelentes]]     default: /tmp/tamorin-bench/reports.gdb, both
 //
 // - the general-ledger export of 1 000 000 item lines (250 000 vouchers of four lines
-//   each), from the query to the closed file;
+//   each), from the query to the closed file, against its floor: the same query through
+//   our Query with every row fetched and thrown away, in the same run;
 // - the cash report of one cash desk with 10 000 vouchers, from the three queries
 //   through the layout of every page to the PDF file.
 // A missing database is created and filled (the filling is not timed); an existing one
@@ -159,39 +160,74 @@ int main(int argc, char** argv)
             fill(att);
         }
         db::Attachment att(options);
+        // As every start of the program does: the balance's new movement rows folded.
+        execute(att, {QStringLiteral("execute procedure PROC_MOZGAS_TOMORIT")});
         QTemporaryDir dir;
 
+        const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
         // The ledger export of every line of desk 2.
-        reports::Selection ledger;
-        ledger.penztar = reports::LookupChoice{2, "Főkönyvi pénztár"};
-        auto t = Clock::now();
-        reports::LedgerExport exporter(att, 1);
-        exporter.open(ledger);
-        const double opened = secondsSince(t);
-        const qint64 lines = exporter.write(dir.filePath("fokonyv.ndf"), "01");
-        const double total = secondsSince(t);
-        out(QStringLiteral("Főkönyvi feladás: %1 tétel, lekérdezés %2 s, összesen %3 s (%4 tétel/s), %5 MB")
-                .arg(lines)
-                .arg(opened, 0, 'f', 2)
-                .arg(total, 0, 'f', 2)
-                .arg(qint64(lines / total))
-                .arg(QFileInfo(dir.filePath("fokonyv.ndf")).size() / 1048576.0, 0, 'f', 1));
+        if (only.isEmpty() || only == u"feladas") {
+            reports::Selection ledger;
+            ledger.penztar = reports::LookupChoice{2, "Főkönyvi pénztár"};
+
+            // The floor: the export's own query through our Query, every row fetched and
+            // thrown away, in the same run.
+            auto t = Clock::now();
+            qint64 bareRows = 0;
+            {
+                reports::LedgerExport bare(att, 1);
+                bare.open(ledger);
+                db::Query& q = bare.QryFeladas();
+                for (; !q.eof(); q.next()) ++bareRows;
+                q.close();
+            }
+            const double bare = secondsSince(t);
+            out(QStringLiteral("Főkönyvi feladás lekérdezése (alsó határ): %1 sor, %2 s")
+                    .arg(bareRows)
+                    .arg(bare, 0, 'f', 2));
+
+            t = Clock::now();
+            reports::LedgerExport exporter(att, 1);
+            exporter.open(ledger);
+            const double opened = secondsSince(t);
+            // With progress, as the window and the command line run it: the count is included.
+            qint64 reports_ = 0;
+            const qint64 lines = exporter.write(dir.filePath("fokonyv.ndf"), "01", [&](qint64, qint64) {
+                ++reports_;
+                return true;
+            });
+            const double total = secondsSince(t);
+            out(QStringLiteral("Főkönyvi feladás: %1 tétel, lekérdezés %2 s, összesen %3 s (%4 tétel/s), %5 MB")
+                    .arg(lines)
+                    .arg(opened, 0, 'f', 2)
+                    .arg(total, 0, 'f', 2)
+                    .arg(qint64(lines / total))
+                    .arg(QFileInfo(dir.filePath("fokonyv.ndf")).size() / 1048576.0, 0, 'f', 1));
+            out(QStringLiteral("Főkönyvi feladás / lekérdezés: %1x").arg(total / bare, 0, 'f', 2));
+        }
+        if (!only.isEmpty() && only != u"jelentes") return 0;
 
         // The cash report of desk 3 over the whole year.
         reports::Selection sel;
         sel.penztar = reports::LookupChoice{3, "Jelentés pénztár"};
         sel.datumTol = QDate(2015, 1, 1);
         sel.datumIg = QDate(2015, 12, 31);
-        t = Clock::now();
+        auto t = Clock::now();
         db::Transaction t1(att), t2(att), t3(att);
         db::DataSet lek(att, t1), seg(att, t2), nyito(att, t3);
         reports::prepareNyito(nyito.query(), qint64(3), sel.datumTol);
         nyito.open();
+        const double tNyito = secondsSince(t);
         reports::prepareLekerdez(lek.query(), 1, sel, reports::kCashReportOrder);
         lek.open();
+        const double tLek = secondsSince(t) - tNyito;
         const QString text = reports::prepareLekSeged(seg.query(), 1, sel);
         seg.open();
         const double queried = secondsSince(t);
+        out(QStringLiteral("  nyitó %1 s, lista %2 s, összegek %3 s")
+                .arg(tNyito, 0, 'f', 3)
+                .arg(tLek, 0, 'f', 3)
+                .arg(queried - tNyito - tLek, 0, 'f', 3));
         TFrmPenztarJelentesNyomtat form(att, lek, &seg, qint64(1));
         form.setKereses(text);
         form.setNyito(nyito.asMoney("NYITO").value_or(common::Money()));

@@ -98,8 +98,9 @@ void UpgradeProcedures(Database& db)
 {
     try {
         UpdateProcedure(db, QStringLiteral("PROC_GETNYITO"), 2, schemaScript(QStringLiteral("proc_getnyito")));
-        // Version 3 closes the whole closing day and keeps it in ZARAS.LEZARVA_NAP.
-        UpdateProcedure(db, QStringLiteral("PROC_ZARAS"), 3, schemaScript(QStringLiteral("proc_zaras")));
+        // Version 3 closes the whole closing day and keeps it in ZARAS.LEZARVA_NAP;
+        // version 4 closes each pad with one update instead of one per voucher.
+        UpdateProcedure(db, QStringLiteral("PROC_ZARAS"), 4, schemaScript(QStringLiteral("proc_zaras")));
     } catch (...) {
         ShowInfo(QStringLiteral("Hiba az eljárások frissítése közben!"));
     }
@@ -160,6 +161,7 @@ void installBalance(Database& db, Transaction* tr)
             return;
     }
     if (!DBExecScript(db, schemaScript(QStringLiteral("balance")), tr)) return;
+    if (!DBExecScript(db, schemaScript(QStringLiteral("balance_trigger")), tr)) return;
     // The vouchers already in the database: counted in one snapshot against the rows the
     // triggers may already have written for vouchers saved meanwhile.
     Transaction snapshot(db.attachment(), Transaction::Profile::Snapshot, false);
@@ -222,6 +224,36 @@ void addDescendingIndexes(Database& db, Transaction* tr)
                               .arg(name, QString::fromLatin1(i.columns))},
                      tr);
     }
+}
+
+// The voucher trigger of the balance learnt to leave at once when an update changes
+// nothing it counts (a closing of half a million vouchers fired it for each). Replaced
+// while the installed body is an earlier one; a database without the balance gets the
+// whole set from installBalance.
+void updateBalanceTrigger(Database& db, Transaction* tr)
+{
+    if (selectCount(db, tr,
+                    QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = "
+                                   "'BIZONYLAT_MOZGAS'")) != 1)
+        return;
+    if (selectCount(db, tr,
+                    QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = "
+                                   "'BIZONYLAT_MOZGAS' and rdb$trigger_source containing "
+                                   "'OLD.BRUTTO IS NOT DISTINCT FROM NEW.BRUTTO'")) != 0)
+        return;
+    DBExecScript(db, schemaScript(QStringLiteral("balance_trigger")), tr);
+}
+
+// The lists, reports and the balance select by voucher date; without an index on it a
+// selection that names no pad (the search, the export) reads the whole voucher table.
+// Created once; a new database gets it here too, since it runs this upgrade.
+void addDateIndex(Database& db, Transaction* tr)
+{
+    if (selectCount(db, tr,
+                    QStringLiteral("select count(*) from rdb$indices where rdb$index_name = "
+                                   "'IX_BIZONYLAT_DATUM'")) != 0)
+        return;
+    DBExecScript(db, {QStringLiteral("create index IX_BIZONYLAT_DATUM on BIZONYLAT (DATUM);")}, tr);
 }
 
 // Generators that later versions added: created past the table's highest key, so a key
@@ -346,6 +378,8 @@ void UpgradeExtras(Database& db)
     installFastBalanceProcedure(db, &tr);
     installTitlesProcedure(db, &tr);
     addDescendingIndexes(db, &tr);
+    updateBalanceTrigger(db, &tr);
+    addDateIndex(db, &tr);
     addGenerators(db, &tr);
     migratePasswords(db, &tr);
     reportDuplicateLogins(db, &tr);

@@ -15,6 +15,7 @@
 #include "reports/ZarasData.h"
 #include "reports/ZarasNyomtat.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMap>
@@ -32,6 +33,11 @@ namespace {
 
 void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
 void err(const QString& s) { std::fprintf(stderr, "Hiba: %s\n", s.toLocal8Bit().constData()); }
+void note(const QString& s)
+{
+    std::fprintf(stderr, "%s\n", s.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 int usage()
 {
@@ -227,7 +233,17 @@ int ledgerExport(db::Attachment& att, const Args& a)
     const User user = userByLogin(att, required(a, "user"));
     checkCompany(att, ceg);
     const Selection s = selectionFrom(att, ceg, a);
-    const qint64 n = exportLedger(att, ceg, s, user.feladoKod, a.positional[1]);
+    // Progress on standard error, at most about once a second and at the end, so that a
+    // job log stays short; standard output keeps the one result line.
+    QElapsedTimer shown;
+    shown.start();
+    const qint64 n = exportLedger(att, ceg, s, user.feladoKod, a.positional[1], [&shown](qint64 done, qint64 total) {
+        if (done == total || shown.elapsed() >= 1000) {
+            note(QStringLiteral("Főkönyvi feladás: %1 / %2 tétel").arg(done).arg(total));
+            shown.restart();
+        }
+        return true;
+    });
     if (n == 0) {
         err(QStringLiteral("A leválogatás nem tartalmaz adatokat"));
         return 1;

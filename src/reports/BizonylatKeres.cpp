@@ -5,34 +5,34 @@
 #include "common/Messages.h"
 #include "db/Error.h"
 #include "dbaware/EnterAsTab.h"
+#include "dbaware/WindowPlacement.h"
+#include "reports/CashReportData.h"
 #include "reports/FileDialog.h"
 #include "reports/LedgerExport.h"
 #include "reports/ReportError.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
-#include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-const char* const kSearchSql[] = {
-    "select b.id, (select jogcimek from proc_getjogcimek(b.id)) as jogcimek,",
-    "(select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb "
-    "bt where bt.id = "
-    "b.id_bizonylat_tomb))) as bevetel,",
-    "(select kiadas from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb bt "
-    "where bt.id = "
-    "b.id_bizonylat_tomb))) as kiadas,",
-    "b.datum, b.bizonylatszam, (select nev from partner p where p.id = b.id_partner) as partner, "
-    "b.BIZONYLAT_IRANYA",
-    "from bizonylat b",
-    "where b.ceg_id = :CID and b.elo = 1 "};
+// The list's columns with the voucher's direction, which opening a voucher needs.
+QStringList searchSql()
+{
+    QStringList sql = reports::voucherListColumns();
+    sql.last() += QStringLiteral(", b.BIZONYLAT_IRANYA");
+    sql << reports::voucherListFrom() << QStringLiteral("where b.ceg_id = :CID and b.elo = 1 ");
+    return sql;
+}
 }  // namespace
 
 TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
@@ -127,8 +127,7 @@ void TFrmBizonylatKeres::BtnKeresClick()
     if (!selection) return;
     try {
         QryLekerdez.close();
-        QStringList sql;
-        for (const char* line : kSearchSql) sql << QString::fromUtf8(line);
+        QStringList sql = searchSql();
         QryLekerdez.setSql(sql);
         QryLekerdez.query().clearParams();
         QryLekerdez.setParam("CID", qint64(DM->CurrentCegId));
@@ -201,7 +200,15 @@ void TFrmBizonylatKeres::BtnFeladClick()
     if (!selection) return;
     try {
         reports::LedgerExport exporter(DM->IBDatabase(), DM->CurrentCegId);
-        const bool found = exporter.open(*selection);
+        bool found = false;
+        {
+            // The selection is sorted before its first line comes back.
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Restore {
+                ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+            } restore;
+            found = exporter.open(*selection);
+        }
         Feltetel = exporter.conditionText();
         if (!found) {
             exporter.QryFeladas().close();
@@ -214,7 +221,24 @@ void TFrmBizonylatKeres::BtnFeladClick()
             return;
         }
         file = reports::withDefaultSuffix(file, QStringLiteral("ndf"));
-        exporter.write(file, DM->UserFeladoKod);
+        // A long history takes a while: the lines written show, and "Mégse" stops the
+        // export without leaving a file.
+        QProgressDialog progress(QStringLiteral("Főkönyvi feladás..."), QStringLiteral("Mégse"), 0, 0, this);
+        progress.setWindowTitle(QStringLiteral("Főkönyvi feladás"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        exporter.write(file, DM->UserFeladoKod, [&progress](qint64 done, qint64 total) {
+            const int scale = total > 0 ? static_cast<int>(done * 1000 / total) : 0;
+            progress.setMaximum(1000);
+            progress.setLabelText(QStringLiteral("%1 / %2 tétel kiírva").arg(done).arg(total));
+            progress.setValue(scale);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+        progress.close();
+        if (exporter.cancelled()) return;
         ShowInfo(QStringLiteral("A feladás befejeződött."));
     } catch (const db::Error& e) {
         ShowError(e.message());
@@ -223,10 +247,7 @@ void TFrmBizonylatKeres::BtnFeladClick()
     }
 }
 
-void TFrmBizonylatKeres::BtnKilepClick()
-{
-    dbaware::closeWindow(this);
-}
+void TFrmBizonylatKeres::BtnKilepClick() { dbaware::closeWindow(this); }
 
 void TFrmBizonylatKeres::closeEvent(QCloseEvent* e)
 {

@@ -11,19 +11,53 @@ const QString kVatListOrder = QStringLiteral("order by b.datum, b.bizonylatszam"
 
 QDate zeroDate() { return QDate(1899, 12, 30); }
 
+// The income and expense columns from the voucher's pad, as proc_bev_kiad splits them:
+// the amount (null as 0) in the column of the pad's direction, 0 in the other, and 0 in
+// both for a voucher whose pad is missing or has no direction.
+const QString kBevetelExpr =
+    QStringLiteral("cast(case when bt.bizonylat_iranya = 1 then coalesce(b.brutto, 0) else 0 end as numeric(18,2))");
+const QString kKiadasExpr =
+    QStringLiteral("cast(case when bt.bizonylat_iranya = -1 then coalesce(b.brutto, 0) else 0 end as numeric(18,2))");
+
+const QStringList& voucherListColumns()
+{
+    // The titles as proc_getjogcimek names them: every title once, at its first live
+    // line, in the order the lines were entered, joined by ", ". The derived table hands
+    // LIST its rows in that order (sorted on "t.id + 0": ordering on the key itself would
+    // make the engine walk the whole item index for every voucher). A text longer than
+    // the procedure's 1000 characters, and a voucher without titles, are left to the
+    // procedure, which cuts at a whole title and gives '' for none.
+    static const QStringList columns = {
+        QStringLiteral("select b.id,"),
+        QStringLiteral("coalesce((select cast(list(x.jogcim_nev, ', ') as varchar(1000)) from"),
+        QStringLiteral(" (select t.jogcim_nev from bizonylat_tetel t"),
+        QStringLiteral("   where t.bizonylat_id = b.id and t.elo = 1 and trim(t.jogcim_nev) <> ''"),
+        QStringLiteral("   and not exists (select 1 from bizonylat_tetel e where e.bizonylat_id = b.id"),
+        QStringLiteral("     and e.elo = 1 and e.id + 0 < t.id and e.jogcim_nev = t.jogcim_nev)"),
+        QStringLiteral("   order by t.id + 0) x"),
+        QStringLiteral(" having sum(char_length(x.jogcim_nev) + 2) <= 1002),"),
+        QStringLiteral(" (select jogcimek from proc_getjogcimek(b.id))) as jogcimek,"),
+        kBevetelExpr + QStringLiteral(" as bevetel,"),
+        kKiadasExpr + QStringLiteral(" as kiadas,"),
+        QStringLiteral("b.datum, b.bizonylatszam, p.nev as partner"),
+    };
+    return columns;
+}
+
+const QStringList& voucherListFrom()
+{
+    static const QStringList from = {
+        QStringLiteral("from bizonylat b"),
+        QStringLiteral("left join bizonylat_tomb bt on (bt.id = b.id_bizonylat_tomb)"),
+        QStringLiteral("left join partner p on (p.id = b.id_partner)"),
+    };
+    return from;
+}
+
 QString prepareLekerdez(db::Query& query, qint64 cegId, const Selection& selection, const QString& orderLine)
 {
     query.close();
-    query.setSql({"select b.id, (select jogcimek from proc_getjogcimek(b.id)) as jogcimek,",
-                  "(select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from "
-                  "bizonylat_tomb bt where bt.id = "
-                  "b.id_bizonylat_tomb))) as bevetel,",
-                  "(select kiadas from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from "
-                  "bizonylat_tomb bt where bt.id = "
-                  "b.id_bizonylat_tomb))) as kiadas,",
-                  "b.datum, b.bizonylatszam, (select nev from partner p where p.id = b.id_partner) "
-                  "as partner",
-                  "from bizonylat b", "where b.ceg_id = :CID and b.elo = 1"});
+    query.setSql(voucherListColumns() + voucherListFrom() + QStringList{"where b.ceg_id = :CID and b.elo = 1"});
     query.clearParams();
     query.setParam("CID", cegId);
     const QString text = WhereOsszerak(query, selection);
@@ -36,14 +70,9 @@ QString prepareLekerdez(db::Query& query, qint64 cegId, const Selection& selecti
 QString prepareLekSeged(db::Query& query, qint64 cegId, const Selection& selection)
 {
     query.close();
-    query.setSql({"select ",
-                  "sum((select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya "
-                  "from bizonylat_tomb bt "
-                  "where bt.id = b.id_bizonylat_tomb)))) as bevetel,",
-                  "sum((select kiadas from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from "
-                  "bizonylat_tomb bt "
-                  "where bt.id = b.id_bizonylat_tomb)))) as kiadas",
-                  "from bizonylat b where b.ceg_id = :CID and b.elo = 1"});
+    query.setSql({"select ", "sum(" + kBevetelExpr + ") as bevetel,", "sum(" + kKiadasExpr + ") as kiadas",
+                  "from bizonylat b left join bizonylat_tomb bt on (bt.id = b.id_bizonylat_tomb)",
+                  "where b.ceg_id = :CID and b.elo = 1"});
     query.clearParams();
     query.setParam("CID", cegId);
     return WhereOsszerak(query, selection);

@@ -4,6 +4,7 @@
 #include "reports/WhereOsszerak.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -27,6 +28,12 @@ extern const QString kVatListOrder;  // "order by b.datum, b.bizonylatszam"
 // The date the balance brought forward is asked for when no first date is given: the
 // zero date of the program's date arithmetic.
 QDate zeroDate();  // 30 December 1899
+
+// The voucher lists' columns (ID, JOGCIMEK, BEVETEL, KIADAS, DATUM, BIZONYLATSZAM,
+// PARTNER) and their from clause with the pad and partner joins (aliases b, bt, p): the
+// values proc_getjogcimek and proc_bev_kiad give, without a procedure call per voucher.
+const QStringList& voucherListColumns();
+const QStringList& voucherListFrom();
 
 // QryLekerdez: the matching live vouchers of the company with their income and expense
 // columns, titles and partner. Sets the SQL and parameters and returns the condition

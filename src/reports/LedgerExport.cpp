@@ -6,12 +6,14 @@
 #include "reports/ReportError.h"
 
 #include <QFileInfo>
+
 #include <QSaveFile>
+#include <algorithm>
 
 namespace reports {
 
 LedgerExport::LedgerExport(db::Attachment& attachment, qint64 cegId)
-    : attachment_(attachment), cegId_(cegId), trn_(attachment), trnSeged_(attachment), encoder_("windows-1250")
+    : attachment_(attachment), cegId_(cegId), trn_(attachment), trnSeged_(attachment)
 {
     qry_ = std::make_unique<db::Query>(attachment_, trn_);
     qrySeged_ = std::make_unique<db::Query>(
@@ -34,6 +36,7 @@ bool LedgerExport::open(const Selection& selection)
     qry_->setSql(baseSql());
     qry_->clearParams();
     qry_->setParam("CID", cegId_);
+    selection_ = selection;
     conditionText_ = WhereOsszerak(*qry_, selection);
     QStringList sql = qry_->sql();
     sql << QStringLiteral("order by b.datum, b.BIZSZAM, bt.id");
@@ -59,34 +62,26 @@ QString LedgerExport::currencyOfPad(const db::Value& padId)
     return code;
 }
 
-QByteArray LedgerExport::encodeLine(const QString& line)
+qint64 LedgerExport::countSelected()
 {
-    bool ascii = true;
-    for (QChar c : line)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    QByteArray bytes;
-    if (ascii) {
-        bytes = line.toLatin1();
-    } else {
-        bytes = encoder_.encode(line);
-        if (encoder_.hasError() || bytes.contains('\x1a')) {
-            const common::Win1250Result r = common::toWin1250(line);
-            throw ReportError(common::win1250ErrorText(r.badCharacter.value_or(QStringLiteral("?"))));
-        }
-    }
-    bytes.append("\r\n", 2);
-    return bytes;
+    db::Query count(attachment_, trn_,
+                    {"select count(*)", "from bizonylat_tetel bt", "left join bizonylat b on (b.id = bt.bizonylat_id)",
+                     "where b.ceg_id = :CID and b.elo = 1 and bt.elo = 1"});
+    count.setParam("CID", cegId_);
+    WhereOsszerak(count, selection_);
+    count.open();
+    const qint64 n = count.eof() ? 0 : db::toInt(count.valueAt(0)).value_or(0);
+    count.close();
+    return n;
 }
 
-qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod)
+qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod, const Progress& progress)
 {
     struct Closer {
         db::Query& q;
         ~Closer() { q.close(); }
     } closer{*qry_};
+    cancelled_ = false;
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -103,45 +98,75 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod)
     const int iIrany = q.fieldIndex("BIZONYLAT_IRANYA");
     const int iTomb = q.fieldIndex("ID_BIZONYLAT_TOMB");
 
-    QByteArray buffer = encodeLine(ledgerHeaderLine());
+    // The file is written in large blocks from one buffer that keeps its memory.
+    constexpr qsizetype block = 4 << 20;
+    QByteArray buffer;
+    buffer.reserve(block + 4096);
+    buffer.append(encodeLedgerLine(ledgerHeaderLine()));
     auto flush = [&] {
-        if (file.write(buffer) != buffer.size())
+        if (file.write(buffer.constData(), buffer.size()) != buffer.size())
             throw ReportError(QStringLiteral("A fájl nem írható: %1\n%2").arg(fileName, file.errorString()));
-        buffer.clear();
+        buffer.resize(0);
     };
-    auto text = [&](int i) { return db::toText(q.valueAt(i)).value_or(QString()); };
+    auto text = [&](int i, QString& to) {
+        const db::Value& v = q.valueAt(i);
+        if (const QString* s = std::get_if<QString>(&v))
+            to = *s;
+        else
+            to = db::toText(v).value_or(QString());
+    };
 
+    const qint64 total = progress ? countSelected() : 0;
+    constexpr qint64 every = 4096;  // lines between two progress reports
+    LedgerRecordWriter writer(feladoKod);
     qint64 count = 0;
     LedgerItem item;
     for (; !q.eof(); q.next()) {
-        item.fokonyv = text(iFokonyv);
-        item.jogcimNev = text(iJogcim);
-        item.szamlaszam = text(iSzamla);
-        item.ktghely = text(iKtg);
-        item.brutto = db::toMoney(q.valueAt(iBrutto)).value_or(common::Money());
-        item.afakod = text(iAfakod);
-        item.datum = db::toDate(q.valueAt(iDatum)).value_or(QDate());
+        text(iFokonyv, item.fokonyv);
+        text(iJogcim, item.jogcimNev);
+        text(iSzamla, item.szamlaszam);
+        text(iKtg, item.ktghely);
+        text(iAfakod, item.afakod);
+        const db::Value& brutto = q.valueAt(iBrutto);
+        if (const common::Money* m = std::get_if<common::Money>(&brutto))
+            item.brutto = *m;
+        else
+            item.brutto = db::toMoney(brutto).value_or(common::Money());
+        const db::Value& datum = q.valueAt(iDatum);
+        if (const QDateTime* dt = std::get_if<QDateTime>(&datum))
+            item.datum = dt->date();
+        else
+            item.datum = db::toDate(datum).value_or(QDate());
         item.irany = static_cast<int>(db::toInt(q.valueAt(iIrany)).value_or(0));
         item.devizaKod = currencyOfPad(q.valueAt(iTomb));
-        buffer += encodeLine(ledgerRecordLine(item, feladoKod));
+        writer.append(buffer, item);
         ++count;
-        if (buffer.size() >= (1 << 20)) flush();
+        if (buffer.size() >= block) flush();
+        if (progress && count % every == 0 && !progress(count, std::max(total, count))) {
+            // Nothing of a cancelled export is left behind: the temporary file goes, an
+            // earlier file of the same name stays as it was.
+            cancelled_ = true;
+            file.cancelWriting();
+            return count;
+        }
     }
     flush();
     if (!file.commit())
         throw ReportError(QStringLiteral("A fájl nem írható: %1\n%2").arg(fileName, file.errorString()));
+    if (progress) progress(count, std::max(total, count));
     return count;
 }
 
 qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& selection, const QString& feladoKod,
-                    const QString& fileName)
+                    const QString& fileName, const LedgerExport::Progress& progress)
 {
     LedgerExport e(attachment, cegId);
     if (!e.open(selection)) {
         e.QryFeladas().close();
         return 0;
     }
-    return e.write(fileName, feladoKod);
+    const qint64 n = e.write(fileName, feladoKod, progress);
+    return e.cancelled() ? -1 : n;
 }
 
 }  // namespace reports

@@ -5,7 +5,6 @@
 #include "reports/WhereOsszerak.h"
 
 #include <QHash>
-#include <QStringEncoder>
 
 #include <functional>
 #include <memory>
@@ -30,9 +29,19 @@ public:
     bool open(const Selection& selection);
     // The readable condition text of the selection last opened.
     const QString& conditionText() const { return conditionText_; }
+    // Told how many lines are written of how many the selection holds; returning false
+    // cancels the export.
+    using Progress = std::function<bool(qint64 written, qint64 total)>;
+
     // Writes every row of the open query; returns the number of records. Throws
-    // ReportError (file) or db::Error (database); the query is closed afterwards.
-    qint64 write(const QString& fileName, const QString& feladoKod);
+    // ReportError (file) or db::Error (database); the query is closed afterwards. With a
+    // progress function the selection's lines are counted first and it is called every
+    // few thousand lines and once at the end; when it cancels, no file is left (an
+    // existing one is kept as it was) and cancelled() is true.
+    qint64 write(const QString& fileName, const QString& feladoKod, const Progress& progress = {});
+    bool cancelled() const { return cancelled_; }
+    // The number of lines the selection last opened holds, by a count of its own.
+    qint64 countSelected();
 
     db::Query& QryFeladas() { return *qry_; }
 
@@ -40,7 +49,6 @@ public:
 
 private:
     QString currencyOfPad(const db::Value& padId);
-    QByteArray encodeLine(const QString& line);
 
     db::Attachment& attachment_;
     qint64 cegId_;
@@ -49,13 +57,14 @@ private:
     db::Transaction trnSeged_;
     std::unique_ptr<db::Query> qrySeged_;
     QHash<qint64, QString> currencies_;
+    Selection selection_;
     QString conditionText_;
-    QStringEncoder encoder_;
+    bool cancelled_ = false;
 };
 
 // The export in one call, as the command line runs it: nothing is written when the
-// selection is empty (returns 0).
+// selection is empty (returns 0); −1 when the progress function cancelled it.
 qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& selection, const QString& feladoKod,
-                    const QString& fileName);
+                    const QString& fileName, const LedgerExport::Progress& progress = {});
 
 }  // namespace reports

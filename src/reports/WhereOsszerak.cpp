@@ -2,6 +2,7 @@
 
 #include "common/HuFormat.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 
 namespace reports {
 
@@ -64,9 +65,31 @@ WhereClause buildWhere(const Selection& s)
     return w;
 }
 
+QStringList padsOfDesk(db::Query& query, qint64 penztarId)
+{
+    db::Query pads(query.attachment(), query.transaction(),
+                   {QStringLiteral("select ID from BIZONYLAT_TOMB where PENZTAR_ID = :PID order by ID")});
+    pads.setParam(QStringLiteral("PID"), penztarId);
+    QStringList ids;
+    for (pads.open(); !pads.eof(); pads.next()) ids << QString::number(db::toInt(pads.valueAt(0)).value_or(0));
+    pads.close();
+    return ids;
+}
+
 QString WhereOsszerak(db::Query& query, const Selection& selection)
 {
-    const WhereClause w = buildWhere(selection);
+    WhereClause w = buildWhere(selection);
+    // The desk's pads are written out: against a sub-select the engine reads the whole
+    // voucher table, against a list of pads it goes through the pad (and date) index.
+    // Every pad of the desk counts, a deleted one too, as with the sub-select; a desk
+    // without pads matches nothing.
+    if (selection.penztar) {
+        const QStringList ids = padsOfDesk(query, selection.penztar->id);
+        if (ids.isEmpty())
+            w.lines[0] = QStringLiteral("and 1 = 0");
+        else if (ids.size() <= 1000)
+            w.lines[0] = QStringLiteral("and b.id_bizonylat_tomb in (%1)").arg(ids.join(QStringLiteral(", ")));
+    }
     QStringList sql = query.sql();
     sql << w.lines;
     query.setSql(sql);

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,12 @@ void TFrmZaras::BtnZarasClick()
                   QStringLiteral("Biztos, hogy lezárjam?"), false))
         return;
     try {
+        // One update per pad: seconds on a long history, and nothing to show meanwhile
+        // but that the program works; stopping half-way would only undo it all.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+        } restore;
         reports::runZaras(QryZaras, DM->CurrentCegId, DM->CurrentUserId, *datum);
     } catch (const db::Error& e) {
         ShowError(e.message());

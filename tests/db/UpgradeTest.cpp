@@ -62,7 +62,7 @@ TEST(Upgrade, UpToDateDatabaseIsLeftAsItIsAndNothingIsShown)
     startProgram(f);
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
     EXPECT_EQ(versionOf(f, "PROC_GETNYITO"), "2");
-    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "3");
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "4");
     EXPECT_EQ(count(f, "select NEGATIV from PRG_SET"), 0);
     EXPECT_EQ(displayText(scalar(f, "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) "
                                     "from rdb$relation_fields")),
@@ -119,15 +119,17 @@ TEST(Upgrade, ProcedureVersionsDecideWhatIsInstalled)
     };
     const Case cases[] = {
         {"version 1 is replaced and its row set to 2",
-         "update PROCEDURES set VERSION = 1 where \"PROCEDURE\" = 'PROC_GETNYITO';", "2", "3", true, false},
-        {"a missing row is inserted", "delete from PROCEDURES where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "3", false,
+         "update PROCEDURES set VERSION = 1 where \"PROCEDURE\" = 'PROC_GETNYITO';", "2", "4", true, false},
+        {"a missing row is inserted", "delete from PROCEDURES where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "4", false,
          true},
-        {"the closing of version 2 is replaced and its row set to 3",
-         "update PROCEDURES set VERSION = 2 where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "3", false, true},
-        {"a newer version is left alone", "update PROCEDURES set VERSION = 4 where \"PROCEDURE\" = 'PROC_ZARAS';", "2",
-         "4", false, false},
+        {"the closing of version 2 is replaced and its row set to 4",
+         "update PROCEDURES set VERSION = 2 where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "4", false, true},
+        {"the closing of version 3 (one voucher at a time) is replaced and its row set to 4",
+         "update PROCEDURES set VERSION = 3 where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "4", false, true},
+        {"a newer version is left alone", "update PROCEDURES set VERSION = 5 where \"PROCEDURE\" = 'PROC_ZARAS';", "2",
+         "5", false, false},
         {"version 0 counts as none: installed again with a further row",
-         "update PROCEDURES set VERSION = 0 where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "0,3", false, true},
+         "update PROCEDURES set VERSION = 0 where \"PROCEDURE\" = 'PROC_ZARAS';", "2", "0,4", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +343,7 @@ TEST(Upgrade, ClosingDayIsAddedAndFilledFromTheClosedVouchers)
     EXPECT_EQ(count(f, "select count(*) from ZARAS where CEG_ID = 2 and DATUM is null and ID > 3"), 1);
     EXPECT_EQ(count(f, "select count(*) from ZARAS"), 4);
 
-    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "3");
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "4");
 
     // Once in the life of a database: a later start leaves the rows as they are.
     testsupport::exec(f.path(), {"update ZARAS set LEZARVA_NAP = null where CEG_ID = 2;"});
@@ -407,4 +409,85 @@ TEST(Upgrade, PlainPasswordsAreReplacedByTheirHashes)
     EXPECT_EQ(displayText(scalar(f, "select PASS_HASH from PENZTAROS where ID = 1")), hashes[0]);
     EXPECT_TRUE(verifyPassword(displayText(scalar(f, "select PASS_HASH from PENZTAROS where ID = 4")), "uj"));
     EXPECT_EQ(count(f, "select count(*) from PENZTAROS where PASS is not null"), 0);
+}
+
+// A database of the previous version: no index on the voucher date, the balance trigger
+// that looked up the pad on every update, the closing that updated one voucher at a
+// time. One start brings all three; the balance is the same before and after, a closing
+// then writes no movement rows, and a second start changes nothing more.
+TEST(Upgrade, DateIndexTriggerAndSetBasedClosingComeOnce)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    {
+        Attachment a(f.options());
+        Transaction t(a, Transaction::Profile::ClientDefault, false);
+        QStringList trigger = schemaScript("balance_trigger");
+        const qsizetype from = trigger.indexOf("  IF (UPDATING) THEN");
+        ASSERT_GT(from, 0);
+        const qsizetype to = trigger.indexOf("  END", from);
+        trigger.remove(from, to - from + 1);
+        ScriptRunner(a, t).run(trigger);
+        // A stand-in body for version 3 shows whether the closing was installed again.
+        ScriptRunner(a, t).run({"drop index IX_BIZONYLAT_DATUM;",
+                                "update PROCEDURES set VERSION = 3 where \"PROCEDURE\" = 'PROC_ZARAS';", "SET TERM ^ ;",
+                                "CREATE OR ALTER PROCEDURE PROC_ZARAS (ceg INTEGER, userid INTEGER, datum TIMESTAMP) "
+                                "RETURNS (id_bizonylattomb INTEGER, tetelszam INTEGER, ertek NUMERIC(14,2)) AS BEGIN "
+                                "id_bizonylattomb = -77; SUSPEND; END^",
+                                "SET TERM ; ^"});
+        t.commit();
+    }
+    const QString markedTrigger =
+        "select count(*) from rdb$triggers where rdb$trigger_name = 'BIZONYLAT_MOZGAS' "
+        "and rdb$trigger_source containing 'NOT DISTINCT FROM NEW.BRUTTO'";
+    const QString dateIndex =
+        "select count(*) from rdb$indices i join rdb$index_segments s on s.rdb$index_name = "
+        "i.rdb$index_name where i.rdb$relation_name = 'BIZONYLAT' and s.rdb$field_name = 'DATUM' "
+        "and s.rdb$field_position = 0";
+    ASSERT_EQ(count(f, markedTrigger), 0);
+    ASSERT_EQ(count(f, dateIndex), 0);
+    testsupport::exec(
+        f.path(),
+        {"insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (1, 1, '2020-01-10', 1, 0, 1, 1500.50, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (2, 2, '2020-01-11 09:00', 1, 0, 1, 300, -1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (3, 2, '2020-03-01', 1, 0, 1, 40, -1);"});
+    const QString balance = "select NYITO from PROC_GETNYITO('2020-06-01', 1)";
+    const Money before = *toMoney(scalar(f, balance));
+
+    RecordingSink sink;
+    startProgram(f);
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(count(f, markedTrigger), 1);
+    EXPECT_EQ(count(f, dateIndex), 1);
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "4");
+    EXPECT_EQ(*toMoney(scalar(f, balance)), before);
+
+    // The closing up to 31 January closes two vouchers of two pads and writes no movement.
+    const qint64 movements = count(f, "select count(*) from PENZTAR_MOZGAS");
+    {
+        Attachment a(f.options());
+        Transaction t(a, Transaction::Profile::ReadCommitted, false);
+        Query q(a, t, {"select ID_BIZONYLATTOMB, TETELSZAM, ERTEK from PROC_ZARAS(1, 1, '2020-01-31')"});
+        QStringList rows;
+        for (q.open(); !q.eof(); q.next())
+            rows << QString("%1:%2:%3")
+                        .arg(displayText(q.valueAt(0)), displayText(q.valueAt(1)),
+                             toMoney(q.valueAt(2)).value_or(Money()).toPlainString());
+        q.close();
+        t.commit();
+        rows.sort();
+        EXPECT_EQ(rows, (QStringList{"1:1:1500.50", "2:1:300.00"}));
+    }
+    EXPECT_EQ(count(f, "select count(*) from BIZONYLAT where LEZART = 1"), 2);
+    EXPECT_EQ(count(f, "select count(*) from PENZTAR_MOZGAS"), movements);
+    EXPECT_EQ(*toMoney(scalar(f, balance)), before);
+
+    const QString catalog = "select count(*) from rdb$indices";
+    const qint64 indexes = count(f, catalog);
+    startProgram(f);
+    EXPECT_TRUE(sink.entries.empty());
+    EXPECT_EQ(count(f, catalog), indexes);
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "4");
 }

@@ -81,7 +81,8 @@ TEST_F(AdminCommandsTest, LedgerExportMatchesTheWindowsExport)
     const AdminRun r = admin({"ledger-export", db.path(), path("cli.ndf"), "--company", "1", "--user", "demo", "--from",
                               "2008-03-01", "--to", "2008-03-31", "--desk", "1"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    // Standard error carries the progress only: here the closing line, all written.
+    EXPECT_EQ(r.err, "Főkönyvi feladás: 2 / 2 tétel\n");
     {
         db::Attachment att(db.options());
         reports::Selection s;

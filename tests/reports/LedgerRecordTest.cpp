@@ -2,6 +2,7 @@
 // against the record table rather than against the code that builds it.
 
 #include "reports/FixedWidth.h"
+#include "reports/ReportError.h"
 
 #include <gtest/gtest.h>
 
@@ -191,5 +192,71 @@ TEST(LedgerRecord, VariationsAgainstTheTable)
         const QString r = reports::ledgerRecordLine(item, v.sender);
         ASSERT_EQ(r.size(), 512);
         EXPECT_EQ(r, e.r);
+    }
+}
+
+// The export writes its records straight as bytes; they must be exactly the encoded
+// reference record, for ordinary lines and for every odd case it hands back to it.
+TEST(LedgerRecord, DirectBytesEqualTheEncodedReference)
+{
+    const QStringList texts = {"", "5121", "Árbevétel", "Üzemanyag", "Posta költség", "őŐűŰ áéíóöúü",
+                               "A\r\nB\tC\x7f", "12345678901234567890123456789", "Nagyon hosszú jogcím, amely nem fér el",
+                               "árvíztűrő tükörfúrógép ÁRVÍZTŰRŐ", "€ 100", QString(40, u'x')};
+    const QStringList currencies = {"", "HUF", "huf", "Huf", "EUR", "Eur", "USD", "€UR", "ÁÉ"};
+    const QStringList senders = {"", "01", "AB", "0123456", "Ő1"};
+    const QList<QDate> dates = {QDate(2008, 3, 5), QDate(2009, 12, 31), QDate(2000, 1, 1), QDate(1999, 10, 9),
+                                QDate(999, 5, 6), QDate(10001, 1, 2), QDate()};
+    const QList<qint64> cents = {0, 1, -1, 123450, -400, 999999999999LL, 99999999999999999LL, 100000000000000000LL,
+                                 -100000000000000000LL};
+    quint32 seed = 12345;
+    auto pick = [&seed](qsizetype n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<qsizetype>((seed >> 8) % static_cast<quint32>(n));
+    };
+    for (const QString& sender : senders) {
+        reports::LedgerRecordWriter writer(sender);
+        for (int n = 0; n < 3000; ++n) {
+            LedgerItem it;
+            it.fokonyv = texts[pick(texts.size())];
+            it.jogcimNev = texts[pick(texts.size())];
+            it.szamlaszam = texts[pick(texts.size())];
+            it.ktghely = texts[pick(texts.size())];
+            it.afakod = texts[pick(texts.size())];
+            it.devizaKod = currencies[pick(currencies.size())];
+            it.datum = dates[pick(dates.size())];
+            it.brutto = Money::fromCents(cents[pick(cents.size())]);
+            it.irany = static_cast<int>(pick(3)) - 1;
+            const QByteArray expected = reports::encodeLedgerLine(reports::ledgerRecordLine(it, sender));
+            QByteArray got("before");
+            writer.append(got, it);
+            ASSERT_EQ(got, "before" + expected)
+                << n << " '" << sender.toStdString() << "' " << it.jogcimNev.toStdString() << " "
+                << it.devizaKod.toStdString() << " " << it.datum.toString().toStdString();
+        }
+    }
+}
+
+// A character Windows-1250 cannot hold stops the export with the same message both ways.
+TEST(LedgerRecord, UnencodableTextFailsAlikeBothWays)
+{
+    for (const QString& bad : {QStringLiteral("→ nyíl"), QStringLiteral("õ"), QStringLiteral("漢字")}) {
+        LedgerItem it = march5();
+        it.jogcimNev = bad;
+        QString reference, direct;
+        try {
+            reports::encodeLedgerLine(reports::ledgerRecordLine(it, "01"));
+        } catch (const reports::ReportError& e) {
+            reference = e.message();
+        }
+        reports::LedgerRecordWriter writer("01");
+        QByteArray out;
+        try {
+            writer.append(out, it);
+        } catch (const reports::ReportError& e) {
+            direct = e.message();
+        }
+        EXPECT_FALSE(reference.isEmpty());
+        EXPECT_EQ(direct, reference);
+        EXPECT_TRUE(out.isEmpty());
     }
 }

@@ -14,10 +14,13 @@
 #include "reports/ReportError.h"
 #include "reports/ZarasData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using common::Money;
 using reportdata::Item;
@@ -165,6 +168,131 @@ TEST_F(LedgerExportTest, UnwritableTargetFailsInHungarianWithoutAFile)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// The export as a line-at-a-time program writes it: the currency asked per line with the
+// auxiliary query, each record built as text and encoded on its own.
+QByteArray perLineExport(const TempDatabase& db, const reports::Selection& sel, const QString& felado)
+{
+    db::Attachment att(db.options());
+    db::Transaction t(att), ts(att);
+    db::Query q(att, t);
+    q.setSql(reports::LedgerExport::baseSql());
+    q.setParam("CID", qint64(1));
+    reports::WhereOsszerak(q, sel);
+    QStringList sql = q.sql();
+    sql << "order by b.datum, b.BIZSZAM, bt.id";
+    q.setSql(sql);
+    db::Query seged(att, ts,
+                    {"select d.kod from deviza d where d.id =", "(select bt.id_deviza from bizonylat_tomb bt",
+                     "where bt.id = :BTID)"});
+    QByteArray out = reports::encodeLedgerLine(reports::ledgerHeaderLine());
+    for (q.open(); !q.eof(); q.next()) {
+        reports::LedgerItem it;
+        it.fokonyv = q.asString("JOGCIIM_FOKONYV").value_or(QString());
+        it.jogcimNev = q.asString("JOGCIM_NEV").value_or(QString());
+        it.szamlaszam = q.asString("SZAMLASZAM").value_or(QString());
+        it.ktghely = q.asString("KTGHELY").value_or(QString());
+        it.brutto = q.asMoney("BRUTTO").value_or(Money());
+        it.afakod = q.asString("AFAKOD").value_or(QString());
+        it.datum = db::toDate(q.value("DATUM")).value_or(QDate());
+        it.irany = static_cast<int>(q.asInt("BIZONYLAT_IRANYA").value_or(0));
+        seged.setParam("BTID", q.value("ID_BIZONYLAT_TOMB"));
+        seged.open();
+        it.devizaKod = seged.eof() ? QString() : seged.asString("KOD").value_or(QString());
+        seged.close();
+        out += reports::encodeLedgerLine(reports::ledgerRecordLine(it, felado));
+    }
+    return out;
+}
+
+// Several desks, pads and currencies (a lower-case forint code, a pad with no currency
+// row), deleted lines and vouchers, accents and long texts: the whole file is the same
+// as the line-at-a-time export's, for several selections.
+TEST_F(LedgerExportTest, SameBytesAsTheLineAtATimeExport)
+{
+    QStringList s = {
+        "INSERT INTO DEVIZA (ID, NEV, KOD, ELO) VALUES (3, 'forint kisbetűvel', 'huf', 1);",
+        "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
+        "BIZONYLAT_IRANYA, NEV) VALUES (7, 1, 2, 3, 'KB', '2008', 0, 1, 1, 'Kisbetűs bevételi');",
+        "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
+        "BIZONYLAT_IRANYA, NEV) VALUES (8, 1, 2, 99, 'NB', '2008', 0, 1, -1, 'Deviza nélküli');"};
+    const QStringList titles = {"Árbevétel", "Irodaszer", "Posta költség", "Üzemanyag", "Őrzés-védelem díja (hosszú)"};
+    const int pads[] = {1, 2, 3, 4, 5, 7, 8};
+    int item = 1000;
+    for (int v = 0; v < 60; ++v) {
+        const int tomb = pads[v % 7];
+        s << reportdata::voucherSql({200 + v, tomb, v + 1, QDate(2008, 1 + v % 12, 1 + (v * 7) % 28),
+                                     1000 + v * 37, 1, 1, v % 11 == 5 ? 0 : 1});
+        for (int l = 0; l < 1 + v % 4; ++l)
+            s << reportdata::itemSql({item++, 200 + v, (v % 9 == 3 ? -1 : 1) * (100 + v * 13 + l),
+                                      titles[(v + l) % titles.size()], QString::number(5000 + l * 11),
+                                      l == 2 ? QString("SZ-%1/nagyon-hosszú-számlaszám").arg(v) : QString(),
+                                      l == 1 ? QString("KTG-%1").arg(v % 3) : QString(), 1 + l % 4,
+                                      v % 13 == 7 && l == 0 ? 0 : 1});
+    }
+    testsupport::exec(db.path(), s);
+
+    std::vector<std::pair<const char*, reports::Selection>> selections;
+    selections.emplace_back("everything", reports::Selection{});
+    selections.emplace_back("desk 2", reports::Selection{});
+    selections.back().second.penztar = reports::LookupChoice{2, "Fiók pénztár"};
+    selections.emplace_back("summer", reports::Selection{});
+    selections.back().second.datumTol = QDate(2008, 6, 1);
+    selections.back().second.datumIg = QDate(2008, 8, 31);
+    db::Attachment att(db.options());
+    for (const auto& [name, sel] : selections) {
+        SCOPED_TRACE(name);
+        const QString file = dir.filePath(QString("%1.ndf").arg(name));
+        std::vector<std::pair<qint64, qint64>> reports_;
+        const qint64 n = reports::exportLedger(att, 1, sel, "Ő1", file, [&](qint64 done, qint64 total) {
+            reports_.emplace_back(done, total);
+            return true;
+        });
+        const QByteArray expected = perLineExport(db, sel, "Ő1");
+        EXPECT_GT(n, 10);
+        EXPECT_EQ(readAll(file), expected);
+        ASSERT_FALSE(reports_.empty());
+        EXPECT_EQ(reports_.back(), std::make_pair(n, n));  // the count agrees with the lines written
+    }
+}
+
+// A cancelled export leaves no file behind, and an earlier file of that name as it was.
+TEST_F(LedgerExportTest, CancelledExportLeavesNoFile)
+{
+    // Enough lines for the progress to be asked before the end.
+    testsupport::exec(
+        db.path(),
+        {"SET TERM ^ ;", "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 10000) DO BEGIN "
+         "INSERT INTO BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, NETTO, AFA, JOGCIM_NEV, "
+         "JOGCIIM_FOKONYV, ELO) VALUES (100000 + :I, 2, 1, 12, 10, 0, 0, 'Árbevétel', '9111', 1); I = I + 1; END END ^",
+         "SET TERM ; ^"});
+    db::Attachment att(db.options());
+    const QString fresh = dir.filePath("uj.ndf");
+    qint64 asked = 0, total = 0;
+    EXPECT_EQ(reports::exportLedger(att, 1, reports::Selection{}, "01", fresh,
+                                    [&](qint64 done, qint64 all) {
+                                        asked = done;
+                                        total = all;
+                                        return false;
+                                    }),
+              -1);
+    EXPECT_GT(asked, 0);
+    EXPECT_LT(asked, total);
+    EXPECT_EQ(total, 10004);
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    const QString old = dir.filePath("regi.ndf");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("regi tartalom");
+    }
+    EXPECT_EQ(reports::exportLedger(att, 1, reports::Selection{}, "01", old, [](qint64, qint64) { return false; }),
+              -1);
+    EXPECT_EQ(readAll(old), "regi tartalom");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"regi.ndf"});
+}
+
 // ---------------------------------------------------------------------------------
 // Cash report figures
 
@@ -297,6 +425,178 @@ TEST_F(CashReportTest, NoFirstDateAsksForTheZeroDate)
     EXPECT_EQ(d.nyito, Money::fromUnits(100000));
     EXPECT_EQ(d.rows.size(), 6u);
     EXPECT_EQ(d.conditionText, "Pénztár: Központi pénztár");
+}
+
+// ---------------------------------------------------------------------------------
+// The cash report's queries against the procedure-calling SQL they replace
+
+namespace {
+
+// The list and the sums exactly as the procedure calls give them, with the desk
+// condition as a sub-select.
+QStringList specifiedLekerdez(const reports::Selection& sel)
+{
+    QStringList sql = {"select b.id, (select jogcimek from proc_getjogcimek(b.id)) as jogcimek,",
+                       "(select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb bt "
+                       "where bt.id = b.id_bizonylat_tomb))) as bevetel,",
+                       "(select kiadas from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from bizonylat_tomb bt "
+                       "where bt.id = b.id_bizonylat_tomb))) as kiadas,",
+                       "b.datum, b.bizonylatszam, (select nev from partner p where p.id = b.id_partner) as partner",
+                       "from bizonylat b",
+                       "where b.ceg_id = :CID and b.elo = 1"};
+    sql << reports::buildWhere(sel).lines << reports::kCashReportOrder;
+    return sql;
+}
+
+QStringList specifiedLekSeged(const reports::Selection& sel)
+{
+    QStringList sql = {"select ",
+                       "sum((select bevetel from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from "
+                       "bizonylat_tomb bt where bt.id = b.id_bizonylat_tomb)))) as bevetel,",
+                       "sum((select kiadas from proc_bev_kiad(b.brutto,(select bt.bizonylat_iranya from "
+                       "bizonylat_tomb bt where bt.id = b.id_bizonylat_tomb)))) as kiadas",
+                       "from bizonylat b where b.ceg_id = :CID and b.elo = 1"};
+    sql << reports::buildWhere(sel).lines;
+    return sql;
+}
+
+// Every row as text, every column in order, through our Query.
+QStringList rowsOf(db::Query& q)
+{
+    QStringList rows;
+    for (q.open(); !q.eof(); q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << q.field(i).name + u'=' +
+                       (db::isNull(q.valueAt(i)) ? QString("<null>") : db::displayText(q.valueAt(i)));
+        rows << row.join(u'|');
+    }
+    // The columns' types too: the grid and the report format them by type.
+    QStringList types;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        types << QString("%1:%2:%3:%4")
+                     .arg(q.field(i).name)
+                     .arg(q.field(i).sqlType)
+                     .arg(q.field(i).scale)
+                     .arg(q.field(i).length);
+    rows << types.join(u'|');
+    q.close();
+    return rows;
+}
+
+}  // namespace
+
+// Random books over three desks (one with a pad that has no direction), five pads,
+// vouchers whose own direction disagrees with their pad's, deleted vouchers and lines,
+// null amounts, repeated, blank, null and trailing-blank titles, vouchers whose titles
+// overrun the procedure's 1000 characters, another company: for a table of selections
+// our list and sums give the very rows the procedure-calling SQL gives on the same
+// database.
+TEST(CashReportQueries, SameRowsAsTheProcedureCallsOnRandomBooks)
+{
+    const QStringList titles = {"Árbevétel", "Irodaszer",           "Posta",    "Posta ", " ", "", "Üzemanyag",
+                                "Őrzés",     "Bérleti díj, kaució", "irodaszer"};
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        TempDatabase db{TempDatabase::Content::Demo};
+        std::mt19937 rnd(seed);
+        auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+        QStringList s = reportdata::moreDesksSql();
+        s << "INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO) VALUES (3, 1, 1, 'Harmadik', 1);"
+          << "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
+             "BIZONYLAT_IRANYA, NEV) VALUES (9, 1, 3, 1, 'X', '2008', 0, 1, NULL, 'Irány nélküli');"
+          << "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
+             "BIZONYLAT_IRANYA, NEV) VALUES (10, 1, 3, 1, 'T', '2008', 0, 0, -1, 'Törölt tömb');";
+        const int pads[] = {1, 2, 3, 4, 5, 9, 10};
+        int itemId = 1;
+        for (int v = 1; v <= 250; ++v) {
+            const int tomb = pads[pick(7)];
+            const QDate date = QDate(2008, 1, 1).addDays(pick(366));
+            const QString brutto = pick(20) == 0 ? QString("NULL") : reportdata::sqlMoney(pick(5000000) + 1);
+            s << QStringLiteral(
+                     "INSERT INTO BIZONYLAT (ID, PENZTAROS_ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, "
+                     "BIZONYLATSZAM, BIZSZAM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA, NETTO, AFA) "
+                     "VALUES (%1, %2, %3, %4, '%5', 'V/%6/2008', %7, %8, 0, %9, %10, %11, 0, 0);")
+                     .arg(v)
+                     .arg(1 + pick(2))
+                     .arg(tomb)
+                     .arg(pick(4))  // partner 0 does not exist
+                     .arg(date.toString(Qt::ISODate))
+                     .arg(v, 9, 10, QChar(u'0'))
+                     .arg(1 + pick(60))
+                     .arg(pick(8) == 0 ? 0 : 1)
+                     .arg(pick(15) == 0 ? 2 : 1)
+                     .arg(brutto)
+                     .arg(pick(2) == 0 ? 1 : -1);
+            const bool longTitles = pick(25) == 0;
+            const int lines = longTitles ? 20 : pick(6);
+            for (int l = 0; l < lines; ++l) {
+                QString title = longTitles ? QString("Hosszú jogcím %1 ").arg(l).leftJustified(58, u'x')
+                                           : titles[pick(titles.size())];
+                reportdata::Item it{itemId++, v, pick(100000), title};
+                if (!longTitles && pick(10) == 0) it.jogcim = QString();  // NULL
+                it.elo = pick(7) == 0 ? 0 : 1;
+                s << reportdata::itemSql(it);
+            }
+        }
+        testsupport::exec(db.path(), s);
+
+        std::vector<std::pair<const char*, reports::Selection>> table;
+        auto add = [&table](const char* name, qint64 desk, auto&& change) {
+            reports::Selection sel;
+            sel.penztar = reports::LookupChoice{desk, "pénztár"};
+            change(sel);
+            table.emplace_back(name, sel);
+        };
+        add("desk 1", 1, [](reports::Selection&) {});
+        add("desk 2", 2, [](reports::Selection&) {});
+        add("desk 3, no direction and a deleted pad", 3, [](reports::Selection&) {});
+        add("desk without pads", 7, [](reports::Selection&) {});
+        add("desk 1, spring", 1, [](reports::Selection& x) {
+            x.datumTol = QDate(2008, 3, 1);
+            x.datumIg = QDate(2008, 5, 31);
+        });
+        add("desk 2, from July", 2, [](reports::Selection& x) { x.datumTol = QDate(2008, 7, 1); });
+        add("desk 1, pad 2", 1, [](reports::Selection& x) { x.tomb = reports::LookupChoice{2, "kiadási"}; });
+        add("desk 1, cashier 2, numbers", 1, [](reports::Selection& x) {
+            x.juzer = reports::LookupChoice{2, "pénztáros"};
+            x.bizSzamTol = 10;
+            x.bizSzamIg = 40;
+        });
+        add("desk 2, amounts", 2, [](reports::Selection& x) {
+            x.osszegTol = Money::fromUnits(5000);
+            x.osszegIg = Money::fromUnits(30000);
+        });
+
+        db::Attachment att(db.options());
+        db::Transaction tr(att, db::Transaction::Profile::Snapshot, false);
+        int listed = 0;
+        for (const auto& [name, sel] : table) {
+            SCOPED_TRACE(name);
+            db::Query ours(att, tr), specified(att, tr, specifiedLekerdez(sel));
+            reports::prepareLekerdez(ours, 1, sel, reports::kCashReportOrder);
+            specified.setParam("CID", qint64(1));
+            for (const auto& [param, value] : reports::buildWhere(sel).params) specified.setParam(param, value);
+            const QStringList expected = rowsOf(specified);
+            EXPECT_EQ(rowsOf(ours), expected);
+            listed += expected.size();
+
+            db::Query ourSums(att, tr), specifiedSums(att, tr, specifiedLekSeged(sel));
+            reports::prepareLekSeged(ourSums, 1, sel);
+            specifiedSums.setParam("CID", qint64(1));
+            for (const auto& [param, value] : reports::buildWhere(sel).params) specifiedSums.setParam(param, value);
+            EXPECT_EQ(rowsOf(ourSums), rowsOf(specifiedSums));
+        }
+        EXPECT_GT(listed, 200);  // the selections are not all empty
+        // The cases that matter occurred: an overlong title list, a voucher without titles.
+        db::Query probe(att, tr,
+                        {"select count(*) from bizonylat b where char_length((select jogcimek from "
+                         "proc_getjogcimek(b.id))) > 940"});
+        probe.open();
+        EXPECT_GT(db::toInt(probe.valueAt(0)).value_or(0), 0);
+        probe.close();
+        tr.commit();
+    }
 }
 
 // ---------------------------------------------------------------------------------

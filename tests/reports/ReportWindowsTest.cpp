@@ -213,7 +213,13 @@ private slots:
         w.BtnKeres->click();
         QCOMPARE(listed(w.QryLekerdez), (QStringList{num(12), num(2, false)}));
         QCOMPARE(w.Feltetel, QString("Bizonylat dátum >= 2008. 03. 12., Bizonylat dátum <= 2008. 03. 31."));
-        QCOMPARE(w.QryLekerdez.query().sql().mid(6, 2), (QStringList{"and (b.datum >= :DTOL", "and b.datum < :DIG)"}));
+        {
+            // The condition lines follow the base where clause.
+            const QStringList sql = w.QryLekerdez.query().sql();
+            const qsizetype where = sql.indexOf("where b.ceg_id = :CID and b.elo = 1 ");
+            QVERIFY(where > 0);
+            QCOMPARE(sql.mid(where + 1, 2), (QStringList{"and (b.datum >= :DTOL", "and b.datum < :DIG)"}));
+        }
 
         // A date that cannot be read is named and the list stays as it was.
         w.Sel->DtpDatumIg->edit()->setText("2008.02.30");

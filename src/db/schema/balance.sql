@@ -43,84 +43,8 @@ CREATE INDEX IX_PENZTAR_MOZGAS_UJ ON PENZTAR_MOZGAS (OSSZEVONT);
 
 SET TERM ^ ;
 
-/* Every change of a voucher is written down as the difference it makes:
-   the old contribution taken away at the old key, the new one added at
-   the new key.  When the key stays the same only the difference is
-   written, and nothing at all when the amount does not change (closing a
-   voucher or renumbering it writes no rows). */
-CREATE OR ALTER TRIGGER BIZONYLAT_MOZGAS FOR BIZONYLAT
-ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
-AS
-  DECLARE VARIABLE R_PENZTAR INTEGER;
-  DECLARE VARIABLE R_CEG INTEGER;
-  DECLARE VARIABLE R_NAP DATE;
-  DECLARE VARIABLE R_OSSZEG NUMERIC(18,2);
-  DECLARE VARIABLE U_PENZTAR INTEGER;
-  DECLARE VARIABLE U_CEG INTEGER;
-  DECLARE VARIABLE U_NAP DATE;
-  DECLARE VARIABLE U_OSSZEG NUMERIC(18,2);
-BEGIN
-  R_PENZTAR = NULL;
-  R_OSSZEG = 0;
-  U_PENZTAR = NULL;
-  U_OSSZEG = 0;
-
-  IF (NOT INSERTING) THEN
-  BEGIN
-    IF (OLD.ELO = 1 AND OLD.DATUM IS NOT NULL AND OLD.CEG_ID IS NOT NULL
-        AND OLD.ID_BIZONYLAT_TOMB IS NOT NULL) THEN
-    BEGIN
-      SELECT T.PENZTAR_ID
-        FROM BIZONYLAT_TOMB T
-       WHERE T.ID = OLD.ID_BIZONYLAT_TOMB
-        INTO :R_PENZTAR;
-      R_CEG = OLD.CEG_ID;
-      R_NAP = CAST(OLD.DATUM AS DATE);
-      R_OSSZEG = COALESCE(OLD.BIZONYLAT_IRANYA * OLD.BRUTTO, 0);
-    END
-  END
-
-  IF (NOT DELETING) THEN
-  BEGIN
-    IF (NEW.ELO = 1 AND NEW.DATUM IS NOT NULL AND NEW.CEG_ID IS NOT NULL
-        AND NEW.ID_BIZONYLAT_TOMB IS NOT NULL) THEN
-    BEGIN
-      SELECT T.PENZTAR_ID
-        FROM BIZONYLAT_TOMB T
-       WHERE T.ID = NEW.ID_BIZONYLAT_TOMB
-        INTO :U_PENZTAR;
-      U_CEG = NEW.CEG_ID;
-      U_NAP = CAST(NEW.DATUM AS DATE);
-      U_OSSZEG = COALESCE(NEW.BIZONYLAT_IRANYA * NEW.BRUTTO, 0);
-    END
-  END
-
-  IF (R_PENZTAR IS NULL) THEN
-    R_OSSZEG = 0;
-  IF (U_PENZTAR IS NULL) THEN
-    U_OSSZEG = 0;
-
-  IF (R_PENZTAR IS NOT NULL AND U_PENZTAR IS NOT NULL
-      AND R_PENZTAR = U_PENZTAR AND R_CEG = U_CEG AND R_NAP = U_NAP) THEN
-  BEGIN
-    IF (U_OSSZEG - R_OSSZEG <> 0) THEN
-      INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
-      VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :U_PENZTAR, :U_CEG, :U_NAP,
-              :U_OSSZEG - :R_OSSZEG, 0);
-  END
-  ELSE
-  BEGIN
-    IF (R_OSSZEG <> 0) THEN
-      INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
-      VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :R_PENZTAR, :R_CEG, :R_NAP,
-              -:R_OSSZEG, 0);
-    IF (U_OSSZEG <> 0) THEN
-      INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
-      VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :U_PENZTAR, :U_CEG, :U_NAP,
-              :U_OSSZEG, 0);
-  END
-END
-^
+/* The voucher trigger BIZONYLAT_MOZGAS is in balance_trigger.sql: the
+   upgrade replaces it on its own when its body changes. */
 
 /* A voucher counts for the cash desk of its pad, so when a pad moves to
    another desk, gets another ID, appears or disappears, all its live

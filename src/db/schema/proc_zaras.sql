@@ -15,8 +15,6 @@ AS
   DECLARE VARIABLE BIZTOMB INTEGER;
   DECLARE VARIABLE DEVIZAID INTEGER;
   DECLARE VARIABLE PENZTARID INTEGER;
-  DECLARE VARIABLE B_ID INTEGER;
-  DECLARE VARIABLE B_ERTEK NUMERIC(14,2);
   DECLARE VARIABLE NAP DATE;
   DECLARE VARIABLE NAP_UTAN DATE;
 begin
@@ -47,24 +45,32 @@ begin
      where d.ID = :devizaid
       into :dkod;
 
+    /* One update for the pad instead of one per voucher.  The log counts
+       and sums exactly the vouchers this update closed: they are the pad's
+       closed vouchers whose current version this transaction wrote, so a
+       voucher that another workstation saves meanwhile cannot make the log
+       disagree with what was closed.  The balance trigger writes nothing
+       here, since no amount, day or desk changes.  "DATUM + 0" keeps the
+       engine on the pad's open vouchers (pad, LEZART, DATUM) instead of the
+       date index, which would read every pad's history once per pad. */
+    update BIZONYLAT b
+       set b.LEZART = 1
+     where b.ID_BIZONYLAT_TOMB = :biztomb
+       and b.CEG_ID = :ceg
+       and b.LEZART = 0
+       and b.ELO = 1
+       and b.DATUM + 0 < :nap_utan;
+    tetelszam = row_count;
     ertek = 0;
-    tetelszam = 0;
-    for select b.ID, b.BRUTTO
-          from BIZONYLAT b
-         where b.DATUM < :nap_utan
-           and b.LEZART = 0
-           and b.CEG_ID = :ceg
-           and b.ID_BIZONYLAT_TOMB = :biztomb
-           and b.ELO = 1
-          into :b_id, :b_ertek
-    do
-    begin
-      ertek = ertek + coalesce(b_ertek, 0);
-      tetelszam = tetelszam + 1;
-      update BIZONYLAT
-         set LEZART = 1
-       where ID = :b_id;
-    end
+    if (tetelszam > 0) then
+      select coalesce(sum(b.BRUTTO), 0)
+        from BIZONYLAT b
+       where b.ID_BIZONYLAT_TOMB = :biztomb
+         and b.LEZART = 1
+         and b.CEG_ID = :ceg
+         and b.DATUM + 0 < :nap_utan
+         and b.RDB$RECORD_VERSION = current_transaction
+        into :ertek;
 
     id_bizonylattomb = biztomb;
     suspend;
