@@ -5,6 +5,7 @@
 #include "common/HuFormat.h"
 #include "common/Messages.h"
 #include "common/Seams.h"
+#include "common/Win1250.h"
 #include "db/Error.h"
 #include "masterdata/Alap.h"
 #include "masterdata/Jogcim.h"
@@ -727,6 +728,7 @@ void TFrmBeKiParent::wireItems()
     });
 
     auto beforeChange = [this](db::DataSet&) {
+        if (reEditingLine_) return;  // the line was in editing a moment ago
         CheckNotClosed();
         // A new voucher is saved, and gets its number, before its first line.
         if (QryBizonylat.isEditing() && !postHeader()) throw db::Abort();
@@ -747,6 +749,14 @@ void TFrmBeKiParent::wireItems()
         };
         const QString title = ds.text("JOGCIM_NEV");
         if (title.isEmpty()) refuse(QStringLiteral("Nem adott meg jogcímet!"), CmbJogcim);
+        // Text the database's code page cannot hold is named before anything is written,
+        // with the keyboard on the field that holds it (a new title is not added either).
+        const std::pair<const char*, QWidget*> texts[] = {
+            {"JOGCIM_NEV", CmbJogcim}, {"SZAMLASZAM", EdtSzamlaszam}, {"JOGCIIM_FOKONYV", EdtFokonyviSzam},
+            {"KTGHELY", EdtKtgHely}};
+        for (const auto& [field, widget] : texts)
+            if (const auto bad = common::toWin1250(ds.text(field)).badCharacter)
+                refuse(common::win1250ErrorText(*bad), widget);
         const common::Money amount = ds.asMoney("BRUTTO").value_or(common::Money());
         if (amount.isZero()) refuse(QStringLiteral("Az összeg nem lehet nulla!"), EdtBrutto);
         if (!vouchers::bruttoInRange(amount))
@@ -778,11 +788,28 @@ void TFrmBeKiParent::wireItems()
         }
     };
     QryBizonylatTetel.afterPost = [this](db::DataSet& ds) {
+        common::Money total;
+        try {
+            total = vouchers::saveItems(ds, QryBizonylat.value("ID"));
+        } catch (const db::Error& e) {
+            // Not written (a lost connection, a closing meanwhile): the line goes back into
+            // editing as typed, so it never looks saved; "Rendben" tries again, "Mégsem"
+            // drops it.
+            ShowError(e.message());
+            reEditingLine_ = true;
+            Guard::guarded([&ds] { ds.edit(); });
+            reEditingLine_ = false;
+            CmbJogcim->setFocus();
+            throw db::Abort();
+        }
+        QryBizonylat.setFieldDirect("BRUTTO", total);
+        afterItemsSaved();
+    };
+    QryBizonylatTetel.afterDelete = [this](db::DataSet& ds) {
         const common::Money total = vouchers::saveItems(ds, QryBizonylat.value("ID"));
         QryBizonylat.setFieldDirect("BRUTTO", total);
         afterItemsSaved();
     };
-    QryBizonylatTetel.afterDelete = QryBizonylatTetel.afterPost;
     DtsBizonylatTetelStateChange();
 }
 

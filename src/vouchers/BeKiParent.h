@@ -133,6 +133,7 @@ private:
     std::optional<QDate> maxDatum_;
     bool maxDatumLoaded_ = false;
     bool splitting_ = false;
+    bool reEditingLine_ = false;  // a refused line goes back into editing without the checks
     bool activated_ = false;
     bool closedShown_ = false;
     QString itemsVoucher_;  // the key of the voucher the item list was loaded for

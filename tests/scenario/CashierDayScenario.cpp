@@ -117,6 +117,50 @@ private slots:
         QVERIFY(pageText.contains("2 540,00"));
         QVERIFY2(!pageText.contains("SZ-3"), "egy korábbi bizonylat tétele került a nyomtatásba");
 
+        // A line the database cannot take stays in editing as typed, never looking saved:
+        // first a character the code page cannot hold (named, the keys on its field), then
+        // a refusal by the database itself; corrected, the same line saves.
+        testsupport::exec(p.database().path(),
+                          {"SET TERM ^ ;",
+                           "CREATE TRIGGER TETEL_HIBA FOR BIZONYLAT_TETEL BEFORE INSERT AS BEGIN "
+                           "IF (NEW.SZAMLASZAM = 'HIBA') THEN EXCEPTION E_TAMORIN 'A tétel nem menthető'; END^",
+                           "SET TERM ; ^"});
+        const QString voucherTotal = "select BRUTTO from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 11";
+        QVERIFY(p.tabTo(c.w->BtnUjTetel));
+        p.key(Qt::Key_Return);
+        QVERIFY(c.focusOn(c.w->CmbJogcim));
+        p.type("Posta");
+        if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
+        p.key(Qt::Key_Return);
+        p.type("SZ≠1");
+        p.keys({Qt::Key_Return, Qt::Key_Return});
+        p.type("500");
+        p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
+        QVERIFY2(c.focusOn(c.w->BtnOkTetel), qPrintable(focusName()));
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_Return);
+        QVERIFY(p.boxes().texts("message").last().contains("≠"));
+        QVERIFY2(c.focusOn(c.w->EdtSzamlaszam), qPrintable(focusName()));
+        QVERIFY(c.w->QryBizonylatTetel.isEditing());
+        p.typeOver("HIBA");
+        QVERIFY(p.tabTo(c.w->BtnOkTetel));
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_Return);
+        QVERIFY(p.boxes().texts("error").last().contains("A tétel nem menthető"));
+        QVERIFY(c.w->QryBizonylatTetel.isEditing());
+        QVERIFY2(c.focusOn(c.w->CmbJogcim), qPrintable(focusName()));
+        QCOMPARE(c.w->EdtBrutto->text(), QString("500"));  // as typed
+        QCOMPARE(p.text(voucherTotal), "2540.00");
+        SCENARIO_CHECK(p);
+        QVERIFY(p.tabTo(c.w->EdtSzamlaszam));
+        p.typeOver("SZ-12");
+        QVERIFY(p.tabTo(c.w->BtnOkTetel));
+        p.key(Qt::Key_Return);
+        QVERIFY(!c.w->QryBizonylatTetel.isEditing());
+        QCOMPARE(p.text(voucherTotal), "3040.00");
+        QCOMPARE(p.number("select count(*) from BIZONYLAT_TETEL where ELO = 1 and SZAMLASZAM = 'SZ-12'"), 1);
+        SCENARIO_CHECK(p);
+
         // The expense window in the same day, ten vouchers with F5 between them.
         Cashier k{p};
         k.open(false);
