@@ -176,6 +176,50 @@ bool isRunning(IService* service)
 }
 }  // namespace
 
+void ServiceManager::shutdownFull(const QString& databasePath, int waitSeconds)
+{
+    runQuiet(startBlock([&](IXpbBuilder* spb, ThrowStatusWrapper* st) {
+        spb->insertTag(st, isc_action_svc_properties);
+        spb->insertString(st, isc_spb_dbname, databasePath.toUtf8().constData());
+        spb->insertBytes(st, isc_spb_prp_shutdown_mode, "\x03" /* isc_spb_prp_sm_full */, 1);
+        spb->insertInt(st, isc_spb_prp_attachments_shutdown, waitSeconds);
+    }));
+}
+
+void ServiceManager::bringOnline(const QString& databasePath)
+{
+    runQuiet(startBlock([&](IXpbBuilder* spb, ThrowStatusWrapper* st) {
+        spb->insertTag(st, isc_action_svc_properties);
+        spb->insertString(st, isc_spb_dbname, databasePath.toUtf8().constData());
+        spb->insertBytes(st, isc_spb_prp_online_mode, "\x00" /* isc_spb_prp_sm_normal */, 1);
+    }));
+}
+
+void ServiceManager::runQuiet(const QByteArray& startSpb)
+{
+    fb::Status st;
+    IService* service = nullptr;
+    try {
+        service = attach();
+        service->start(st.get(), static_cast<unsigned>(startSpb.size()),
+                       reinterpret_cast<const unsigned char*>(startSpb.constData()));
+        // The action's failure comes back from the queries that wait for its end.
+        const unsigned char items[] = {isc_info_svc_line};
+        unsigned char out[1024];
+        for (int i = 0; i < 6000; ++i) {
+            service->query(st.get(), 0, nullptr, sizeof items, items, sizeof out, out);
+            if (out[0] == isc_info_svc_line && out[1] == 0 && out[2] == 0 && !isRunning(service)) break;
+            QThread::msleep(5);
+        }
+        service->detach(st.get());
+        service = nullptr;
+    } catch (const FbException& e) {
+        Error error = fb::toError(e);
+        detachQuietly(service);
+        throw error;
+    }
+}
+
 void ServiceManager::backupToLocalFile(const QString& databasePath, const QString& localFile,
                                        const LineCallback& onLine)
 {

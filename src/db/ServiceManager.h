@@ -46,8 +46,16 @@ public:
     // Restores backupFile into a new database file; fails when databasePath exists.
     void restore(const QString& backupFile, const QString& databasePath, const LineCallback& onLine);
 
+    // Full shutdown: nobody can connect afterwards, and a refusal (db::Error) when anyone
+    // is still connected after waitSeconds. The state is kept in the file itself.
+    void shutdownFull(const QString& databasePath, int waitSeconds);
+    // Back to normal use after a shutdown.
+    void bringOnline(const QString& databasePath);
+
 private:
     Firebird::IService* attach();
+    // Runs a service action that writes no output, waiting for its end.
+    void runQuiet(const QByteArray& startSpb);
     void run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion);
     Options options_;
 };

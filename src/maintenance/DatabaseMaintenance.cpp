@@ -159,6 +159,14 @@ void refuseIfOthersConnected(const QString& name, const QString& password, db::A
 }
 }  // namespace
 
+namespace {
+std::function<void()>& beforeSwapHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
 RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback& onLine)
 {
     const QString& name = request.databaseName;
@@ -276,10 +284,43 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     }
     copyOwnership(live.absoluteFilePath(), fresh);
 
+    // A workstation that connected after the check would write into the file about to be
+    // set aside, and its work would vanish with it: the live file goes into full shutdown
+    // (refused while anyone is still in) and stays there through the swap. Any failure
+    // brings it back online where it is; after the swap the set-aside copy is brought back
+    // online, so it opens like any database.
+    const QString livePath = live.absoluteFilePath();
+    db::ServiceManager service = db::ServiceManager::forDatabase(livePath, request.password);
+    auto online = [&service](const QString& path) {
+        try {
+            service.bringOnline(path);
+        } catch (const db::Error&) {
+            // Nothing more to do here: the error that brought us here is the one to report.
+        }
+    };
+    try {
+        service.shutdownFull(livePath, 0);
+    } catch (const db::Error& e) {
+        online(livePath);
+        QFile::remove(fresh);
+        throw RestoreRefused(QStringLiteral("Az adatbázist közben egy másik kapcsolat is megnyitotta, a visszatöltés "
+                                            "elmaradt. Minden munkaállomáson lépjenek ki a programból, majd próbálja "
+                                            "újra.\nRészletek: %1")
+                                 .arg(e.message()));
+    }
+    try {
+        if (beforeSwapHook()) beforeSwapHook()();
+    } catch (...) {
+        online(livePath);
+        QFile::remove(fresh);
+        throw;
+    }
+
     const QString stamp = common::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString suffix = live.suffix().isEmpty() ? QString() : u'.' + live.suffix();
     result.savedCopy = freeName(dir, live.completeBaseName() + u'-' + stamp, suffix);
     if (!QFile::rename(live.absoluteFilePath(), result.savedCopy)) {
+        online(livePath);
         QFile::remove(fresh);
         throw db::Error(QStringLiteral("Az adatbázis fájl nem nevezhető át (%1); az adatbázis "
                                        "változatlan maradt.")
@@ -288,12 +329,16 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
     if (!QFile::rename(fresh, live.absoluteFilePath())) {
         const QString why = errnoText();
         QFile::rename(result.savedCopy, live.absoluteFilePath());
+        online(livePath);
         QFile::remove(fresh);
         throw db::Error(QStringLiteral("A visszatöltött adatbázis nem tehető a helyére (%1); az "
                                        "eredeti adatbázis a helyén maradt.")
                             .arg(why));
     }
+    online(result.savedCopy);
     return result;
 }
+
+void setBeforeSwapHook(std::function<void()> hook) { beforeSwapHook() = std::move(hook); }
 
 }  // namespace maintenance

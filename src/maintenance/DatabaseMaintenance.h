@@ -55,7 +55,12 @@ struct RestoreResult {
 //  4. closes the caller's connection, keeps the live file under a dated name, moves the
 //     new file into place (with the old file's permissions and owner). A failed move puts
 //     the old file back.
+//     The live file is in full shutdown from the last check to the end of the swap, so
+//     nobody can connect in between.
 RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback& onLine);
+// Tests only: runs while the live file is shut down, right before it is set aside; an
+// exception from it fails the restore as a failed swap would.
+void setBeforeSwapHook(std::function<void()> hook);
 
 // How many connections other than the given open one (or, without one, other than a
 // connection opened for the check) use the database.

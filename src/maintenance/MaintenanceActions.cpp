@@ -195,6 +195,14 @@ void Adatbzisvisszatlts1Click(TFrmMain& main)
             view = nullptr;
         }
     } catch (const maintenance::RestoreRefused& e) {
+        // Refused at the last moment, after the program's own connection was closed for
+        // the swap: the database is unchanged, but this program has to start again.
+        if (!connection.isOpen()) {
+            ShowWarning(e.message() + QStringLiteral("\nA programot újra kell indítani."));
+            DM->terminate();
+            main.ActKilepesExecute();
+            return;
+        }
         ShowWarning(e.message());
         return;
     } catch (const db::Error& e) {

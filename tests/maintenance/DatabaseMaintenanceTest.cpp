@@ -197,6 +197,41 @@ TEST(RestoreTest, AnotherConnectionRefusesTheRestoreAndChangesNothing)
     EXPECT_EQ(companyName(db.path()), QStringLiteral("Minta Kft."));
 }
 
+// A workstation connecting between the last check and the swap would write into the file
+// set aside. The live file is shut down for that moment: the connection is refused, the
+// restore goes through, and the kept copy opens again afterwards. A failure in that moment
+// leaves the live file in place and online.
+TEST(RestoreTest, NobodyConnectsBetweenTheCheckAndTheSwap)
+{
+    TempDatabase db(TempDatabase::Content::Demo);
+    const QString file = backupOf(db);
+    setCompanyName(db.path(), QStringLiteral("Élő cég"));
+    maintenance::RestoreRequest req;
+    req.databaseName = db.path();
+    req.backupFile = file;
+
+    // A failure while shut down: the live file stays where it is, online, unchanged.
+    maintenance::setBeforeSwapHook([] { throw db::Error(QStringLiteral("Teszt hiba a csere előtt")); });
+    EXPECT_THROW(maintenance::restoreDatabase(req, {}), db::Error);
+    EXPECT_EQ(filesIn(db.folder()), QStringList({"mentes.gbk", "test.gdb"}));
+    EXPECT_EQ(companyName(db.path()), QStringLiteral("Élő cég"));
+
+    QString refusal;
+    maintenance::setBeforeSwapHook([&] {
+        db::Attachment late(db.options());
+        try {
+            late.open();
+        } catch (const db::Error& e) {
+            refusal = e.message();
+        }
+    });
+    const maintenance::RestoreResult r = maintenance::restoreDatabase(req, {});
+    maintenance::setBeforeSwapHook({});
+    EXPECT_FALSE(refusal.isEmpty()) << "a connection got in during the swap";
+    EXPECT_EQ(companyName(db.path()), QStringLiteral("Minta Kft."));
+    EXPECT_EQ(companyName(r.savedCopy), QStringLiteral("Élő cég"));
+}
+
 TEST(RestoreTest, ServerDatabaseIsRefusedWithTheCommandToUse)
 {
     TempDatabase db(TempDatabase::Content::Demo);
