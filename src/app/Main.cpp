@@ -152,6 +152,7 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::FormCreate()
 {
+    g_terminating = false;  // a main window being made is a program starting
     dbaware::EnterAsTab::install();
     // The background update check is started by registerWindows() (maintenance/), which
     // the entry sequence calls right after creating this window: the update code sits

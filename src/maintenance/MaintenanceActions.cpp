@@ -26,26 +26,39 @@ FileChooser g_backupDialog;
 QByteArray g_publicKey;
 FileChooser g_restoreDialog;
 
+// The file the dialog set up by `setUp` was answered with, empty when cancelled. The
+// keyboard goes back to the window that asked once the dialog is gone, also where no
+// window manager hands it back.
+QString chosenFile(QWidget* parent, const std::function<void(QFileDialog&)>& setUp)
+{
+    QString file;
+    {
+        QFileDialog d(parent);
+        d.setDefaultSuffix(QStringLiteral("gbk"));
+        d.setNameFilter(QStringLiteral("*.gbk"));
+        setUp(d);
+        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) file = d.selectedFiles().first();
+    }
+    if (parent && parent->isVisible()) parent->activateWindow();
+    return file;
+}
+
 QString BackupDialog(QWidget* parent)
 {
     if (g_backupDialog) return g_backupDialog(parent);
-    QFileDialog d(parent);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix(QStringLiteral("gbk"));
-    d.setNameFilter(QStringLiteral("*.gbk"));
-    d.selectFile(QStringLiteral("mentes"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    return chosenFile(parent, [](QFileDialog& d) {
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.selectFile(QStringLiteral("mentes"));
+    });
 }
 
 QString RestoreDialog(QWidget* parent)
 {
     if (g_restoreDialog) return g_restoreDialog(parent);
-    QFileDialog d(parent);
-    d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setFileMode(QFileDialog::ExistingFile);
-    d.setDefaultSuffix(QStringLiteral("gbk"));
-    d.setNameFilter(QStringLiteral("*.gbk"));
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    return chosenFile(parent, [](QFileDialog& d) {
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setFileMode(QFileDialog::ExistingFile);
+    });
 }
 
 // The info window's first line (its caption line stays "Mentés van folyamatban").
@@ -157,6 +170,8 @@ void Adatbzismentse1Click(TFrmMain& main)
     } catch (const db::Error& e) {
         ShowError(e.message());
     }
+    // The progress window has gone: the keyboard back to the main window.
+    main.activateWindow();
 }
 
 void Adatbzisvisszatlts1Click(TFrmMain& main)

@@ -7,14 +7,14 @@
 #include "common/Seams.h"
 #include "common/Win1250.h"
 #include "db/Error.h"
+#include "dbaware/WindowPlacement.h"
 #include "masterdata/Alap.h"
 #include "masterdata/Jogcim.h"
 #include "printing/DataSetRows.h"
-#include "vouchers/PenztarBizNyomtat.h"
 #include "vouchers/BizSzamVatNyomtat.h"
+#include "vouchers/PenztarBizNyomtat.h"
 #include "vouchers/VoucherRules.h"
 #include "vouchers/VoucherStore.h"
-#include "dbaware/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -751,9 +751,10 @@ void TFrmBeKiParent::wireItems()
         if (title.isEmpty()) refuse(QStringLiteral("Nem adott meg jogcímet!"), CmbJogcim);
         // Text the database's code page cannot hold is named before anything is written,
         // with the keyboard on the field that holds it (a new title is not added either).
-        const std::pair<const char*, QWidget*> texts[] = {
-            {"JOGCIM_NEV", CmbJogcim}, {"SZAMLASZAM", EdtSzamlaszam}, {"JOGCIIM_FOKONYV", EdtFokonyviSzam},
-            {"KTGHELY", EdtKtgHely}};
+        const std::pair<const char*, QWidget*> texts[] = {{"JOGCIM_NEV", CmbJogcim},
+                                                          {"SZAMLASZAM", EdtSzamlaszam},
+                                                          {"JOGCIIM_FOKONYV", EdtFokonyviSzam},
+                                                          {"KTGHELY", EdtKtgHely}};
         for (const auto& [field, widget] : texts)
             if (const auto bad = common::toWin1250(ds.text(field)).badCharacter)
                 refuse(common::win1250ErrorText(*bad), widget);

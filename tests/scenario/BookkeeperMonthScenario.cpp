@@ -17,7 +17,9 @@
 #include "vouchers/BeKiParent.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -394,6 +396,60 @@ private slots:
         p.key(Qt::Key_F4, Qt::ControlModifier);
         SCENARIO_CHECK(p);
         QVERIFY(p.books().notices().isEmpty());
+    }
+
+    // A backup, a voucher recorded after it, the restore of the backup and the restart the
+    // program asks for: the books are the backup's, the pad numbers on from there, and the
+    // replaced database is kept beside it. All by keys and the real file dialogs.
+    void restoreAndRestart()
+    {
+        Program p;
+        Cashier c{p};
+        c.open(true);
+        c.record("", year() + ".03.02", {{"Árbev", "SZ-1", "10000"}});
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        SCENARIO_CHECK(p);
+
+        // "Adatbázis" (Alt+D), first item: the backup.
+        const QString backup = p.folder() + "/mentes.gbk";
+        p.answerFileDialog(backup);
+        p.key(Qt::Key_D, Qt::AltModifier);
+        p.key(Qt::Key_Return);
+        QTRY_VERIFY(QFileInfo(backup).size() > 0);
+        QVERIFY(!p.windowPending());
+        SCENARIO_CHECK(p);
+
+        c.open(true);
+        c.record("", QString(), {{"Árbev", "SZ-2", "20000"}});
+        QCOMPARE(c.w->EdtBizonylatszam->text(), num(2));
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+
+        // The restore: asked (default "Nem", so Tab and Enter), the file chosen, then told
+        // to start again; the program ends.
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
+        p.answerFileDialog(backup);
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_D, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Return});
+        QTRY_VERIFY(!p.boxes().pending());
+        QCOMPARE(p.boxes().texts("message").last(), QString("Visszaállítás kész a programot újra kell indítani!"));
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where ELO = 1"), 1);
+        QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 1);
+        QStringList kept = QDir(QFileInfo(p.database().path()).absolutePath())
+                               .entryList({QFileInfo(p.database().path()).completeBaseName() + "-*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+
+        // Started again: the next voucher takes the number after the backup's last.
+        p.restart();
+        SCENARIO_CHECK(p);
+        Cashier again{p};
+        again.open(true);
+        again.record("", QString(), {{"Posta", "SZ-3", "300"}});
+        QCOMPARE(again.w->EdtBizonylatszam->text(), num(2));
+        SCENARIO_CHECK(p);
+        QCOMPARE(p.text("select list(SZAMLASZAM, ',') from (select SZAMLASZAM from BIZONYLAT_TETEL "
+                        "where ELO = 1 order by ID)"),
+                 QString("SZ-1,SZ-3"));
     }
 };
 

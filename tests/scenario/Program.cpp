@@ -86,7 +86,20 @@ Program::Program() : db_(std::make_unique<testsupport::TempDatabase>(testsupport
     QFile ini(folder_.filePath(QStringLiteral("data.ini")));
     if (ini.open(QIODevice::WriteOnly)) ini.write(db_->path().toUtf8() + '\n');
     ini.close();
+    start();
+}
 
+void Program::restart()
+{
+    delete main_;
+    main_ = nullptr;
+    dm_.reset();
+    settle(20);
+    start();
+}
+
+void Program::start()
+{
     main_ = new TFrmMain;
     registerWindows(*main_);
     dm_ = std::make_unique<TDM>(folder_.path(), main_);

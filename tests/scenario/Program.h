@@ -68,6 +68,10 @@ public:
     Program();
     ~Program();
 
+    // The program ended (as after a restore) and started again on the same folder, the
+    // demo user logging in again by keys.
+    void restart();
+
     testsupport::TempDatabase& database() { return *db_; }
     TFrmMain& mainWindow() { return *main_; }
     KeyedBoxes& boxes() { return boxes_; }
@@ -103,6 +107,8 @@ public:
     QString text(const QString& sql) const;
 
 private:
+    void start();
+
     std::unique_ptr<testsupport::TempDatabase> db_;
     QTemporaryDir folder_;
     KeyedBoxes boxes_;
