@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
+#include <utility>
 
 using namespace db;
 using testsupport::TempDatabase;
@@ -145,4 +147,58 @@ TEST_F(ItemsUnit, ClosingBetweenCheckAndWritesLeavesNothing)
         EXPECT_EQ(e.message(), vouchers::kClosedText);
     }
     EXPECT_EQ(seen("select count(*) from BIZONYLAT_TETEL"), "0");
+}
+
+// A new voucher takes its pad's next serial and is inserted in one unit: an insert that
+// fails after the serial was taken takes the serial back with it, so the next voucher of
+// the pad gets that same number and the numbering has no gap.
+TEST(HeaderUnit, FailedInsertAfterTheSerialWasTakenLeavesNoGap)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    testsupport::exec(f.path(), {"update BIZONYLAT_TOMB set UTOTAG = '2026', SORSZAM = 4 where ID = 1;",
+                                 // Refuses the insert of a header stamped by user 999.
+                                 "SET TERM ^ ;", "create trigger T_PROBA for BIZONYLAT before insert as",
+                                 "begin if (new.UJUZER = 999) then new.ID = 1 / 0; end^", "SET TERM ; ^"});
+    Attachment att(f.options());
+    Transaction trn(att);
+    DataSet header(att, trn);
+    vouchers::configureHeader(header);
+    header.afterPost = [](DataSet& ds) { vouchers::saveHeader(ds); };
+    header.setParam("TOMB", qint64(1));
+    header.open();
+
+    header.append();
+    for (const auto& [field, value] :
+         std::initializer_list<std::pair<const char*, Value>>{{"ID_BIZONYLAT_TOMB", qint64(1)},
+                                                              {"LEZART", qint64(0)},
+                                                              {"ELO", qint64(1)},
+                                                              {"BIZONYLAT_IRANYA", qint64(1)},
+                                                              {"BRUTTO", common::Money()},
+                                                              {"PENZTAROS_ID", qint64(1)},
+                                                              {"DATUM", QDateTime(QDate(2026, 10, 1), QTime(0, 0))},
+                                                              {"UDATUM", common::now()},
+                                                              {"UJUZER", qint64(999)},
+                                                              {"CEG_ID", qint64(1)}})
+        header.setValue(QString::fromLatin1(field), value);
+    EXPECT_THROW(header.post(), Error);
+
+    auto seen = [&](const QString& sql) {
+        Attachment other(f.options());
+        Transaction t(other);
+        Query q(other, t, {sql});
+        q.open();
+        return q.eof() ? QString() : displayText(q.valueAt(0));
+    };
+    EXPECT_EQ(seen("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), "4");
+    EXPECT_EQ(seen("select count(*) from BIZONYLAT"), "0");
+    EXPECT_TRUE(header.updatesPending());
+    EXPECT_TRUE(isNull(header.value("BIZSZAM")));
+
+    // The same voucher, stamped by a real user, takes serial 5.
+    header.edit();
+    header.setValue("UJUZER", qint64(1));
+    header.post();
+    EXPECT_FALSE(header.updatesPending());
+    EXPECT_EQ(seen("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), "5");
+    EXPECT_EQ(seen("select BIZSZAM from BIZONYLAT"), "5");
 }
