@@ -3,6 +3,7 @@
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
+#include "db/Work.h"
 
 #include <algorithm>
 
@@ -368,7 +369,7 @@ void DataSet::post()
     row.seq = ++changeSeq_;
     if (!cached_) {
         try {
-            writeRow(row, row.change);
+            writeRow(row, row.change, transaction_);
         } catch (...) {
             row.values = before;
             row.change = before_change;
@@ -422,7 +423,7 @@ void DataSet::remove()
     run(beforeDelete);
     std::shared_ptr<Row> row = rows_[static_cast<size_t>(current_)];
     if (!cached_) {
-        writeRow(*row, Change::Deleted);
+        writeRow(*row, Change::Deleted, transaction_);
     } else if (row->change != Change::Inserted) {
         // A row inserted and deleted before it was written never reaches the database.
         row->change = Change::Deleted;
@@ -448,7 +449,7 @@ bool DataSet::updatesPending() const
                        [](const auto& r) { return r->change != Change::None; });
 }
 
-void DataSet::writeRow(Row& row, Change kind)
+void DataSet::writeRow(Row& row, Change kind, Transaction& tr)
 {
     const QStringList& sql = kind == Change::Inserted   ? updateSql_.insertSql
                              : kind == Change::Modified ? updateSql_.modifySql
@@ -466,7 +467,7 @@ void DataSet::writeRow(Row& row, Change kind)
             }
         }
     };
-    Query q(attachment_, transaction_, sql);
+    Query q(attachment_, tr, sql);
     bind(q);
     q.execute();
     const qint64 changed = q.rowsAffected();
@@ -474,7 +475,7 @@ void DataSet::writeRow(Row& row, Change kind)
     if (kind == Change::Modified && changed == 0 && !updateSql_.modifyMissText.isEmpty())
         throw Error(updateSql_.modifyMissText);
     if (kind != Change::Deleted && !updateSql_.refreshSql.isEmpty()) {
-        Query r(attachment_, transaction_, updateSql_.refreshSql);
+        Query r(attachment_, tr, updateSql_.refreshSql);
         bind(r);
         r.open();
         if (!r.eof()) {
@@ -495,16 +496,28 @@ DataSet::RowChange DataSet::currentChange() const
 
 void DataSet::applyUpdates(bool markWritten)
 {
+    writePending(transaction_);
+    if (!markWritten) return;
+    commitUpdates();
+    emit dataChanged(-1);
+}
+
+void DataSet::applyUpdates(Work& work)
+{
+    if (&work.attachment() != &attachment_)
+        throw Error(QStringLiteral("A mentés más adatbázis-kapcsolaton futna, mint az adatok."));
+    writePending(work.transaction());
+}
+
+void DataSet::writePending(Transaction& tr)
+{
     if (isEditing()) post();
     std::vector<Row*> pending;
     for (auto& r : rows_)
         if (r->change != Change::None) pending.push_back(r.get());
     for (auto& r : deleted_) pending.push_back(r.get());
     std::sort(pending.begin(), pending.end(), [](Row* a, Row* b) { return a->seq < b->seq; });
-    for (Row* r : pending) writeRow(*r, r->change);
-    if (!markWritten) return;
-    commitUpdates();
-    emit dataChanged(-1);
+    for (Row* r : pending) writeRow(*r, r->change, tr);
 }
 
 void DataSet::commitUpdates()

@@ -10,6 +10,8 @@
 
 namespace db {
 
+class Work;
+
 // The statements that write a data set's cached changes back. Parameters name the
 // row's fields (":NEV") or their values as loaded ("OLD_ID").
 struct UpdateSql {
@@ -135,6 +137,10 @@ public:
     // markWritten false the changes stay pending until commitUpdates(), for a caller
     // that commits the transaction itself and must be able to roll back and retry.
     void applyUpdates(bool markWritten = true);
+    // Writes the cached changes in order inside `work` (on the data set's own
+    // connection) rather than in the data set's transaction; they stay pending until
+    // commitUpdates(), which the caller runs once work.commit() has succeeded.
+    void applyUpdates(Work& work);
     // Forgets the cached changes as written (after applyUpdates()).
     void commitUpdates();
     // Drops the cached changes and restores the rows as loaded.
@@ -161,7 +167,8 @@ private:
     void setState(State s);
     void startRow(bool atEnd);
     void run(const Hook& hook);
-    void writeRow(Row& row, Change kind);
+    void writeRow(Row& row, Change kind, Transaction& tr);
+    void writePending(Transaction& tr);
     void scrolled(int newRow);
     void checkBrowse();
 

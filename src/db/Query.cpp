@@ -3,6 +3,7 @@
 #include "db/Attachment.h"
 #include "db/FbClient.h"
 #include "db/Transaction.h"
+#include "db/Work.h"
 
 #include <cmath>
 #include <cstring>
@@ -106,6 +107,8 @@ Query::Query(Attachment& attachment, Transaction& transaction, QStringList sql)
     : attachment_(attachment), transaction_(transaction), sql_(std::move(sql))
 {
 }
+
+Query::Query(Work& work, QStringList sql) : Query(work.attachment(), work.transaction(), std::move(sql)) {}
 
 Query::~Query()
 {

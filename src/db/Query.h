@@ -12,6 +12,7 @@ namespace db {
 
 class Attachment;
 class Transaction;
+class Work;
 
 struct FieldInfo {
     QString name;      // the column's alias as the select names it (upper case unless quoted)
@@ -36,10 +37,12 @@ struct FieldInfo {
 // always bound, never spliced into the text. A select is opened with open(), which
 // positions on the first row; execute() runs anything else (and fetches the single row
 // of a select or an EXECUTE PROCEDURE with results). Closing the last open query of an
-// auto-committing transaction commits it.
+// auto-committing transaction commits it; a query inside a Work never commits.
 class Query {
 public:
     Query(Attachment& attachment, Transaction& transaction, QStringList sql = {});
+    // A query inside a unit of work: closing it never commits (see Work).
+    explicit Query(Work& work, QStringList sql = {});
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;

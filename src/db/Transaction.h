@@ -15,9 +15,11 @@ class Attachment;
 // Profiles: ClientDefault is the client's own default (concurrency, wait), used by the
 // data module's TrnIbDatabase; ReadCommitted is "read_committed, rec_version, nowait",
 // the rule for every window's own transactions. With autoCommitOnLastClose, the
-// transaction commits when the last query that used it closes. Destroying an active
-// transaction rolls it back: an object abandoned on an error path must not make half a
-// change durable. Closing the connection instead commits (see Attachment::close()).
+// transaction commits when the last query that used it closes: the windows' browsing
+// profile, meant for reading. Writes go through a Work (db/Work.h), which never commits
+// that way. Destroying an active transaction rolls it back: an object abandoned on an
+// error path must not make half a change durable. Closing the connection instead commits
+// (see Attachment::close()).
 class Transaction {
 public:
     enum class Profile { ClientDefault, ReadCommitted, Snapshot };

@@ -5,11 +5,14 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/Work.h"
 #include "vouchers/VoucherRules.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include <utility>
 
 namespace vouchers {
 
@@ -23,59 +26,53 @@ const QString kBusyText = QStringLiteral(
     "Egy másik munkaállomás éppen ebbe a bizonylattömbbe rögzít. A bizonylat nem lett "
     "elmentve, kérem próbálja újra!");
 
-// Refuses a voucher that is closed or no longer live, reading inside `tr`.
-void checkOpen(db::Attachment& att, db::Transaction& tr, const db::Value& id)
+// Refuses a voucher that is closed or no longer live, reading inside `work`.
+void checkOpen(db::Work& work, const db::Value& id)
 {
-    db::Query q(att, tr, {"select LEZART, ELO from BIZONYLAT where ID = :ID"});
+    db::Query q(work, {"select LEZART, ELO from BIZONYLAT where ID = :ID"});
     q.setParam("ID", id);
     q.open();
     if (q.eof() || q.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
     if (q.asInt("LEZART").value_or(0) == 1) throw db::Error(kClosedText);
 }
 
-// Refuses a header dated on or before its company's closing day, reading inside `tr`.
+// Refuses a header dated on or before its company's closing day, reading inside `work`.
 // The company is the one the header was stamped with; a header without one belongs to
 // its pad's company.
-void checkNotInClosedPeriod(db::DataSet& h, db::Transaction& tr)
+void checkNotInClosedPeriod(db::DataSet& h, db::Work& work)
 {
     const auto datum = h.asDateTime("DATUM");
     if (!datum) return;
     std::optional<qint64> ceg = h.asInt("CEG_ID");
     if (!ceg) {
-        db::Query q(h.attachment(), tr, {"select CEG_ID from BIZONYLAT_TOMB where ID = :ID"});
+        db::Query q(work, {"select CEG_ID from BIZONYLAT_TOMB where ID = :ID"});
         q.setParam("ID", h.value("ID_BIZONYLAT_TOMB"));
         q.open();
         if (!q.eof()) ceg = q.asInt("CEG_ID");
     }
     if (!ceg) return;
-    if (auto closed = companyClosedThrough(h.attachment(), tr, *ceg); closed && datum->date() <= *closed)
+    if (auto closed = companyClosedThrough(work.attachment(), work.transaction(), *ceg);
+        closed && datum->date() <= *closed)
         throw db::Error(closedPeriodText(*closed));
-}
-
-void rollbackQuietly(db::Transaction& tr)
-{
-    try {
-        tr.rollback();
-    } catch (const db::Error&) {
-    }
 }
 }  // namespace
 
-// Runs `work` in `tr`, committing at the end; a lock held by another workstation is
-// retried with a short random back-off for about two seconds. Every failure rolls back.
-template <class Work>
-auto withLockRetry(db::Transaction& tr, Work work) -> decltype(work())
+// Runs `body` in a unit of work of its own, committing at the end; a lock held by another
+// workstation is retried, each time in a fresh unit, with a short random back-off for
+// about two seconds. Every failure rolls the unit back.
+template <class Body>
+auto withLockRetry(db::Attachment& att, Body body) -> decltype(body(std::declval<db::Work&>()))
 {
     QElapsedTimer waited;
     waited.start();
     int pause = 10;
     for (;;) {
         try {
-            auto result = work();
-            tr.commit();
+            db::Work work(att);
+            auto result = body(work);
+            work.commit();
             return result;
         } catch (const db::Error& e) {
-            rollbackQuietly(tr);
             if (!e.isLockConflict()) throw;
             if (waited.elapsed() > 2000) throw db::Error(kBusyText, e.gdsCodes());
             QThread::msleep(static_cast<unsigned long>(pause + QRandomGenerator::global()->bounded(pause)));
@@ -131,19 +128,14 @@ void saveHeader(db::DataSet& h)
 {
     if (!h.updatesPending()) return;
     db::Attachment& att = h.attachment();
-    db::Transaction& tr = h.transaction();
     const db::Value id = h.value("ID");
 
     if (h.currentChange() != db::DataSet::RowChange::Inserted || !db::isNull(h.value("BIZSZAM"))) {
-        try {
-            if (h.currentChange() == db::DataSet::RowChange::Modified) checkOpen(att, tr, id);
-            checkNotInClosedPeriod(h, tr);
-            h.applyUpdates(false);
-            tr.commitRetaining();
-        } catch (...) {
-            rollbackQuietly(tr);
-            throw;
-        }
+        db::Work work(att);
+        if (h.currentChange() == db::DataSet::RowChange::Modified) checkOpen(work, id);
+        checkNotInClosedPeriod(h, work);
+        h.applyUpdates(work);
+        work.commit();
         h.commitUpdates();
         return;
     }
@@ -153,8 +145,11 @@ void saveHeader(db::DataSet& h)
     int pause = 10;
     for (;;) {
         try {
-            checkNotInClosedPeriod(h, tr);
-            db::Query take(att, tr,
+            // Everything of one attempt, the counter included, lives in this unit: a
+            // failed attempt leaves the counter as it was, so numbers stay gapless.
+            db::Work work(att);
+            checkNotInClosedPeriod(h, work);
+            db::Query take(work,
                            {"update BIZONYLAT_TOMB set SORSZAM = coalesce(SORSZAM, 0) + 1, UTOLSOKIADAS = :MOST",
                             "where ID = :ID", "returning SORSZAM, ELOTAG, UTOTAG"});
             take.setParam("MOST", common::now());
@@ -167,12 +162,11 @@ void saveHeader(db::DataSet& h)
             take.close();
             h.setFieldDirect("BIZSZAM", *serial);
             h.setFieldDirect("BIZONYLATSZAM", number);
-            h.applyUpdates(false);
-            tr.commitRetaining();
+            h.applyUpdates(work);
+            work.commit();
             h.commitUpdates();
             return;
         } catch (const db::Error& e) {
-            rollbackQuietly(tr);
             h.setFieldDirect("BIZSZAM", db::Value{});
             h.setFieldDirect("BIZONYLATSZAM", db::Value{});
             if (!e.isLockConflict()) throw;
@@ -186,13 +180,15 @@ void saveHeader(db::DataSet& h)
 
 common::Money saveItems(db::DataSet& items, const db::Value& voucherId)
 {
-    db::Attachment& att = items.attachment();
-    db::Transaction& tr = items.transaction();
+    // The check, the lines and the total in one unit: nothing of it is durable before
+    // commit(), and a voucher closed after the check is caught by the total's own
+    // LEZART = 0, which then takes the lines back with it.
+    db::Work work(items.attachment());
     common::Money total;
-    try {
-        checkOpen(att, tr, voucherId);
-        items.applyUpdates(false);
-        db::Query sum(att, tr,
+    {
+        checkOpen(work, voucherId);
+        items.applyUpdates(work);
+        db::Query sum(work,
                       {"update BIZONYLAT set BRUTTO =",
                        "  (select coalesce(sum(t.BRUTTO), 0) from BIZONYLAT_TETEL t",
                        "   where t.ELO = 1 and t.BIZONYLAT_ID = :ID)",
@@ -202,11 +198,8 @@ common::Money saveItems(db::DataSet& items, const db::Value& voucherId)
         if (sum.isNull("BRUTTO")) throw db::Error(kClosedText);
         total = *sum.asMoney("BRUTTO");
         sum.close();
-        tr.commitRetaining();
-    } catch (...) {
-        rollbackQuietly(tr);
-        throw;
     }
+    work.commit();
     items.commitUpdates();
     return total;
 }
@@ -255,12 +248,11 @@ common::Money balanceThroughDay(db::Attachment& att, const QDate& day, const db:
 
 Deletion deleteVoucher(db::Attachment& att, const db::Value& voucherId)
 {
-    db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
-    return withLockRetry(tr, [&] {
+    return withLockRetry(att, [&](db::Work& work) {
         Deletion d;
         db::Value padId;
         {
-            db::Query v(att, tr, {"select BIZONYLATSZAM, DATUM, LEZART, ELO, ID_BIZONYLAT_TOMB from BIZONYLAT",
+            db::Query v(work, {"select BIZONYLATSZAM, DATUM, LEZART, ELO, ID_BIZONYLAT_TOMB from BIZONYLAT",
                                   "where ID = :ID"});
             v.setParam("ID", voucherId);
             v.open();
@@ -275,13 +267,13 @@ Deletion deleteVoucher(db::Attachment& att, const db::Value& voucherId)
         // voucher numbered in between would keep its number while the counter fell
         // under it, and the next voucher would take that number again.
         {
-            db::Query lower(att, tr, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM - 1, UTOLSOKIADAS = :MOST",
+            db::Query lower(work, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM - 1, UTOLSOKIADAS = :MOST",
                                       "where ID = :ID"});
             lower.setParam("MOST", common::now());
             lower.setParam("ID", padId);
             lower.execute();
         }
-        db::Query p(att, tr, {"select * from PROC_DEC_NR(:BID)", "order by datum, oldnr"});
+        db::Query p(work, {"select * from PROC_DEC_NR(:BID)", "order by datum, oldnr"});
         p.setParam("BID", voucherId);
         p.open();
         for (; !p.eof(); p.next())
@@ -290,7 +282,7 @@ Deletion deleteVoucher(db::Attachment& att, const db::Value& voucherId)
         p.close();
         // The lines leave the live set with their voucher, so no list or export that reads
         // live lines can count them again.
-        db::Query lines(att, tr, {"update BIZONYLAT_TETEL set ELO = 0 where BIZONYLAT_ID = :ID and ELO = 1"});
+        db::Query lines(work, {"update BIZONYLAT_TETEL set ELO = 0 where BIZONYLAT_ID = :ID and ELO = 1"});
         lines.setParam("ID", voucherId);
         lines.execute();
         return d;
