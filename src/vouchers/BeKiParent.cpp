@@ -387,6 +387,12 @@ void TFrmBeKiParent::BtnBizTombValasztClick()
     Panel2->setEnabled(true);
     setWindowTitle(directionCaption() + QStringLiteral(" Pénztár: ") + QryPenztar.text("NEV") +
                    QStringLiteral(", Bizonylattömb: ") + QryBizonylatTomb.text("NEV"));
+    // A save cut off between its header and first line leaves a numbered voucher with
+    // nothing on it: told when its pad is opened, so it is completed or deleted.
+    Guard::guarded([this] {
+        const QStringList empty = vouchers::emptyNumberedVouchers(DM->IBDatabase(), QryBizonylatTomb.value("ID"));
+        if (!empty.isEmpty()) ShowWarning(vouchers::emptyVouchersText(empty));
+    });
     Guard::guarded([this] { QryBizonylat.append(); });
     CmbPartner->setFocus();
 }

@@ -204,6 +204,29 @@ common::Money saveItems(db::DataSet& items, const db::Value& voucherId)
     return total;
 }
 
+QStringList emptyNumberedVouchers(db::Attachment& att, const db::Value& padId)
+{
+    db::Transaction tr(att);
+    db::Query q(att, tr,
+                {"select b.BIZONYLATSZAM from BIZONYLAT b", "where b.ID_BIZONYLAT_TOMB = :PAD and b.ELO = 1",
+                 "and b.BIZSZAM is not null and coalesce(b.BRUTTO, 0) = 0",
+                 "and not exists (select 1 from BIZONYLAT_TETEL t where t.BIZONYLAT_ID = b.ID and t.ELO = 1)",
+                 "order by b.BIZSZAM"});
+    q.setParam("PAD", padId);
+    QStringList numbers;
+    for (q.open(); !q.eof(); q.next()) numbers << q.asString("BIZONYLATSZAM").value_or(QString()).trimmed();
+    return numbers;
+}
+
+QString emptyVouchersText(const QStringList& numbers)
+{
+    // A long list is cut: the first few tell the cashier where to look.
+    QStringList shown = numbers.mid(0, 10);
+    if (numbers.size() > shown.size()) shown << QStringLiteral("… (összesen %1)").arg(numbers.size());
+    return QStringLiteral("A tömbben tétel nélküli, 0 összegű bizonylat van: %1. Egészítse ki vagy törölje!")
+        .arg(shown.join(QStringLiteral(", ")));
+}
+
 VoucherState voucherState(db::Attachment& att, const db::Value& voucherId)
 {
     db::Transaction tr(att);

@@ -5,6 +5,7 @@
 #include "db/Error.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -52,6 +53,13 @@ bool isClosedInDatabase(db::Attachment& attachment, const db::Value& voucherId);
 std::optional<QDate> companyClosedThrough(db::Attachment& attachment, db::Transaction& tr, qint64 cegId);
 // "A könyvek <date>-ig le vannak zárva, erre a napra vagy korábbra nem rögzíthet bizonylatot!"
 QString closedPeriodText(const QDate& closedThrough);
+
+// The numbers of the pad's live vouchers that got a number but have no live line and a
+// zero total: a save interrupted between the header and its first line leaves one. The
+// number stays issued; the cashier completes or deletes the voucher.
+QStringList emptyNumberedVouchers(db::Attachment& attachment, const db::Value& padId);
+// "A tömbben tétel nélküli, 0 összegű bizonylat van: …. Egészítse ki vagy törölje!"
+QString emptyVouchersText(const QStringList& numbers);
 
 
 // The balance of the pad's cash desk at the end of the given day: the day's own vouchers

@@ -396,6 +396,22 @@ private slots:
         p.key(Qt::Key_F4, Qt::ControlModifier);
         SCENARIO_CHECK(p);
         QVERIFY(p.books().notices().isEmpty());
+
+        // A save cut off after the header (a power cut) leaves K/2 numbered with nothing on
+        // it: the expense window names it when its pad is opened, and so does the check.
+        testsupport::exec(p.database().path(),
+                          {"update BIZONYLAT_TETEL set ELO = 0 where SZAMLASZAM = 'K-2';",
+                           "update BIZONYLAT set BRUTTO = 0 where ID_BIZONYLAT_TOMB = 2 and BIZSZAM = 2;"});
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Return});
+        w = voucherWindow(p);
+        QVERIFY(w);
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_Return);  // "Tovább"
+        QCOMPARE(p.boxes().texts("warning").last(),
+                 "A tömbben tétel nélküli, 0 összegű bizonylat van: " + num(2, false) + ". Egészítse ki vagy törölje!");
+        QVERIFY2((Cashier{p, w}.focusOn(w->CmbPartner)), qPrintable(focusName()));
+        QVERIFY(p.books().notices().join(u'|').contains(num(2, false)));
     }
 
     // A backup, a voucher recorded after it, the restore of the backup and the restart the
