@@ -85,6 +85,9 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
     GrdLista->setFocusPolicy(Qt::StrongFocus);
     GrdLista->setProperty(dbaware::kKeepsEnter, true);
     GrdLista->installEventFilter(this);
+    // After "Szűkítés" the next Tab lands on what it found.
+    setTabOrder(BtnKeres, GrdLista);
+    setTabOrder(GrdLista, BtnMegnyit);
     connect(GrdLista, &dbaware::DbGrid::titleButtonClick, this,
             [this](const QString& f) { GrdListaTitleButtonClick(f); });
 

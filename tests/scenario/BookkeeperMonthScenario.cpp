@@ -328,7 +328,9 @@ private slots:
             p.typeOver(year() + to);
             runSearch();
             const int row = int(listed(search->QryLekerdez).indexOf(number));
-            if (row < 0 || !p.tabTo(search->GrdLista)) return nullptr;
+            // One Tab from "Szűkítés" reaches what it found.
+            p.key(Qt::Key_Tab);
+            if (row < 0 || Program::keyTarget() != search->GrdLista) return nullptr;
             p.key(Qt::Key_Home, Qt::ControlModifier);
             for (int i = 0; i < row; ++i) p.key(Qt::Key_Down);
             p.key(Qt::Key_Return);  // opens the row
