@@ -16,6 +16,7 @@
 //   desk's balance is compared before and after.
 // Never run by the tests: a million vouchers take minutes to write.
 
+#include "BenchSupport.h"
 #include "common/Money.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
@@ -34,25 +35,11 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr qint64 vouchers = 1000000;
 constexpr qint64 chunk = 50000;
 constexpr int days = 3653;
-
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-void out(const QString& s)
-{
-    std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-void execute(db::Attachment& att, const QStringList& statements)
-{
-    db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
-    for (const QString& s : statements) att.executeImmediate(tr, s);
-    tr.commit();
-}
 
 void fill(db::Attachment& att)
 {

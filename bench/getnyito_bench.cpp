@@ -12,6 +12,7 @@
 // speed of the straightforward body. The exit code only says whether the measurement
 // itself went right: 0 whatever the ratio, 1 on an error or when the two bodies disagree.
 
+#include "BenchSupport.h"
 #include "common/Messages.h"
 #include "db/Attachment.h"
 #include "db/DBSzerk.h"
@@ -37,6 +38,8 @@
 
 namespace {
 
+using namespace bench;
+
 const QString defaultDatabase = QStringLiteral("/tmp/tamorin-bench/getnyito.gdb");
 
 // The history: ten whole years from 2015-01-01 (three of them leap years), a million
@@ -49,19 +52,6 @@ const QDate historyStart(2015, 1, 1);
 constexpr int plainRuns = 7;
 constexpr int fastRuns = 51;
 constexpr double goal = 20.0;
-
-using Clock = std::chrono::steady_clock;
-
-void out(const QString& s)
-{
-    std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // The upgrade reports through the message sink and goes on; for the benchmark any such
 // message means the database is not what we are about to measure.
@@ -92,12 +82,6 @@ void runUpgrade(db::Database& database)
     database.trnIbDatabase().commit();
 }
 
-void execute(db::Attachment& att, const QStringList& statements)
-{
-    db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
-    for (const QString& s : statements) att.executeImmediate(tr, s);
-    tr.commit();
-}
 
 db::Value scalar(db::Attachment& att, const QString& sql)
 {

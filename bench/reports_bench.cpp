@@ -11,6 +11,7 @@
 // A missing database is created and filled (the filling is not timed); an existing one
 // is reused. Prints the times; exit code 1 only when the measurement itself failed.
 
+#include "BenchSupport.h"
 #include "common/Money.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
@@ -34,25 +35,11 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr qint64 ledgerVouchers = 250000;  // four lines each
 constexpr qint64 reportVouchers = 10000;
 constexpr qint64 chunk = 25000;
-
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-void out(const QString& s)
-{
-    std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-void execute(db::Attachment& att, const QStringList& statements)
-{
-    db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
-    for (const QString& s : statements) att.executeImmediate(tr, s);
-    tr.commit();
-}
 
 // Desk 2 with an income and an expense pad holds the ledger history (pads 3, 4); desk 3
 // with pads 5, 6 holds the cash report's vouchers. The demo data gives desk 1, the

@@ -12,7 +12,7 @@ namespace {
 
 QString xdgFolder(const char* variable, const char* homeRelative)
 {
-    // The base directory specification: an unset, empty or relative value is ignored.
+    // As the desktop convention has it: an unset, empty or relative value is ignored.
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
     return QDir::cleanPath(QDir::homePath() + u'/' + QLatin1String(homeRelative));

@@ -8,6 +8,8 @@
 // The delays come from a seeded generator; the seed is printed, and TAMORIN_KILL_SEED=<seed>
 // runs the same delays again.
 
+#include "ServerFixture.h"
+
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -36,25 +38,8 @@ constexpr int kPad = 1;
 // and every step inside one.
 constexpr int kMaxDelayMs = 400;
 
-class WorkstationKill : public ::testing::Test {
+class WorkstationKill : public testsupport::ServerDatabaseTest {
 protected:
-    db::Attachment::Options options;
-    QString file;
-
-    void SetUp() override
-    {
-        const QString host = qEnvironmentVariable("TAMORIN_TEST_SERVER");
-        const QString dir = qEnvironmentVariable("TAMORIN_TEST_SERVER_DIR");
-        if (host.isEmpty() || dir.isEmpty()) GTEST_SKIP() << "no Firebird server configured";
-        file = dir + QStringLiteral("/k-%1.gdb").arg(QUuid::createUuid().toString(QUuid::Id128));
-        options.database = host + u':' + file;
-        db::createDatabase(options, true);
-    }
-    void TearDown() override
-    {
-        if (!file.isEmpty()) QFile::remove(file);
-    }
-
     static unsigned seed()
     {
         bool ok = false;

@@ -3,6 +3,7 @@
 // Every voucher must get its pad's next serial: none twice, no gap, and the pad's
 // counter equal to the highest serial issued.
 
+#include "ServerFixture.h"
 #include "TestDb.h"
 
 #include "db/Error.h"
@@ -21,25 +22,8 @@
 
 namespace {
 
-class Workstations : public ::testing::Test {
+class Workstations : public testsupport::ServerDatabaseTest {
 protected:
-    db::Attachment::Options options;
-    QString file;
-
-    void SetUp() override
-    {
-        const QString host = qEnvironmentVariable("TAMORIN_TEST_SERVER");
-        const QString dir = qEnvironmentVariable("TAMORIN_TEST_SERVER_DIR");
-        if (host.isEmpty() || dir.isEmpty()) GTEST_SKIP() << "no Firebird server configured";
-        file = dir + QStringLiteral("/w-%1.gdb").arg(QUuid::createUuid().toString(QUuid::Id128));
-        options.database = host + u':' + file;
-        db::createDatabase(options, true);
-    }
-    void TearDown() override
-    {
-        if (!file.isEmpty()) QFile::remove(file);
-    }
-
     // Starts one process per pad entry, each recording `count` vouchers, and waits.
     void run(const std::vector<int>& pads, int count)
     {
@@ -68,8 +52,7 @@ protected:
         db::Query q(a, t,
                     {"select count(*), count(distinct BIZSZAM), min(BIZSZAM), max(BIZSZAM),",
                      "  (select SORSZAM from BIZONYLAT_TOMB where ID = :P),",
-                     "  sum(case when BRUTTO = 100 then 1 else 0 end),",
-                     "  count(distinct BIZONYLATSZAM)",
+                     "  sum(case when BRUTTO = 100 then 1 else 0 end),", "  count(distinct BIZONYLATSZAM)",
                      "from BIZONYLAT where ID_BIZONYLAT_TOMB = :P"});
         q.setParam("P", qint64(pad));
         q.open();
