@@ -8,13 +8,6 @@
 
 #include <QPointer>
 
-namespace {
-// Around every box: a completion list or drop-down still open when the box appears
-// would keep the keyboard after it closes (Enter and Tab stop moving, letters land in
-// the list's field), so open popups are closed first; afterwards the keys go back to
-// the window the user was working in, on the field the refusing code chose.
-// The window a box answers to: the active one, or, right after a file dialog closed and
-// before the desktop has handed the keyboard back, the program's main window.
 QWidget* askingWindow()
 {
     if (QWidget* w = QApplication::activeWindow()) return w;
@@ -23,6 +16,11 @@ QWidget* askingWindow()
     return nullptr;
 }
 
+namespace {
+// Around every box: a completion list or drop-down still open when the box appears
+// would keep the keyboard after it closes (Enter and Tab stop moving, letters land in
+// the list's field), so open popups are closed first; afterwards the keys go back to
+// the window the user was working in, on the field the refusing code chose.
 class BoxScope {
 public:
     BoxScope() : window_(askingWindow())

@@ -2,6 +2,12 @@
 
 #include "common/Messages.h"
 
+class QWidget;
+
+// The window a box or a preview answers to: the active one, or, right after a dialog
+// closed and before the desktop has handed the keyboard back, the program's main window.
+QWidget* askingWindow();
+
 // The dialogs behind the message calls (ShowWarning, ShowInfo, AskYesNo, the plain
 // message box and the error box of common/Messages.h). main() installs it; tests keep a
 // recording sink instead.

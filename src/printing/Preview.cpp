@@ -1,5 +1,6 @@
 #include "printing/Preview.h"
 
+#include "app/Uzenetek.h"
 #include "common/Messages.h"
 #include "printing/XlsxExport.h"
 
@@ -346,12 +347,7 @@ void previewComposite(const std::vector<Report*>& parts, const QString& printerN
 {
     // The keys go back to the window the report was asked from once the preview closes
     // (without a window manager nothing else would give them back).
-    QPointer<QWidget> from = QApplication::activeWindow();
-    if (!from) {
-        // Asked right after a message box closed, before the main window was active again.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->inherits("QMainWindow") && top->isVisible()) from = top;
-    }
+    QPointer<QWidget> from = askingWindow();
     struct GiveBack {
         const QPointer<QWidget>& w;
         ~GiveBack()
