@@ -18,6 +18,8 @@ if [ "${1:-}" = "--test" ]; then
   PKGS+=(firebird3.0-server xvfb xauth poppler-utils unzip xdotool imagemagick)
   # The package check: the installed desktop entry, AppStream file and manual pages.
   PKGS+=(desktop-file-utils appstream man-db)
+  # The layout check: the checked-in .clang-format applied to every source.
+  PKGS+=(clang-format)
 fi
 
 missing=()

@@ -2,7 +2,9 @@
 
 #include "app/Belepes.h"
 #include "app/ElsoInditas.h"
-#include "app/Main.h"
+#include "app/Workspace.h"
+
+#include <QMainWindow>
 #include "common/Messages.h"
 #include "common/Seams.h"
 #include "common/Win1250.h"
@@ -17,7 +19,7 @@
 
 TDM* DM = nullptr;
 
-TDM::TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent)
+TDM::TDM(const QString& programFolder, TWorkspace* mainWindow, QObject* parent)
     : QObject(parent),
       folder_(programFolder),
       paths_(common::AppPaths::forProgramFolder(programFolder)),
@@ -117,7 +119,7 @@ void TDM::DataModuleCreate()
 
     const QString ceg = QryCeg.text("NEV");
     if (main_) {
-        main_->setWindowTitle(QStringLiteral("Tamorin program. Könyvelt cég: ") + ceg);
+        main_->frame()->setWindowTitle(QStringLiteral("Tamorin program. Könyvelt cég: ") + ceg);
         main_->setStatusTexts(QStringLiteral("Cég: ") + ceg,
                               QStringLiteral("Felhasználó: ") + QryUser.text("NEV"));
     }

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class TFrmMain;
+class TWorkspace;
 class TFrmBelepes;
 class TFrmElsoInditas;
 
@@ -20,7 +20,7 @@ class TDM final : public QObject {
 public:
     // programFolder: the executable's folder in the program, a temporary folder in tests;
     // data.ini and tamorin.conf are looked for there first (common::AppPaths).
-    TDM(const QString& programFolder, TFrmMain* mainWindow, QObject* parent = nullptr);
+    TDM(const QString& programFolder, TWorkspace* mainWindow, QObject* parent = nullptr);
     ~TDM() override;
 
     // Finds the database, runs the upgrade, opens the queries, shows the login and
@@ -65,7 +65,7 @@ public:
 private:
     QString folder_;
     common::AppPaths paths_;
-    TFrmMain* main_;
+    TWorkspace* main_;
     common::AppConfig config_;
     db::Database database_;
     bool terminated_ = false;

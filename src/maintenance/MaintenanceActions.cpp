@@ -2,7 +2,8 @@
 
 #include "app/DataModule.h"
 #include "app/Info.h"
-#include "app/Main.h"
+#include "app/Workspace.h"
+#include <QMainWindow>
 #include "common/AppConfig.h"
 #include "common/Messages.h"
 #include "maintenance/DatabaseMaintenance.h"
@@ -140,7 +141,7 @@ bool programIsPackaged()
     return common::AppPaths::forProgramFolder(QFileInfo(programFile()).absolutePath()).installed();
 }
 
-UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl)
+UpgDownload* startUpdateCheck(TWorkspace& main, const QString& baseUrl)
 {
     UpdateSource src;
     src.baseUrl = baseUrl;
@@ -155,14 +156,14 @@ UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl)
     // needs no key for that.
     if (src.baseUrl.isEmpty() || src.programName.isEmpty() || (src.publicKey.isEmpty() && !src.packageManaged))
         return nullptr;
-    return UpgDownload::start(&main, main.Frissit, &main.UpdateFile, std::move(src));
+    return UpgDownload::start(main.frame(), main.Frissit, &main.UpdateFile, std::move(src));
 }
 
 }  // namespace maintenance
 
-void Adatbzismentse1Click(TFrmMain& main)
+void Adatbzismentse1Click(TWorkspace& main)
 {
-    const QString file = maintenance::BackupDialog(&main);
+    const QString file = maintenance::BackupDialog(main.frame());
     if (file.isEmpty()) return;
     try {
         maintenance::commitIfActive(DM->database().trnIbDatabase());
@@ -171,16 +172,16 @@ void Adatbzismentse1Click(TFrmMain& main)
         ShowError(e.message());
     }
     // The progress window has gone: the keyboard back to the main window.
-    main.activateWindow();
+    main.frame()->activateWindow();
 }
 
-void Adatbzisvisszatlts1Click(TFrmMain& main)
+void Adatbzisvisszatlts1Click(TWorkspace& main)
 {
     if (!AskYesNo(QStringLiteral("Figyelem!!! Ha kéri az adatbázis visszaállítást"),
                   QStringLiteral("a mentéskori állapot lesz aktív. A "),
                   QStringLiteral("visszaállítás után a program újraindul. Folytassuk?"), false))
         return;
-    const QString file = maintenance::RestoreDialog(&main);
+    const QString file = maintenance::RestoreDialog(main.frame());
     if (file.isEmpty()) return;
 
     db::Attachment& connection = DM->IBDatabase();
@@ -238,13 +239,13 @@ void Adatbzisvisszatlts1Click(TFrmMain& main)
     main.ActKilepesExecute();
 }
 
-void Nvjegy1Click(TFrmMain& main)
+void Nvjegy1Click(TWorkspace& main)
 {
-    TAboutBox box(&main);
+    TAboutBox box(main.frame());
     box.exec();
 }
 
-void FrissitClick(TFrmMain& main)
+void FrissitClick(TWorkspace& main)
 {
     if (maintenance::programIsPackaged()) {
         const QString version = main.Frissit ? main.Frissit->data().toString() : QString();
@@ -285,7 +286,7 @@ void FrissitClick(TFrmMain& main)
     main.ActKilepesExecute();
 }
 
-void registerMaintenance(TFrmMain& main)
+void registerMaintenance(TWorkspace& main)
 {
     main.registerWindow(QStringLiteral("Adatbzismentse1"), [&main] { Adatbzismentse1Click(main); });
     main.registerWindow(QStringLiteral("Adatbzisvisszatlts1"), [&main] { Adatbzisvisszatlts1Click(main); });

@@ -6,7 +6,7 @@
 #include <functional>
 
 class QWidget;
-class TFrmMain;
+class TWorkspace;
 class UpgDownload;
 
 // The main window's maintenance items: "Adatbázis mentése", "Adatbázis visszatöltés",
@@ -14,18 +14,18 @@ class UpgDownload;
 
 // Hooks the four items into the main window and starts the update check when an update
 // address is configured (tamorin.conf beside the program).
-void registerMaintenance(TFrmMain& main);
+void registerMaintenance(TWorkspace& main);
 
-void Adatbzismentse1Click(TFrmMain& main);
-void Adatbzisvisszatlts1Click(TFrmMain& main);
-void Nvjegy1Click(TFrmMain& main);
-void FrissitClick(TFrmMain& main);
+void Adatbzismentse1Click(TWorkspace& main);
+void Adatbzisvisszatlts1Click(TWorkspace& main);
+void Nvjegy1Click(TWorkspace& main);
+void FrissitClick(TWorkspace& main);
 
 namespace maintenance {
 
 // The update check for the running program against the given base address; nullptr when
 // there is nothing to check (no address, no version block, no built-in key).
-UpgDownload* startUpdateCheck(TFrmMain& main, const QString& baseUrl);
+UpgDownload* startUpdateCheck(TWorkspace& main, const QString& baseUrl);
 
 // BackupDialog and RestoreDialog: the chosen file, empty when cancelled. Tests replace
 // them (an empty function restores the file dialog).

@@ -1,7 +1,7 @@
 #include "masterdata/Alap.h"
 
 #include "app/DataModule.h"
-#include "app/Main.h"
+#include "app/Workspace.h"
 #include "common/Messages.h"
 #include "db/Error.h"
 #include "dbaware/WindowPlacement.h"

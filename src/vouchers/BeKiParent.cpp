@@ -1,7 +1,7 @@
 #include "vouchers/BeKiParent.h"
 
 #include "app/DataModule.h"
-#include "app/Main.h"
+#include "app/Workspace.h"
 #include "common/HuFormat.h"
 #include "common/Messages.h"
 #include "common/Seams.h"

@@ -1,4 +1,4 @@
-#include "app/Sugo.h"
+#include "shell/Sugo.h"
 
 #include <QTextBrowser>
 #include <QUrl>

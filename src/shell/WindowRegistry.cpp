@@ -1,6 +1,6 @@
-#include "app/WindowRegistry.h"
+#include "shell/WindowRegistry.h"
 
-#include "app/Main.h"
+#include "shell/Main.h"
 #include "masterdata/Afa.h"
 #include "masterdata/BizonylatTomb.h"
 #include "masterdata/Jogcim.h"

@@ -1,6 +1,6 @@
-#include "app/Main.h"
+#include "shell/Main.h"
 
-#include "app/Sugo.h"
+#include "shell/Sugo.h"
 #include "dbaware/EnterAsTab.h"
 #include "dbaware/WindowPlacement.h"
 
@@ -18,10 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFrmMain* FrmMain = nullptr;
-
 namespace {
-bool g_terminating = false;
 
 // The MDI area with the program's background picture stretched over it.
 class BackgroundMdiArea final : public QMdiArea {
@@ -52,8 +49,6 @@ private:
     QPixmap cache_;
 };
 }  // namespace
-
-bool applicationTerminating() { return g_terminating; }
 
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -152,7 +147,7 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::FormCreate()
 {
-    g_terminating = false;  // a main window being made is a program starting
+    setApplicationTerminating(false);  // a main window being made is a program starting
     dbaware::EnterAsTab::install();
     // The background update check is started by registerWindows() (maintenance/), which
     // the entry sequence calls right after creating this window: the update code sits
@@ -292,7 +287,7 @@ void TFrmMain::ActKilepesExecute()
 {
     // At once, without the child windows' questions: a row still being edited is lost,
     // as the user chose by leaving.
-    g_terminating = true;
+    setApplicationTerminating(true);
     if (placementRestored_) dbaware::savePlacement(this, QStringLiteral("TFrmMain"), placementUser_);
     qApp->quit();
 }
@@ -305,7 +300,7 @@ void TFrmMain::Aprogramsgja1Click()
 
 void TFrmMain::closeEvent(QCloseEvent* e)
 {
-    g_terminating = true;
+    setApplicationTerminating(true);
     if (placementRestored_) dbaware::savePlacement(this, QStringLiteral("TFrmMain"), placementUser_);
     e->accept();
     qApp->quit();

@@ -2,12 +2,12 @@
 // module, whose creation runs the upgrade and the login; the main window shows only when
 // a user has logged in.
 
-#include "app/Main.h"
+#include "shell/Main.h"
 #include "app/Belepes.h"
 #include "app/DataModule.h"
 #include "app/Printers.h"
 #include "app/Uzenetek.h"
-#include "app/WindowRegistry.h"
+#include "shell/WindowRegistry.h"
 #include "common/Interrupt.h"
 #include "db/Attachment.h"
 #include "maintenance/VerzioInfo.h"
