@@ -1,7 +1,7 @@
 // The help tells the truth about the program: every message it quotes is one the program
 // can show, and every "menu → item" path it names is in the main window's menus.
 
-#include "app/Main.h"
+#include "shell/Main.h"
 
 #include <QAction>
 #include <QDir>

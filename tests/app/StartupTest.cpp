@@ -4,7 +4,7 @@
 
 #include "app/Belepes.h"
 #include "app/DataModule.h"
-#include "app/Main.h"
+#include "shell/Main.h"
 #include "app/_kerdes.h"
 #include "common/Seams.h"
 #include "db/Error.h"

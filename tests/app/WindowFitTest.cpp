@@ -5,8 +5,8 @@
 
 #include "AppFixture.h"
 
-#include "app/Main.h"
-#include "app/WindowRegistry.h"
+#include "shell/Main.h"
+#include "shell/WindowRegistry.h"
 #include "dbaware/DbGrid.h"
 
 #include <QAbstractSpinBox>

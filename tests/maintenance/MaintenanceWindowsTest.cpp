@@ -5,8 +5,8 @@
 #include "LoopbackHttp.h"
 
 #include "app/Info.h"
-#include "app/Main.h"
-#include "app/WindowRegistry.h"
+#include "shell/Main.h"
+#include "shell/WindowRegistry.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "maintenance/DatabaseMaintenance.h"

@@ -4,8 +4,8 @@
 #include "AppFixture.h"
 #include "ReportData.h"
 
-#include "app/Main.h"
-#include "app/WindowRegistry.h"
+#include "shell/Main.h"
+#include "shell/WindowRegistry.h"
 #include "common/HuFormat.h"
 #include "printing/Preview.h"
 #include "reports/AfaLista.h"

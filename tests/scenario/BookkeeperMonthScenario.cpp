@@ -6,7 +6,7 @@
 #include "Cashier.h"
 #include "XlsxReader.h"
 
-#include "app/Main.h"
+#include "shell/Main.h"
 #include "printing/Preview.h"
 #include "printing/XlsxExport.h"
 #include "reports/BizonylatKeres.h"

@@ -2,7 +2,7 @@
 
 #include "Cashier.h"
 
-#include "app/Main.h"
+#include "shell/Main.h"
 #include "vouchers/BeKiParent.h"
 
 #include <QApplication>

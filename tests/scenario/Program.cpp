@@ -4,8 +4,8 @@
 
 #include "app/Belepes.h"
 #include "app/DataModule.h"
-#include "app/Main.h"
-#include "app/WindowRegistry.h"
+#include "shell/Main.h"
+#include "shell/WindowRegistry.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
