@@ -5,6 +5,9 @@
 
 #include "AppFixture.h"
 
+#include "db/Attachment.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
 #include "dbaware/EnterAsTab.h"
 #include "masterdata/Orszag.h"
 
@@ -88,6 +91,61 @@ private slots:
         QCOMPARE(dbText(env, QString("select NEV from ORSZAG where ID = %1").arg(id)), QString("Nyíl ország"));
         QCOMPARE(dbInt(env, "select count(*) from ORSZAG"), before + 1);
         QVERIFY(!w.QryOrszag.updatesPending());
+    }
+
+    // A save that writes one cached change and then fails on the next must leave nothing
+    // behind: no half of the batch made durable by a query closing on the way, no lock
+    // held on the first row against the other workstations, nothing written on closing.
+    void aSaveFailingHalfWayHoldsNoLockAndLeavesNothingForTheClose()
+    {
+        LoggedIn env;
+        TFrmOrszag w;
+        showWindow(w);
+        QVERIFY(!w.QryOrszag.isEmpty());
+        const qint64 id = *w.QryOrszag.asInt("ID");
+        const QString name = w.QryOrszag.text("NEV");
+        const qint64 before = dbInt(env, "select count(*) from ORSZAG");
+
+        // Another workstation is changing the same country: the first save meets its lock.
+        {
+            db::Attachment other(env.db.options());
+            db::Transaction busy(other, db::Transaction::Profile::ReadCommitted, false);
+            db::Query upd(other, busy, {"update ORSZAG set CODE = CODE where ID = :ID"});
+            upd.setParam("ID", id);
+            upd.execute();
+            press(Qt::Key_F4);
+            retype("Alfa");
+            press(Qt::Key_R, Qt::AltModifier);
+            QTRY_COMPARE(env.sink.texts("error").size(), 1);
+            busy.rollback();
+        }
+        QCOMPARE(w.QryOrszag.text("NEV"), QString("Alfa"));  // kept for the next save
+
+        // The next save writes the kept change first, then fails on a new country's name.
+        env.sink.clear();
+        press(Qt::Key_F5);
+        QCOMPARE(w.QryOrszag.state(), db::DataSet::State::Insert);
+        typeText(focused(), QString::fromUtf8("Nyíl → ország"));
+        press(Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(env.sink.texts("error").size(), 1);
+        // The save failed as a whole: the kept change was not made durable on its own.
+        QCOMPARE(dbText(env, QString("select NEV from ORSZAG where ID = %1").arg(id)), name);
+        QCOMPARE(dbInt(env, "select count(*) from ORSZAG"), before);
+
+        // Nothing of it holds the first country: another workstation changes it at once.
+        {
+            db::Attachment other(env.db.options());
+            db::Transaction tr(other, db::Transaction::Profile::ReadCommitted, false);
+            db::Query upd(other, tr, {"update ORSZAG set NEV = 'Máshol módosítva' where ID = :ID"});
+            upd.setParam("ID", id);
+            upd.execute();
+            tr.commit();
+        }
+        // Closing drops the unsaved changes; none of them becomes durable on the way out.
+        press(Qt::Key_F11);
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(dbText(env, QString("select NEV from ORSZAG where ID = %1").arg(id)), QString("Máshol módosítva"));
+        QCOMPARE(dbInt(env, "select count(*) from ORSZAG"), before);
     }
 };
 
