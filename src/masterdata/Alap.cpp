@@ -4,6 +4,7 @@
 #include "app/Workspace.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Work.h"
 #include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TFrmAlap::TFrmAlap(QWidget* parent) : QWidget(parent)
 {
@@ -134,8 +137,35 @@ void TFrmAlap::BtnKilepClick()
 
 void TFrmAlap::saveStep(db::DataSet& ds)
 {
-    ds.applyUpdates();
-    ds.transaction().commitRetaining();
+    // The write is a unit of its own: durable through commit() here or not at all, never
+    // because one of the window's browsing queries happened to close.
+    db::Work work(ds.attachment());
+    ds.applyUpdates(work);
+    work.commit();
+    ds.commitUpdates();
+}
+
+TFrmAlap::TableHooks& TFrmAlap::declareTable(db::DataSet& ds, const db::TableDesc& table)
+{
+    table.applyTo(ds);
+    // Shared by the data set's hooks, which live as long as the data set.
+    auto hooks = std::make_shared<TableHooks>();
+    const db::TableDesc* t = &table;
+    ds.afterInsert = [hooks, t](db::DataSet& d) {
+        if (!t->softDelete.isEmpty()) d.setValue(t->softDelete, qint64(1));
+        if (!t->companyColumn.isEmpty()) d.setValue(t->companyColumn, qint64(DM->CurrentCegId));
+        if (hooks->defaults) hooks->defaults(d);
+    };
+    ds.beforePost = [hooks, t](db::DataSet& d) {
+        if (hooks->checks) hooks->checks(d);
+        if (!t->stamps.isEmpty()) DM->CommonDataWrite(d);
+    };
+    ds.afterPost = [hooks](db::DataSet& d) {
+        saveStep(d);
+        if (hooks->saved) hooks->saved(d);
+    };
+    ds.afterDelete = [](db::DataSet& d) { saveStep(d); };
+    return *hooks;
 }
 
 bool TFrmAlap::BtnKeyDown(int key)

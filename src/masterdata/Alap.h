@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DataSet.h"
+#include "db/TableDesc.h"
 #include "db/Transaction.h"
 #include "dbaware/DataSource.h"
 #include "dbaware/DbGrid.h"
@@ -58,8 +59,22 @@ public:
     // Sorts the grid's data set by the clicked column (only in browse state).
     void wwDBGrid1TitleButtonClick(dbaware::DbGrid* grid, const QString& field);
 
-    // The save step: this data set's cached changes applied, then commit retaining.
+    // The save step: this data set's cached changes written in a unit of work of their
+    // own and committed there; on failure nothing is written and the changes stay cached.
     static void saveStep(db::DataSet& ds);
+
+    // What a window adds to the hooks every declared table shares. The shared ones:
+    // after insert ELO := 1 and the company column := the current company; before post
+    // the stamps (CommonDataWrite); after post and after delete the save step.
+    struct TableHooks {
+        db::DataSet::Hook defaults;  // after insert, after the shared defaults
+        db::DataSet::Hook checks;    // before post, before the stamps: refuse by db::Abort, or settle values
+        db::DataSet::Hook saved;     // after post, after the save step
+    };
+    // Gives the data set the table's select, write statements and generator, and the
+    // shared hooks. The window then states only what differs: its own select, its
+    // focus moves, and what it puts into the returned hooks.
+    static TableHooks& declareTable(db::DataSet& ds, const db::TableDesc& table);
     // Runs an action of the window: a refused post stays silent, a database error is
     // shown in the error box. True when it went through.
     static bool guarded(const std::function<void()>& action);

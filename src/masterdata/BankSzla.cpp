@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Tables.h"
 
 namespace {
 // What the masked box holds once its unfilled places are dropped: an account of two
@@ -24,17 +25,7 @@ TFrmBankSzla::TFrmBankSzla(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/bank.svg")));
     registerTransaction(&TrnBank);
 
-    QryBank.setSql({"select * from BANK"});
-    QryBank.setGenerator("GEN_BANK", "ID");
-    auto& u = QryBank.updateSql();
-    u.refreshSql = {"select * from BANK", "where ID = :ID"};
-    u.modifySql = {"update BANK", "set",
-                   "  BANKSZAMLA = :BANKSZAMLA, ID = :ID, ID_CEG = :ID_CEG, NEV = :NEV, UDATUM = :UDATUM,",
-                   "  UJUZER = :UJUZER",
-                   "where", "  ID = :OLD_ID"};
-    u.insertSql = {"insert into BANK", "  (BANKSZAMLA, ID, ID_CEG, NEV, UDATUM, UJUZER)", "values",
-                   "  (:BANKSZAMLA, :ID, :ID_CEG, :NEV, :UDATUM, :UJUZER)"};
-    u.deleteSql = {"delete from BANK", "where", "ID = :OLD_ID"};
+    auto& hooks = declareTable(QryBank, db::tables::bank());
 
     setMainDataSet(&QryBank, {{"NEV", "Bank név", 20}, {"BANKSZAMLA", "Bankszámla", 30}});
     EdtBankNev = new dbaware::DbEdit(DtsMain, "NEV", Panel2);
@@ -44,9 +35,9 @@ TFrmBankSzla::TFrmBankSzla(QWidget* parent)
     addField("Bank név*", EdtBankNev);
     addField("Bankszámla *", EdtBankSzla);
 
-    QryBank.afterInsert = [this](db::DataSet&) { EdtBankNev->setFocus(); };
+    hooks.defaults = [this](db::DataSet&) { EdtBankNev->setFocus(); };
     QryBank.afterEdit = [this](db::DataSet&) { EdtBankNev->setFocus(); };
-    QryBank.beforePost = [this](db::DataSet& ds) {
+    hooks.checks = [this](db::DataSet& ds) {
         if (EdtBankNev->text().isEmpty()) {
             ShowMessage(QStringLiteral("Nem adott meg bank nevet"));
             EdtBankNev->setFocus();
@@ -59,10 +50,7 @@ TFrmBankSzla::TFrmBankSzla(QWidget* parent)
             throw db::Abort();
         }
         ds.setValue("BANKSZAMLA", szla);
-        DM->CommonDataWrite(ds);
     };
-    QryBank.afterPost = [](db::DataSet& ds) { saveStep(ds); };
-    QryBank.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
 }

@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/Seams.h"
 #include "db/Error.h"
+#include "db/Tables.h"
 #include "masterdata/Alap.h"
 #include "dbaware/WindowPlacement.h"
 
@@ -21,13 +22,7 @@ TFrmBeAllit::TFrmBeAllit(QWidget* parent)
     setWindowTitle(QStringLiteral("Rendszerbeállítások"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/beallitas.svg")));
 
-    QrySet.setSql({"select * from PRG_SET"});
-    // The table has no key: a row whose ID was never filled is still the row to change.
-    QrySet.updateSql().modifySql = {
-        "update PRG_SET", "set",
-        "  ID = :ID, DEF_PENZTAR = :DEF_PENZTAR, DEF_BIZTOMB = :DEF_BIZTOMB, DEF_PRINTER = :DEF_PRINTER,",
-        "  BIZ_PREVIEW = :BIZ_PREVIEW, DEF_PLD = :DEF_PLD, NEGATIV = :NEGATIV",
-        "where", "  ID is not distinct from :OLD_ID"};
+    db::tables::prgSet().applyTo(QrySet);
     DtsSet = new dbaware::DataSource(&QrySet, false, this);
 
     auto* body = new QWidget(this);

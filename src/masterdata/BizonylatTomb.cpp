@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/Seams.h"
 #include "db/Error.h"
+#include "db/Tables.h"
 
 #include <QFormLayout>
 
@@ -21,32 +22,10 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
     registerTransaction(&TrnBizonylatTomb);
     registerTransaction(&TrnLookup);
 
+    auto& hooks = declareTable(QryBizonylatTomb, db::tables::bizonylatTomb());
     QryBizonylatTomb.setSql({"select bt.*,", "(select NEV from DEVIZA d where d.ID = bt.ID_DEVIZA) as NevDeviza,",
                              "(select nev from PENZTAR p where p.id = bt.PENZTAR_ID) as NevPenzar",
                              "from BIZONYLAT_TOMB bt", "where elo = 1", "and CEG_ID = :CEG"});
-    QryBizonylatTomb.setGenerator("GEN_BIZONYLAT_TOMB", "ID");
-    auto& u = QryBizonylatTomb.updateSql();
-    u.refreshSql = {"Select *", "from BIZONYLAT_TOMB ", "where", "ID = :ID"};
-    // The counter and the date of the last issue belong to voucher entry: a pad saved
-    // here never writes them back from the row it loaded (that would hand out numbers
-    // again). While the pad has issued nothing, the counter follows the start number.
-    u.modifySql = {"update BIZONYLAT_TOMB", "set",
-                   "  BIZONYLAT_IRANYA = :BIZONYLAT_IRANYA, CEG_ID = :CEG_ID, ELO = :ELO, ELOTAG = :ELOTAG,",
-                   "  ID = :ID, ID_BIZ_FAJTA = :ID_BIZ_FAJTA, ID_BIZONYLAT_FAJTA = :ID_BIZONYLAT_FAJTA,",
-                   "  ID_DEVIZA = :ID_DEVIZA, KEZDOSZORSZAM = :KEZDOSZORSZAM, MGJ = :MGJ, NEV = :NEV,",
-                   "  PENZTAR_ID = :PENZTAR_ID, UDATUM = :UDATUM, UJUZER = :UJUZER, UTOTAG = :UTOTAG,",
-                   "  ID_AFA = :ID_AFA, FOKONYVISZAM = :FOKONYVISZAM,",
-                   "  SORSZAM = iif(UTOLSOKIADAS is null, cast(:KEZDOSZORSZAM as integer) - 1, SORSZAM)",
-                   "where", "  ID = :OLD_ID"};
-    u.insertSql = {"insert into BIZONYLAT_TOMB",
-                   "  (BIZONYLAT_IRANYA, CEG_ID, ELO, ELOTAG, ID, ID_BIZ_FAJTA, ID_BIZONYLAT_FAJTA, ID_DEVIZA,",
-                   "   KEZDOSZORSZAM, MGJ, NEV, PENZTAR_ID, SORSZAM, UDATUM, UJUZER, UTOLSOKIADAS, UTOTAG, ID_AFA,",
-                   "   FOKONYVISZAM)",
-                   "values",
-                   "  (:BIZONYLAT_IRANYA, :CEG_ID, :ELO, :ELOTAG, :ID, :ID_BIZ_FAJTA, :ID_BIZONYLAT_FAJTA, :ID_DEVIZA,",
-                   "   :KEZDOSZORSZAM, :MGJ, :NEV, :PENZTAR_ID, :SORSZAM, :UDATUM, :UJUZER, :UTOLSOKIADAS, :UTOTAG,",
-                   "   :ID_AFA, :FOKONYVISZAM)"};
-    u.deleteSql = {"update BIZONYLAT_TOMB", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
 
     QryPenztar.setSql({"select * from PENZTAR", "where elo = 1", "and CEG_ID = :CEG_ID"});
     QryDeviza.setSql({"select * from DEVIZA", "where elo = 1"});
@@ -105,10 +84,9 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
     copyOnExit(CmbDeviza, "NEVDEVIZA");
 
     QryBizonylatTomb.beforeInsert = [this](db::DataSet&) { EdtBizonylatTombNev->setFocus(); };
-    QryBizonylatTomb.afterInsert = [this](db::DataSet& ds) {
+    hooks.defaults = [this](db::DataSet& ds) {
         ds.setValue("BIZONYLAT_IRANYA", qint64(0));
         ds.setValue("KEZDOSZORSZAM", qint64(1));
-        ds.setValue("ELO", qint64(1));
         ds.setValue("FOKONYVISZAM", QryPenztar.value("FOKONYVISZAM"));
         ds.setValue("UTOTAG", QString::number(common::now().date().year()));
     };
@@ -119,7 +97,7 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
             throw db::Abort();
         }
     };
-    QryBizonylatTomb.beforePost = [this](db::DataSet& ds) {
+    hooks.checks = [this](db::DataSet& ds) {
         if (ds.text("NEV").isEmpty()) {
             ShowMessage(QStringLiteral("Nem adot meg nevet!"));
             EdtBizonylatTombNev->setFocus();
@@ -145,10 +123,7 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
             throw db::Abort();
         }
         ds.setValue("SORSZAM", qint64(ds.asInt("KEZDOSZORSZAM").value_or(1) - 1));
-        DM->CommonDataWrite(ds);
     };
-    QryBizonylatTomb.afterPost = [](db::DataSet& ds) { saveStep(ds); };
-    QryBizonylatTomb.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
 }

@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Tables.h"
 
 namespace {
 // A masked box left empty still holds its dashes: only digits make a tax number.
@@ -23,19 +24,12 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     registerTransaction(&TrnCeg);
     registerTransaction(&TrnVaros);
 
+    auto& hooks = declareTable(QryCeg, db::tables::ceg());
     QryCeg.setSql({"select c.*, (select nev from varos v where v.id = c.varos_id ) as nevvaros from CEG c",
                    "where elo = 1"});
-    QryCeg.setGenerator("GEN_CEG", "ID");
-    auto& u = QryCeg.updateSql();
-    u.refreshSql = {"select c.*, (select nev from varos v where v.id = c.varos_id ) as nevvaros from CEG c",
-                    "where ID = :ID"};
-    u.modifySql = {"update CEG", "set",
-                   "  ADOSZAM = :ADOSZAM, ELO = :ELO, ID = :ID, NEV = :NEV, UDATUM = :UDATUM, UJUZER = :UJUZER,",
-                   "  UTCA = :UTCA, VAROS_ID = :VAROS_ID, USELAST = :USELAST",
-                   "where", "  ID = :OLD_ID"};
-    u.insertSql = {"insert into CEG", "  (ADOSZAM, ELO, ID, NEV, UDATUM, UJUZER, UTCA, VAROS_ID, USELAST)", "values",
-                   "  (:ADOSZAM, :ELO, :ID, :NEV, :UDATUM, :UJUZER, :UTCA, :VAROS_ID, :USELAST)"};
-    u.deleteSql = {"update CEG", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
+    // The city's name is read back with the row.
+    QryCeg.updateSql().refreshSql = {
+        "select c.*, (select nev from varos v where v.id = c.varos_id ) as nevvaros from CEG c", "where ID = :ID"};
 
     QryVaros.setSql({"select v.*,", "(IRSZ || ' ' || NEV ) as calcvaros", " from VAROS v", "where elo = 1",
                      "order by irsz"});
@@ -60,11 +54,8 @@ TFrmCeg::TFrmCeg(QWidget* parent)
 
     QryCeg.beforeInsert = [this](db::DataSet&) { EdtNev->setFocus(); };
     QryCeg.beforeEdit = [this](db::DataSet&) { EdtNev->setFocus(); };
-    QryCeg.afterInsert = [](db::DataSet& ds) {
-        ds.setValue("ELO", qint64(1));
-        ds.setValue("USELAST", qint64(0));
-    };
-    QryCeg.beforePost = [this](db::DataSet& ds) {
+    hooks.defaults = [](db::DataSet& ds) { ds.setValue("USELAST", qint64(0)); };
+    hooks.checks = [this](db::DataSet& ds) {
         auto refuse = [](const QString& text, QWidget* control) {
             ShowMessage(text);
             control->setFocus();
@@ -74,10 +65,8 @@ TFrmCeg::TFrmCeg(QWidget* parent)
         if (db::isNull(ds.value("VAROS_ID"))) refuse(QStringLiteral("Kérem adjon meg várost!"), CmbVaros);
         if (ds.text("UTCA").trimmed().isEmpty()) refuse(QStringLiteral("Nem adott meg címet!"), EdtCim);
         if (!hasDigit(ds.text("ADOSZAM"))) refuse(QStringLiteral("Nem adott meg adószámot!"), EdtAdoszam);
-        DM->CommonDataWrite(ds);
     };
-    QryCeg.afterPost = [](db::DataSet& ds) {
-        saveStep(ds);
+    hooks.saved = [](db::DataSet& ds) {
         // The current company's name and address are printed on the vouchers and its
         // pad rule steers voucher entry: both follow the saved row without a restart.
         if (ds.asInt("ID") != qint64(DM->CurrentCegId)) return;
@@ -86,7 +75,6 @@ TFrmCeg::TFrmCeg(QWidget* parent)
         DM->QryCeg.open();
         DM->QryCeg.locate("ID", qint64(DM->CurrentCegId));
     };
-    QryCeg.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
 }

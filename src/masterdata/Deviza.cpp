@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Tables.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -37,28 +38,10 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
     registerTransaction(&TrnDeviza);
     registerTransaction(&TrnCimlet);
 
+    declareTable(QryDeviza, db::tables::deviza());
     QryDeviza.setSql({"select * from DEVIZA", "where elo = 1", "order by NEV"});
-    QryDeviza.setGenerator("GEN_DEVIZA", "ID");
-    auto& u = QryDeviza.updateSql();
-    u.refreshSql = {"select * from DEVIZA", "where ID = :ID"};
-    u.modifySql = {"update DEVIZA", "set",
-                   "  ELO = :ELO, ID = :ID, KOD = :KOD, NEV = :NEV, UDATUM = :UDATUM, UJUZER = :UJUZER",
-                   "where", "  ID = :OLD_ID"};
-    u.insertSql = {"insert into DEVIZA", "  (ELO, ID, KOD, NEV, UDATUM, UJUZER)", "values",
-                   "  (:ELO, :ID, :KOD, :NEV, :UDATUM, :UJUZER)"};
-    u.deleteSql = {"update DEVIZA", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
-
+    auto& cimletHooks = declareTable(QryCimlet, db::tables::cimletek());
     QryCimlet.setSql({"select * from CIMLETEK", "where elo=1 and ID_DEVIZA = :Deviza", "order by cimlet"});
-    QryCimlet.setGenerator("GEN_CIMLETEK", "ID");
-    auto& c = QryCimlet.updateSql();
-    c.refreshSql = {"select * from CIMLETEK", "where ID = :ID"};
-    c.modifySql = {"update CIMLETEK", "set",
-                   "  CIMLET = :CIMLET, ELO = :ELO, FAJTA = :FAJTA, ID = :ID, ID_DEVIZA = :ID_DEVIZA,",
-                   "  UDATUM = :UDATUM, UJUZER = :UJUZER",
-                   "where", "  ID = :OLD_ID"};
-    c.insertSql = {"insert into CIMLETEK", "  (CIMLET, ELO, FAJTA, ID, ID_DEVIZA, UDATUM, UJUZER)", "values",
-                   "  (:CIMLET, :ELO, :FAJTA, :ID, :ID_DEVIZA, :UDATUM, :UJUZER)"};
-    c.deleteSql = {"update CIMLETEK", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
 
     setMainDataSet(&QryDeviza, {{"KOD", "Deviza kód", 5}, {"NEV", "Deviza név", 50}});
     // Typing into a denomination's controls starts editing it.
@@ -143,18 +126,13 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
 
     QryDeviza.beforeInsert = [this](db::DataSet&) { EdtDkod->setFocus(); };
     QryDeviza.beforeEdit = [this](db::DataSet&) { EdtDkod->setFocus(); };
-    QryDeviza.afterInsert = [](db::DataSet& ds) { ds.setValue("ELO", qint64(1)); };
-    QryDeviza.beforePost = [](db::DataSet& ds) { DM->CommonDataWrite(ds); };
-    QryDeviza.afterPost = [](db::DataSet& ds) { saveStep(ds); };
-    QryDeviza.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     QryCimlet.beforeInsert = [this](db::DataSet&) {
         // A denomination belongs to a currency.
         if (!QryDeviza.isActive() || QryDeviza.isEmpty()) throw db::Abort();
     };
-    QryCimlet.afterInsert = [this](db::DataSet& ds) {
+    cimletHooks.defaults = [this](db::DataSet& ds) {
         ds.setValue("ID_DEVIZA", QryDeviza.value("ID"));
-        ds.setValue("ELO", qint64(1));
         ds.setValue("FAJTA", qint64(1));
         EdtCimlet->setFocus();
     };
@@ -162,9 +140,6 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
         // Picking the kind in its list starts editing too: the focus stays there.
         if (!CmbFajta->hasFocus()) EdtCimlet->setFocus();
     };
-    QryCimlet.beforePost = [](db::DataSet& ds) { DM->CommonDataWrite(ds); };
-    QryCimlet.afterPost = [](db::DataSet& ds) { saveStep(ds); };
-    QryCimlet.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
     navigatorStateChange();

@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "db/Error.h"
 #include "db/PasswordHash.h"
+#include "db/Tables.h"
 
 TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
     : TFrmAlap(parent), TrnFelhasznalo(DM->IBDatabase()), QryFelhasznalo(DM->IBDatabase(), TrnFelhasznalo)
@@ -12,23 +13,8 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/felhasznalok.svg")));
     registerTransaction(&TrnFelhasznalo);
 
+    auto& hooks = declareTable(QryFelhasznalo, db::tables::penztaros());
     QryFelhasznalo.setSql({"select * from  PENZTAROS", "where elo = 1"});
-    QryFelhasznalo.setGenerator("GEN_PENZTAROS", "ID");
-    auto& u = QryFelhasznalo.updateSql();
-    u.refreshSql = {"select * from PENZTAROS", "where ID = :ID"};
-    u.modifySql = {"update PENZTAROS",
-                   "set",
-                   "  ELO = :ELO, FAX = :FAX, ID = :ID, ID_CEG = :ID_CEG, JUZER = :JUZER, NEV = :NEV,",
-                   "  PASS = null, PASS_HASH = :PASS_HASH, TEL = :TEL, UDATUM = :UDATUM, UJUZER = :UJUZER,",
-                   "  FELADOKOD = :FELADOKOD",
-                   "where",
-                   "  ID = :OLD_ID"};
-    // PASS, the password as typed that older versions kept, stays NULL: NULL matches
-    // nothing, so an older program lets nobody in with it.
-    u.insertSql = {"insert into PENZTAROS",
-                   "  (ELO, FAX, ID, ID_CEG, JUZER, NEV, PASS, PASS_HASH, TEL, UDATUM, UJUZER, FELADOKOD)", "values",
-                   "  (:ELO, :FAX, :ID, :ID_CEG, :JUZER, :NEV, null, :PASS_HASH, :TEL, :UDATUM, :UJUZER, :FELADOKOD)"};
-    u.deleteSql = {"update PENZTAROS", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
 
     // The password never appears in the list.
     setMainDataSet(&QryFelhasznalo, {{"NEV", "Teljes név", 60}, {"JUZER", "Belépési név", 20}});
@@ -71,8 +57,7 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
 
     QryFelhasznalo.beforeInsert = [this](db::DataSet&) { EdtNev->setFocus(); };
     QryFelhasznalo.beforeEdit = [this](db::DataSet&) { EdtNev->setFocus(); };
-    QryFelhasznalo.afterInsert = [](db::DataSet& ds) { ds.setValue("ELO", qint64(1)); };
-    QryFelhasznalo.beforePost = [this](db::DataSet& ds) {
+    hooks.checks = [this](db::DataSet& ds) {
         auto refuse = [](const QString& text, QWidget* control) {
             ShowMessage(text);
             control->setFocus();
@@ -90,9 +75,7 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
         // A typed password replaces the hash; empty boxes keep the user's password (a new
         // user without one cannot log in until he is given one).
         if (!EdtPass1->text().isEmpty()) ds.setValue("PASS_HASH", db::hashPassword(EdtPass1->text()));
-        DM->CommonDataWrite(ds);
     };
-    QryFelhasznalo.afterPost = [](db::DataSet& ds) { saveStep(ds); };
     // The login refuses deleted users: without a live one nobody could get in again.
     QryFelhasznalo.beforeDelete = [this](db::DataSet& ds) {
         if (otherLiveUsers(ds.value("ID")) == 0) {
@@ -100,7 +83,6 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
             throw db::Abort();
         }
     };
-    QryFelhasznalo.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
 }

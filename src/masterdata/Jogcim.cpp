@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Tables.h"
 
 #include <QFormLayout>
 
@@ -15,17 +16,8 @@ TFrmJogcim::TFrmJogcim(QWidget* parent)
     registerTransaction(&TrnJogcim);
     registerTransaction(&TrnAfa);
 
+    auto& hooks = declareTable(QryJogcim, db::tables::jogcim());
     QryJogcim.setSql({"select * from JOGCIM", "where ELO=1 and ID_CEG = :CEG"});
-    QryJogcim.setGenerator("GEN_JOGCIM", "ID");
-    QryJogcim.updateSql().refreshSql = {"select * from JOGCIM", "where ID = :ID"};
-    QryJogcim.updateSql().modifySql = {"update JOGCIM", "set",
-                                       "  ELO = :ELO, FOKONYVISZAM = :FOKONYVISZAM, ID = :ID, ID_AFA = :ID_AFA,",
-                                       "  ID_CEG = :ID_CEG, NEV = :NEV, UDATUM = :UDATUM, UJUZER = :UJUZER",
-                                       "where", "  ID = :OLD_ID"};
-    QryJogcim.updateSql().insertSql = {"insert into JOGCIM",
-                                       "  (ELO, FOKONYVISZAM, ID, ID_AFA, ID_CEG, NEV, UDATUM, UJUZER)", "values",
-                                       "  (:ELO, :FOKONYVISZAM, :ID, :ID_AFA, :ID_CEG, :NEV, :UDATUM, :UJUZER)"};
-    QryJogcim.updateSql().deleteSql = {"update JOGCIM", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
     QryAfa.setSql({"select * from AFA"});
 
     setMainDataSet(&QryJogcim, {{"NEV", "Jogcím", 60}, {"FOKONYVISZAM", "Fökönyvi szám", 10}});
@@ -36,20 +28,13 @@ TFrmJogcim::TFrmJogcim(QWidget* parent)
     addField("Fökönyvi szám", EdtFokonyv);
     addField("Áfa", wwDBLookupCombo1);
 
-    QryJogcim.afterInsert = [](db::DataSet& ds) {
-        ds.setValue("ELO", qint64(1));
-        ds.setValue("ID_CEG", qint64(DM->CurrentCegId));
-    };
-    QryJogcim.beforePost = [this](db::DataSet& ds) {
+    hooks.checks = [this](db::DataSet& ds) {
         if (ds.text("NEV").trimmed().isEmpty()) {
             ShowMessage(QStringLiteral("Kérem adja meg a jogcím megnevezését!"));
             EdtJogcim->setFocus();
             throw db::Abort();
         }
-        DM->CommonDataWrite(ds);
     };
-    QryJogcim.afterPost = [](db::DataSet& ds) { saveStep(ds); };
-    QryJogcim.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
 }

@@ -4,6 +4,7 @@
 #include "app/Workspace.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Tables.h"
 #include "masterdata/PartnerUgyintezo.h"
 
 #include <QFocusEvent>
@@ -30,23 +31,8 @@ TFrmPartner::TFrmPartner(QWidget* parent)
     registerTransaction(&TrnPartner);
     registerTransaction(&TrnLookup);
 
+    auto& hooks = declareTable(QryPartner, db::tables::partner());
     QryPartner.setSql({"select * from PARTNER", "where elo = 1", "and CEG_ID = :ceg"});
-    QryPartner.setGenerator("GEN_PARTNER", "ID");
-    auto& u = QryPartner.updateSql();
-    u.refreshSql = {"select * from PARTNER", "where ID = :ID"};
-    u.modifySql = {"update PARTNER", "set",
-                   "  ADO_SZLA = :ADO_SZLA, BANK_SZLA = :BANK_SZLA, CEG_ID = :CEG_ID, ELO = :ELO, ID = :ID,",
-                   "  ID_ORSZAG = :ID_ORSZAG, ID_ORSZAG_LEV = :ID_ORSZAG_LEV, ID_VAROS = :ID_VAROS,",
-                   "  ID_VAROS_LEV = :ID_VAROS_LEV, MGJ = :MGJ, NEV = :NEV, UDATUM = :UDATUM, UJUZER = :UJUZER,",
-                   "  UTCA = :UTCA, UTCA_LEV = :UTCA_LEV",
-                   "where", "  ID = :OLD_ID"};
-    u.insertSql = {"insert into PARTNER",
-                   "  (ADO_SZLA, BANK_SZLA, CEG_ID, ELO, ID, ID_ORSZAG, ID_ORSZAG_LEV, ID_VAROS, ID_VAROS_LEV, MGJ,",
-                   "   NEV, UDATUM, UJUZER, UTCA, UTCA_LEV)",
-                   "values",
-                   "  (:ADO_SZLA, :BANK_SZLA, :CEG_ID, :ELO, :ID, :ID_ORSZAG, :ID_ORSZAG_LEV, :ID_VAROS,",
-                   "   :ID_VAROS_LEV, :MGJ, :NEV, :UDATUM, :UJUZER, :UTCA, :UTCA_LEV)"};
-    u.deleteSql = {"update PARTNER", "set elo = 0", "where", "ID = :OLD_ID"};
 
     for (db::DataSet* q : {&QryCimOrszag, &QryLevOrszag}) q->setSql({"select * from ORSZAG", "where elo = 1"});
     for (db::DataSet* q : {&QryCimVaros, &QryLevVaros}) q->setSql({"select * from VAROS", "where elo = 1"});
@@ -126,21 +112,17 @@ TFrmPartner::TFrmPartner(QWidget* parent)
 
     QryPartner.beforeInsert = [this](db::DataSet&) { EdtCeg->setFocus(); };
     QryPartner.beforeEdit = [this](db::DataSet&) { EdtCeg->setFocus(); };
-    QryPartner.afterInsert = [this](db::DataSet& ds) {
-        ds.setValue("ELO", qint64(1));
+    hooks.defaults = [this](db::DataSet& ds) {
         ds.setValue("ID_ORSZAG", kHazaiOrszag);
         EdtCeg->setFocus();
     };
-    QryPartner.beforePost = [this](db::DataSet& ds) {
+    hooks.checks = [this](db::DataSet&) {
         if (EdtCeg->text().isEmpty()) {
             ShowMessage(QStringLiteral("Nem adott meg partner nevet!"));
             EdtCeg->setFocus();
             throw db::Abort();
         }
-        DM->CommonDataWrite(ds);
     };
-    QryPartner.afterPost = [](db::DataSet& ds) { saveStep(ds); };
-    QryPartner.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
 }

@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Tables.h"
 
 #include <QLabel>
 
@@ -13,22 +14,9 @@ TFrmPartnerUgyintezo::TFrmPartnerUgyintezo(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/partner.svg")));
     registerTransaction(&TrnPartnerUgyint);
 
+    auto& hooks = declareTable(QryPartnerUgyint, db::tables::ugyintezo());
     QryPartnerUgyint.setSql({"select * from UGYINTEZO", "where elo = 1 and ID_PARTNER = :PARTNER", "order by nev"});
     QryPartnerUgyint.setParam("PARTNER", qint64(partnerId_));
-    QryPartnerUgyint.setGenerator("GEN_UGYINTEZO", "ID");
-    auto& u = QryPartnerUgyint.updateSql();
-    u.refreshSql = {"select * from UGYINTEZO", "where ID = :ID"};
-    u.modifySql = {"update UGYINTEZO", "set",
-                   "  BEOSZTAS = :BEOSZTAS, E_MAIL = :E_MAIL, ELO = :ELO, FAX = :FAX, ID = :ID,",
-                   "  ID_PARTNER = :ID_PARTNER, NEV = :NEV, SZEM_IG_SZAM = :SZEM_IG_SZAM, TELEFON = :TELEFON,",
-                   "  UDATUM = :UDATUM, UJUZER = :UJUZER",
-                   "where", "  ID = :OLD_ID"};
-    u.insertSql = {"insert into UGYINTEZO",
-                   "  (BEOSZTAS, E_MAIL, ELO, FAX, ID, ID_PARTNER, NEV, SZEM_IG_SZAM, TELEFON, UDATUM, UJUZER)",
-                   "values",
-                   "  (:BEOSZTAS, :E_MAIL, :ELO, :FAX, :ID, :ID_PARTNER, :NEV, :SZEM_IG_SZAM, :TELEFON, :UDATUM,",
-                   "   :UJUZER)"};
-    u.deleteSql = {"update UGYINTEZO", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
 
     setMainDataSet(&QryPartnerUgyint, {{"NEV", "Név", 25},
                                        {"BEOSZTAS", "Beosztás", 18},
@@ -58,20 +46,14 @@ TFrmPartnerUgyintezo::TFrmPartnerUgyintezo(QWidget* parent)
         EdtNev->setFocus();
     };
     QryPartnerUgyint.beforeEdit = [this](db::DataSet&) { EdtNev->setFocus(); };
-    QryPartnerUgyint.afterInsert = [this](db::DataSet& ds) {
-        ds.setValue("ELO", qint64(1));
-        ds.setValue("ID_PARTNER", partnerId_);
-    };
-    QryPartnerUgyint.beforePost = [this](db::DataSet& ds) {
+    hooks.defaults = [this](db::DataSet& ds) { ds.setValue("ID_PARTNER", partnerId_); };
+    hooks.checks = [this](db::DataSet&) {
         if (EdtNev->text().trimmed().isEmpty()) {
             ShowMessage(QStringLiteral("Nem adta meg az ügyintéző nevét!"));
             EdtNev->setFocus();
             throw db::Abort();
         }
-        DM->CommonDataWrite(ds);
     };
-    QryPartnerUgyint.afterPost = [](db::DataSet& ds) { saveStep(ds); };
-    QryPartnerUgyint.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
 }

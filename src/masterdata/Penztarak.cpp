@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/Seams.h"
 #include "db/Error.h"
+#include "db/Tables.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,27 +20,15 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/penztar.svg")));
     for (db::Transaction* t : {&TrnPenztar, &TrnNyito, &TrnBank, &TrnDeviza}) registerTransaction(t);
 
-    QryPenztar.setSql({"select p.*,", "(select nev from bank b where p.bank_id = b.id) as nevbank,",
-                       "(select nev from deviza d where p.id_deviza = d.id) as nevdeviza", "from PENZTAR p",
-                       "where CEG_ID = :CEG"});
-    QryPenztar.setGenerator("GEN_PENZTAR", "ID");
-    QryPenztar.updateSql().refreshSql = {"select p.*,", "(select nev from bank b where p.bank_id = b.id) as nevbank,",
-                                         "(select nev from deviza d where p.id_deviza = d.id) as nevdeviza",
-                                         "from PENZTAR p", "where ID = :ID"};
-    QryPenztar.updateSql().modifySql = {
-        "update PENZTAR", "set", "  BANK_ID = :BANK_ID, CEG_ID = :CEG_ID, ELO = :ELO, ID = :ID,",
-        "  ID_DEVIZA = :ID_DEVIZA, MGJ = :MGJ, NEV = :NEV, UDATUM = :UDATUM, UJUZER = :UJUZER,",
-        "  FOKONYVISZAM = :FOKONYVISZAM", "where", "  ID = :OLD_ID"};
-    QryPenztar.updateSql().insertSql = {
-        "insert into PENZTAR", "  (BANK_ID, CEG_ID, ELO, ID, ID_DEVIZA, MGJ, NEV, UDATUM, UJUZER, FOKONYVISZAM)",
-        "values", "  (:BANK_ID, :CEG_ID, :ELO, :ID, :ID_DEVIZA, :MGJ, :NEV, :UDATUM, :UJUZER, :FOKONYVISZAM)"};
-    QryPenztar.updateSql().deleteSql = {"update PENZTAR", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
+    auto& hooks = declareTable(QryPenztar, db::tables::penztar());
+    // The list shows deleted desks too; the bank's and the currency's names come with it.
+    const QStringList select{"select p.*,", "(select nev from bank b where p.bank_id = b.id) as nevbank,",
+                             "(select nev from deviza d where p.id_deviza = d.id) as nevdeviza", "from PENZTAR p"};
+    QryPenztar.setSql(select + QStringList{"where CEG_ID = :CEG"});
+    QryPenztar.updateSql().refreshSql = select + QStringList{"where ID = :ID"};
 
+    auto& nyitoHooks = declareTable(QryNyito, db::tables::nyito());
     QryNyito.setSql({"select * from NYITO", "where ev = :EV and ID_PENZTAR = :IDP"});
-    QryNyito.updateSql().insertSql = {"insert into NYITO", "  (EV, ID_PENZTAR, NYITO)", "values",
-                                      "  (:EV, :ID_PENZTAR, :NYITO)"};
-    QryNyito.updateSql().modifySql = {"update NYITO", "set", "  EV = :EV, ID_PENZTAR = :ID_PENZTAR, NYITO = :NYITO",
-                                      "where", "  EV = :OLD_EV and ID_PENZTAR = :OLD_ID_PENZTAR"};
     QryBank.setSql({"select * from BANK"});
     QryDeviza.setSql({"select * from DEVIZA", "where elo = 1"});
 
@@ -78,8 +67,7 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
 
     QryPenztar.beforeInsert = [this](db::DataSet&) { EdtNev->setFocus(); };
     QryPenztar.beforeEdit = [this](db::DataSet&) { EdtNev->setFocus(); };
-    QryPenztar.afterInsert = [this](db::DataSet& ds) {
-        ds.setValue("ELO", qint64(1));
+    hooks.defaults = [this](db::DataSet& ds) {
         // The balance row of the year for the new desk; saved with the desk.
         if (!QryNyito.isActive()) DtsMainDataChange();
         QryNyito.append();
@@ -87,7 +75,7 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
         QryNyito.setValue("EV", currentYear());
         QryNyito.setValue("NYITO", common::Money());
     };
-    QryPenztar.beforePost = [this](db::DataSet& ds) {
+    hooks.checks = [this](db::DataSet&) {
         if (EdtNev->text().trimmed().isEmpty()) {
             ShowMessage(QStringLiteral("Nem adta meg a pénztár nevét!"));
             EdtNev->setFocus();
@@ -98,19 +86,15 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
             CmbDeviza->setFocus();
             throw db::Abort();
         }
-        DM->CommonDataWrite(ds);
     };
-    QryPenztar.afterPost = [this](db::DataSet& ds) {
-        saveStep(ds);
+    hooks.saved = [this](db::DataSet&) {
         if (QryNyito.state() == db::DataSet::State::Insert) QryNyito.post();
     };
-    QryPenztar.afterDelete = [this](db::DataSet& ds) { saveStep(ds); };
 
-    QryNyito.beforePost = [this](db::DataSet& ds) {
+    nyitoHooks.checks = [this](db::DataSet& ds) {
         if (ds.text("EV").isEmpty()) ds.setValue("EV", currentYear());
         if (db::isNull(ds.value("ID_PENZTAR"))) ds.setValue("ID_PENZTAR", QryPenztar.value("ID"));
     };
-    QryNyito.afterPost = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
     DtsNyitoStateChange();

@@ -1,6 +1,7 @@
 #include "masterdata/Varos.h"
 
 #include "app/DataModule.h"
+#include "db/Tables.h"
 
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -20,17 +21,8 @@ TFrmVaros::TFrmVaros(QWidget* parent)
 
     // The third and fourth lines hold the search conditions; a title click's order-by
     // line comes after all of them.
+    declareTable(QryVaros, db::tables::varos());
     QryVaros.setSql({"select * from VAROS", "where elo = 1", "", "", "", "", "", "", ""});
-    QryVaros.setGenerator("GEN_VAROS", "ID");
-    auto& u = QryVaros.updateSql();
-    u.refreshSql = {"select * from VAROS", "where ID = :ID"};
-    u.modifySql = {"update VAROS", "set",
-                   "  ELO = :ELO, ID = :ID, IRSZ = :IRSZ, NEV = :NEV, ORSZAG_ID = :ORSZAG_ID, UDATUM = :UDATUM,",
-                   "  UJUZER = :UJUZER",
-                   "where", "  ID = :OLD_ID"};
-    u.insertSql = {"insert into VAROS", "  (ELO, ID, IRSZ, NEV, ORSZAG_ID, UDATUM, UJUZER)", "values",
-                   "  (:ELO, :ID, :IRSZ, :NEV, :ORSZAG_ID, :UDATUM, :UJUZER)"};
-    u.deleteSql = {"update VAROS", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
     QryOrszag.setSql({"select * from ORSZAG", "where elo = 1"});
 
     setMainDataSet(&QryVaros, {{"IRSZ", "Irányítószám", 10}, {"NEV", "Város", 60}});
@@ -69,10 +61,6 @@ TFrmVaros::TFrmVaros(QWidget* parent)
 
     QryVaros.beforeInsert = [this](db::DataSet&) { EdtNev->setFocus(); };
     QryVaros.beforeEdit = [this](db::DataSet&) { EdtNev->setFocus(); };
-    QryVaros.afterInsert = [](db::DataSet& ds) { ds.setValue("ELO", qint64(1)); };
-    QryVaros.beforePost = [](db::DataSet& ds) { DM->CommonDataWrite(ds); };
-    QryVaros.afterPost = [](db::DataSet& ds) { saveStep(ds); };
-    QryVaros.afterDelete = [](db::DataSet& ds) { saveStep(ds); };
 
     FormCreate();
 }
