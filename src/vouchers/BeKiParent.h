@@ -31,8 +31,7 @@ public:
     int Irany = 1;        // 1 income, -1 expense; the search sets it with BizonylatId
     int BizonylatId = 0;  // the voucher SetBizonylat shows
 
-    // The voucher headers and the item lines of the one on show: the search asks whether
-    // either is being typed, the tests read what they hold.
+    // The voucher headers and the item lines of the one on show (the tests read them).
     db::DataSet QryBizonylat, QryBizonylatTetel;
     // The title and VAT-rate lists of the item fields.
     db::DataSet QryJogcim, QryAfa;
