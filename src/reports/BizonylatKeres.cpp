@@ -175,7 +175,7 @@ void TFrmBizonylatKeres::BtnMegnyitClick()
 
     // The voucher window may be open with a voucher half typed: showing another one
     // there would throw the typing away, so the user finishes it first.
-    auto busy = [](TFrmBeKiParent* w) { return w->QryBizonylat.isEditing() || w->QryBizonylatTetel.isEditing(); };
+    auto busy = [](TFrmBeKiParent* w) { return w->isEditing(); };
     TFrmBeKiParent* window = nullptr;
     for (QMdiSubWindow* sw : FrmMain->mdiArea()->subWindowList()) {
         auto* w = qobject_cast<TFrmBeKiParent*>(sw->widget());

@@ -2,97 +2,54 @@
 
 #include "db/DataSet.h"
 #include "db/Transaction.h"
-#include "dbaware/DbControls.h"
-#include "dbaware/DbGrid.h"
+#include "vouchers/BeKiParentUi.h"
+#include "vouchers/VoucherLines.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QWidget>
 
+class PadChoice;
+
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QPushButton;
-class QTabWidget;
-
 // The cash voucher window: page 1 chooses the cash desk and one of its pads of the
 // window's direction, page 2 records the vouchers of that pad, header and item lines.
-// Opened as TFrmBeveteli (income) or TFrmKiadasi (expense).
-class TFrmBeKiParent : public QWidget {
+// Opened as TFrmBeveteli (income) or TFrmKiadasi (expense). The window holds the
+// widgets, the keys and the messages; what may be saved, how a voucher is numbered and
+// stored, and what its paper says are the voucher model's (VoucherModel, VoucherStore).
+// The widgets stay reachable (BeKiParentUi) for the keyboard tests that check where
+// the focus stands.
+class TFrmBeKiParent : public QWidget, public BeKiParentUi {
     Q_OBJECT
+    // The window's own browsing transactions; first, as the data sets below use them.
+    db::Transaction TrnBizonylat, TrnTetel, TrnLookup;
+
 public:
     ~TFrmBeKiParent() override;
 
-    int Irany = 1;
-    int BizonylatId = 0;
-    QString SortField;
-    bool SortDesc = false;
+    int Irany = 1;        // 1 income, -1 expense; the search sets it with BizonylatId
+    int BizonylatId = 0;  // the voucher SetBizonylat shows
 
-    db::Transaction TrnPenztar, TrnBizonylatTomb, TrnBizonylat, TrnTetel, TrnLookup;
-    db::DataSet QryPenztar, QryBizonylatTomb, QryBizonylat, QryBizonylatTetel;
-    db::DataSet QryPartner, QryJogcim, QryAfa;
-    dbaware::DataSource* DtsMain;
-    dbaware::DataSource* DtsBizonylatTetel;
-
-    QTabWidget* PageControl1;
-    QComboBox* CmbPenztar;
-    QComboBox* CmbTomb;
-    QPushButton* BtnBizTombValaszt;
-
-    QWidget* Panel2;
-    dbaware::DbEdit* EdtBizonylatszam;
-    dbaware::DbLookupCombo* CmbPartner;
-    QPushButton* BtnUjPartner;
-    dbaware::DbDateEdit* DtpDatum;
-    dbaware::DbCalcEdit* EdtSzumBrutto;
-
-    dbaware::DbTextCombo* CmbJogcim;
-    dbaware::DbEdit* EdtSzamlaszam;
-    dbaware::DbEdit* EdtFokonyviSzam;
-    dbaware::DbCalcEdit* EdtBrutto;
-    dbaware::DbLookupCombo* CmbAfa;
-    dbaware::DbEdit* EdtKtgHely;
-    dbaware::DbCalcEdit* EdtAfa;
-    dbaware::DbCalcEdit* EdtNetto;
-    QPushButton* BtnUjTetel;
-    QPushButton* BtnTetelEdit;
-    QPushButton* BtnOkTetel;
-    QPushButton* BtnCancelTetel;
-    QPushButton* BtnDelTetel;
-    dbaware::DbGrid* wwDBGrid1;
-
-    QPushButton* BtnUj;
-    QPushButton* BtnEdit;
-    QPushButton* BtnDelete;
-    QPushButton* BtnOk;
-    QPushButton* BtnMegsem;
-    QPushButton* BtnNyomtat;
-    QPushButton* BtnKilep;
+    // The voucher headers and the item lines of the one on show (the tests read them).
+    db::DataSet QryBizonylat, QryBizonylatTetel;
+    // The title and VAT-rate lists of the item fields.
+    db::DataSet QryJogcim, QryAfa;
 
     // Shows the voucher BizonylatId (set by the voucher search, with Irany).
     void SetBizonylat();
+    // Something typed and not saved: a header or a line in editing.
+    bool isEditing() const { return QryBizonylat.isEditing() || QryBizonylatTetel.isEditing(); }
     // The INI file that remembers the last desk and pad per company.
     static QString iniFileName();
-
-    void BtnBizTombValasztClick();
-    void BtnUjClick();
-    void BtnEditClick();
-    void BtnOkClick();
-    void BtnMegsemClick();
-    void BtnKilepClick();
-    // Deletes the shown voucher after the question; the later vouchers of its pad move
-    // down one number and the list of changed numbers is shown for printing.
-    void BtnDeleteClick();
     // Shows the number-change list of a deletion (its rows and the occasion line).
     static std::function<void(const vouchers::Deletion&, const QString&)> previewNumberChanges;
-    void BtnUjTetelClick();
-    void BtnTetelEditClick();
-    void BtnOkTetelClick();
-    void BtnCancelTetelClick();
-    void BtnDelTetelClick();
+
+    void BtnUjTetelClick() { lines_->BtnUjTetelClick(); }
+    void BtnTetelEditClick() { lines_->BtnTetelEditClick(); }
+    void BtnDelTetelClick() { lines_->BtnDelTetelClick(); }
     // "F9 Nyomtatás": saves what is pending, then prints the voucher as the settings say.
     void BtnNyomtatClick();
-    void FormActivate();
 
 protected:
     // The descendants set the direction and then run the common creation steps.
@@ -104,37 +61,42 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildPage1();
-    void buildPage2();
-    void wireHeader();
-    void wireItems();
+    db::DataSet QryPartner;
+    PadChoice* pads_;      // page 1: the cash desk and the pad
+    VoucherLines* lines_;  // the item panel
+    dbaware::DataSource* DtsMain;
+    dbaware::DataSource* DtsBizonylatTetel;
+    QString SortField;
+    bool SortDesc = false;
 
-    void loadPads();
-    void padChosenChanged();
+    void wireButtons();
+    void wireHeader();
+
+    void BtnBizTombValasztClick();
+    void BtnUjClick();
+    void BtnMegsemClick();
+    // Deletes the shown voucher after the question; the later vouchers of its pad move
+    // down one number and the list of changed numbers is shown for printing.
+    void BtnDeleteClick();
+    void FormActivate();
+
     void DtsMainStateChange();
     void DtsMainDataChange();
-    void DtsBizonylatTetelStateChange();
     void applyClosedRule();
     void updateDeleteButton();
     void CheckNotClosed();
-    void FillFromJogcim();
-    void SplitBrutto();
-    void afterItemsSaved();
     void negativeCashCheck();
     void wwDBGrid1TitleButtonClick(const QString& field);
     bool FormKeyDown(int key);
     // Saves the header (post); a refusal stays silent, a failure is shown and the row is
     // put back into editing so the user can try again. True when saved.
     bool postHeader();
-    // Lays page 2 out and hides page 1.
+    // Lays page 2 out and hides page 1, with the caption naming desk and pad.
     void showPage2();
     QWidget* frame();
     QString directionCaption() const;
-    std::optional<QDate> maxDatum_;
-    bool maxDatumLoaded_ = false;
-    bool splitting_ = false;
-    bool reEditingLine_ = false;  // a refused line goes back into editing without the checks
+
+    std::optional<QDate> maxDatum_;  // the pad's latest date when the new voucher started
     bool activated_ = false;
-    bool closedShown_ = false;
     QString itemsVoucher_;  // the key of the voucher the item list was loaded for
 };

@@ -2,6 +2,7 @@
 
 #include "common/Money.h"
 #include "printing/Report.h"
+#include "vouchers/VoucherModel.h"
 
 #include <QDate>
 
@@ -9,19 +10,7 @@
 // one A4 layout for both directions; the window that prints fills the texts.
 
 // What the voucher window hands to the print form besides its item lines.
-struct VoucherPrintData {
-    int irany = 1;  // 1 income, -1 expense
-    QString companyName;
-    QString deskName;
-    QDate date;
-    QString number;  // BIZONYLATSZAM
-    QString partnerName;
-    QString partnerCity;    // CALCVAROS: postal code and city
-    QString partnerStreet;  // UTCA
-    common::Money total;    // the header's BRUTTO
-    QString currencyCode;   // the pad's DEVIZAKOD
-    QString currencyName;   // the pad's DEVIZANEV
-};
+using vouchers::VoucherPrintData;
 
 // The print form. The item lines come from `items` (fields JOGCIIM_FOKONYV, JOGCIM_NEV,
 // SZAMLASZAM, BRUTTO), one detail band per row in the source's order; the source is not

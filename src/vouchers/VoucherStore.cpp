@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "db/Work.h"
+#include "vouchers/VoucherModel.h"
 #include "vouchers/VoucherRules.h"
 
 #include <QElapsedTimer>
@@ -124,49 +125,87 @@ void configureItems(db::DataSet& items)
     u.deleteSql = {"update BIZONYLAT_TETEL", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
 }
 
-void saveHeader(db::DataSet& h)
+namespace {
+// Gives a new header its pad's next serial and number inside `work`.
+void takeNumber(db::Work& work, db::DataSet& h)
 {
-    if (!h.updatesPending()) return;
-    db::Attachment& att = h.attachment();
-    const db::Value id = h.value("ID");
+    db::Query take(work, {"update BIZONYLAT_TOMB set SORSZAM = coalesce(SORSZAM, 0) + 1, UTOLSOKIADAS = :MOST",
+                          "where ID = :ID", "returning SORSZAM, ELOTAG, UTOTAG"});
+    take.setParam("MOST", common::now());
+    take.setParam("ID", h.value("ID_BIZONYLAT_TOMB"));
+    take.execute();
+    const auto serial = take.asInt("SORSZAM");
+    if (!serial) throw db::Error(QStringLiteral("A bizonylat tömbje nem található!"));
+    const QString number = voucherNumber(take.asString("ELOTAG").value_or(QString()), *serial,
+                                         take.asString("UTOTAG").value_or(QString()));
+    take.close();
+    h.setFieldDirect("BIZSZAM", *serial);
+    h.setFieldDirect("BIZONYLATSZAM", number);
+}
 
-    if (h.currentChange() != db::DataSet::RowChange::Inserted || !db::isNull(h.value("BIZSZAM"))) {
-        db::Work work(att);
-        if (h.currentChange() == db::DataSet::RowChange::Modified) checkOpen(work, id);
-        checkNotInClosedPeriod(h, work);
-        h.applyUpdates(work);
-        work.commit();
-        h.commitUpdates();
-        return;
+// Makes the voucher's total the sum of its stored live lines, inside `work`; a voucher
+// closed or deleted meanwhile refuses (and takes the lines back with the unit).
+common::Money recomputeTotal(db::Work& work, const db::Value& voucherId)
+{
+    db::Query sum(work, {"update BIZONYLAT set BRUTTO =", "  (select coalesce(sum(t.BRUTTO), 0) from BIZONYLAT_TETEL t",
+                         "   where t.ELO = 1 and t.BIZONYLAT_ID = :ID)", "where ID = :ID and LEZART = 0 and ELO = 1",
+                         "returning BRUTTO"});
+    sum.setParam("ID", voucherId);
+    sum.execute();
+    if (sum.isNull("BRUTTO")) throw db::Error(kClosedText);
+    const common::Money total = *sum.asMoney("BRUTTO");
+    sum.close();
+    return total;
+}
+
+// One attempt at storing what `h` (may be null) and `lines` (may be null) hold pending,
+// for the voucher `voucherId`, in one unit of work.
+std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::DataSet* lines,
+                                       const db::Value& voucherId)
+{
+    const bool header = h && h->updatesPending();
+    const bool items = lines != nullptr;
+    std::optional<common::Money> total;
+    db::Work work(att);
+    if (header) {
+        const bool isNew = h->currentChange() == db::DataSet::RowChange::Inserted;
+        if (h->currentChange() == db::DataSet::RowChange::Modified) checkOpen(work, voucherId);
+        checkNotInClosedPeriod(*h, work);
+        if (isNew && db::isNull(h->value("BIZSZAM"))) takeNumber(work, *h);
+        h->applyUpdates(work);
     }
+    if (items) {
+        checkOpen(work, voucherId);
+        lines->applyUpdates(work);
+        total = recomputeTotal(work, voucherId);
+    }
+    work.commit();
+    if (header) h->commitUpdates();
+    if (items) lines->commitUpdates();
+    return total;
+}
+}  // namespace
 
+std::optional<common::Money> saveVoucher(db::DataSet& h, db::DataSet* lines)
+{
+    const db::Value id = h.value("ID");
+    // Only a new voucher takes a number; the number is taken again on every attempt.
+    const bool numbering =
+        h.updatesPending() && h.currentChange() == db::DataSet::RowChange::Inserted && db::isNull(h.value("BIZSZAM"));
     QElapsedTimer waited;
     waited.start();
     int pause = 10;
     for (;;) {
         try {
-            // Everything of one attempt, the counter included, lives in this unit: a
-            // failed attempt leaves the counter as it was, so numbers stay gapless.
-            db::Work work(att);
-            checkNotInClosedPeriod(h, work);
-            db::Query take(work,
-                           {"update BIZONYLAT_TOMB set SORSZAM = coalesce(SORSZAM, 0) + 1, UTOLSOKIADAS = :MOST",
-                            "where ID = :ID", "returning SORSZAM, ELOTAG, UTOTAG"});
-            take.setParam("MOST", common::now());
-            take.setParam("ID", h.value("ID_BIZONYLAT_TOMB"));
-            take.execute();
-            const auto serial = take.asInt("SORSZAM");
-            if (!serial) throw db::Error(QStringLiteral("A bizonylat tömbje nem található!"));
-            const QString number = voucherNumber(take.asString("ELOTAG").value_or(QString()), *serial,
-                                                 take.asString("UTOTAG").value_or(QString()));
-            take.close();
-            h.setFieldDirect("BIZSZAM", *serial);
-            h.setFieldDirect("BIZONYLATSZAM", number);
-            h.applyUpdates(work);
-            work.commit();
-            h.commitUpdates();
-            return;
+            // Lines are written (and the total recomputed) only when they hold a change.
+            db::DataSet* items = lines && (lines->updatesPending() || lines->isEditing()) ? lines : nullptr;
+            const std::optional<common::Money> total = storeOnce(h.attachment(), &h, items, id);
+            if (total) h.setFieldDirect("BRUTTO", *total);
+            return total;
         } catch (const db::Error& e) {
+            if (!numbering) throw;
+            // Everything of the attempt, the counter included, was rolled back: the
+            // number is given again, so numbers stay gapless.
             h.setFieldDirect("BIZSZAM", db::Value{});
             h.setFieldDirect("BIZONYLATSZAM", db::Value{});
             if (!e.isLockConflict()) throw;
@@ -178,30 +217,14 @@ void saveHeader(db::DataSet& h)
     }
 }
 
+void saveHeader(db::DataSet& h) { saveVoucher(h, nullptr); }
+
 common::Money saveItems(db::DataSet& items, const db::Value& voucherId)
 {
     // The check, the lines and the total in one unit: nothing of it is durable before
     // commit(), and a voucher closed after the check is caught by the total's own
     // LEZART = 0, which then takes the lines back with it.
-    db::Work work(items.attachment());
-    common::Money total;
-    {
-        checkOpen(work, voucherId);
-        items.applyUpdates(work);
-        db::Query sum(work,
-                      {"update BIZONYLAT set BRUTTO =",
-                       "  (select coalesce(sum(t.BRUTTO), 0) from BIZONYLAT_TETEL t",
-                       "   where t.ELO = 1 and t.BIZONYLAT_ID = :ID)",
-                       "where ID = :ID and LEZART = 0 and ELO = 1", "returning BRUTTO"});
-        sum.setParam("ID", voucherId);
-        sum.execute();
-        if (sum.isNull("BRUTTO")) throw db::Error(kClosedText);
-        total = *sum.asMoney("BRUTTO");
-        sum.close();
-    }
-    work.commit();
-    items.commitUpdates();
-    return total;
+    return storeOnce(items.attachment(), nullptr, &items, voucherId).value_or(common::Money());
 }
 
 QStringList emptyNumberedVouchers(db::Attachment& att, const db::Value& padId)

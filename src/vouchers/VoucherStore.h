@@ -32,12 +32,13 @@ void configureItems(db::DataSet& items);
 // only while the database says it is open and live. A new or changed voucher dated on
 // or before the company's closing day is refused (closedPeriodText), read in the saving
 // transaction itself. On any failure the transaction is rolled back and the change
-// stays pending for the next attempt.
+// stays pending for the next attempt. The header alone through saveVoucher
+// (VoucherModel.h), the one save path of a voucher.
 void saveHeader(db::DataSet& header);
 
 // Writes the items' posted changes and recomputes the voucher's total from its stored
 // live lines, in one transaction, after checking that the voucher is still open.
-// Returns the new total.
+// Returns the new total. The lines of saveVoucher, for a caller that holds no header.
 common::Money saveItems(db::DataSet& items, const db::Value& voucherId);
 
 // The voucher as the database says now.
