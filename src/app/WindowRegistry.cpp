@@ -1,26 +1,28 @@
 #include "app/WindowRegistry.h"
 
 #include "app/Main.h"
+#include "cashcount/LimitListak.h"
+#include "cashcount/Penztarellenorzes.h"
+#include "maintenance/MaintenanceActions.h"
 #include "masterdata/Afa.h"
-#include "masterdata/BizonylatTomb.h"
-#include "masterdata/Jogcim.h"
-#include "masterdata/Penztarak.h"
-#include "vouchers/Beveteli.h"
-#include "vouchers/Kiadasi.h"
 #include "masterdata/BankSzla.h"
 #include "masterdata/BeAllit.h"
+#include "masterdata/BizonylatTomb.h"
 #include "masterdata/Ceg.h"
 #include "masterdata/Deviza.h"
 #include "masterdata/Felhasznalok.h"
+#include "masterdata/Jogcim.h"
 #include "masterdata/Orszag.h"
 #include "masterdata/Partner.h"
+#include "masterdata/Penztarak.h"
 #include "masterdata/Varos.h"
+#include "reports/AfaLista.h"
 #include "reports/BizonylatKeres.h"
 #include "reports/FokonyviFeladas.h"
-#include "reports/AfaLista.h"
 #include "reports/PenztarJelentes.h"
 #include "reports/Zaras.h"
-#include "maintenance/MaintenanceActions.h"
+#include "vouchers/Beveteli.h"
+#include "vouchers/Kiadasi.h"
 
 namespace {
 template <class T>
@@ -54,6 +56,9 @@ void registerWindows(TFrmMain& main)
     window<TFrmPenztarJelentes>(main, "ActPenztarJelentes");
     window<TFrmAfaLista>(main, "ActAfaLista");  // stays disabled: see registerWindow
     window<TFrmZaras>(main, "ActZaras");
+    window<TFrmPenztarellenorzes>(main, "ActPenztarellenorzes");
+    window<TFrmPenzkeszletTullepes>(main, "ActPenzkeszletTullepes");
+    window<TFrmKeszpenzKorlat>(main, "ActKeszpenzKorlat");
     // Backup, restore, about box, update; starts the background update check.
     registerMaintenance(main);
 }
