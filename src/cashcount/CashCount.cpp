@@ -192,7 +192,9 @@ void linkVoucher(db::Attachment& att, qint64 countId, qint64 voucherId)
     q.setParam("B", voucherId);
     q.setParam("ID", countId);
     q.execute();
+    const qint64 changed = q.rowsAffected();
     q.close();
+    if (changed != 1) throw CountError(QStringLiteral("A pénztárellenőrzéshez már tartozik bizonylat!"));
     work.commit();
 }
 

@@ -69,7 +69,7 @@ QString differenceText(common::Money difference);
 qint64 saveCount(db::Attachment& att, Count& count);
 // A stored count; CountError when there is none.
 Count loadCount(db::Attachment& att, qint64 id);
-// Links the difference voucher to a count that has none yet.
+// Links the difference voucher to a count that has none yet; CountError when it has one.
 void linkVoucher(db::Attachment& att, qint64 countId, qint64 voucherId);
 
 // Names for the minutes.

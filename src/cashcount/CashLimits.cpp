@@ -99,6 +99,12 @@ std::optional<QString> holdingLimitWarning(db::Attachment& att, qint64 deskId, c
         .arg(ft(closing), ft(*limit));
 }
 
+std::optional<QString> holdingLimitWarningForPad(db::Attachment& att, qint64 padId, const QDate& day)
+{
+    const std::optional<qint64> desk = deskOfPad(att, padId);
+    return desk ? holdingLimitWarning(att, *desk, day) : std::nullopt;
+}
+
 common::Money companyPaymentLimit(db::Attachment& att, qint64 cegId)
 {
     db::Transaction tr(att);

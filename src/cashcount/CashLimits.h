@@ -43,6 +43,8 @@ std::vector<OverDay> daysOverLimit(db::Attachment& att, qint64 deskId, const QDa
 // balance exceeds the desk's limit, else nothing.
 // "A pénztár napi záró készlete (… Ft) meghaladja a pénzkezelési szabályzatban rögzített … Ft-ot!"
 std::optional<QString> holdingLimitWarning(db::Attachment& att, qint64 deskId, const QDate& day);
+// The same for a voucher of the pad (the voucher window knows its pad).
+std::optional<QString> holdingLimitWarningForPad(db::Attachment& att, qint64 padId, const QDate& day);
 
 // ---- Cash-payment limit ----
 

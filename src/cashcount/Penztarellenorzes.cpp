@@ -312,6 +312,8 @@ void TFrmPenztarellenorzes::BtnBizonylatClick()
         GrpBizonylat->setEnabled(false);
         ShowInfo(QStringLiteral("A különbözet bizonylata elkészült: %1").arg(r.number));
         BtnNyomtat->setFocus();
+    } catch (const cashcount::CountError& e) {
+        ShowMessage(e.message);
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

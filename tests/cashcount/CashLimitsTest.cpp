@@ -228,6 +228,8 @@ TEST(HoldingLimit, DaysOverTheLimitAndTheWarningAfterSaving)
               QStringLiteral("A pénztár napi záró készlete (160 000,00 Ft) meghaladja a pénzkezelési szabályzatban "
                              "rögzített 150 000,00 Ft-ot!"));
     EXPECT_FALSE(limits::holdingLimitWarning(att, 1, {2026, 4, 1}));
+    EXPECT_EQ(limits::holdingLimitWarningForPad(att, 2, {2026, 3, 31}),
+              limits::holdingLimitWarning(att, 1, {2026, 3, 31}));
     EXPECT_EQ(limits::deskOfPad(att, 2), 1);
 
     // Without a limit nothing is over.
