@@ -390,15 +390,16 @@ void addCashCountAndLimits(Database& db, Transaction* tr)
     for (const Col& c : cols) {
         const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
         if (selectCount(db, tr, catalogQuery(table, column)) != 0) continue;
-        if (!DBExecScript(db, {QStringLiteral("alter table %1 add %2 %3;").arg(table, column, QString::fromLatin1(c.type))},
-                          tr))
+        if (!DBExecScript(
+                db, {QStringLiteral("alter table %1 add %2 %3;").arg(table, column, QString::fromLatin1(c.type))}, tr))
             continue;
         if (c.fill) DBExecScript(db, {QString::fromLatin1(c.fill)}, tr);
     }
 
     auto exists = [&](const char* catalog, const char* column, const char* name) {
-        return selectCount(db, tr, QStringLiteral("select count(*) from %1 where %2 = '%3'")
-                                       .arg(QLatin1String(catalog), QLatin1String(column), QLatin1String(name))) > 0;
+        return selectCount(db, tr,
+                           QStringLiteral("select count(*) from %1 where %2 = '%3'")
+                               .arg(QLatin1String(catalog), QLatin1String(column), QLatin1String(name))) > 0;
     };
     if (!exists("rdb$relations", "rdb$relation_name", "PENZTAR_ELLENORZES") &&
         !DBExecScript(db,
@@ -426,30 +427,32 @@ void addCashCountAndLimits(Database& db, Transaction* tr)
         if (!exists("rdb$generators", "rdb$generator_name", gen))
             DBExecScript(db, {QStringLiteral("create sequence %1;").arg(QLatin1String(gen))}, tr);
     if (!exists("rdb$indices", "rdb$index_name", "IX_PENZTAR_ELLENORZES_IDOPONT"))
-        DBExecScript(db, {QStringLiteral("create index IX_PENZTAR_ELLENORZES_IDOPONT on PENZTAR_ELLENORZES "
-                                         "(CEG_ID, IDOPONT);")},
+        DBExecScript(db,
+                     {QStringLiteral("create index IX_PENZTAR_ELLENORZES_IDOPONT on PENZTAR_ELLENORZES "
+                                     "(CEG_ID, IDOPONT);")},
                      tr);
     if (!exists("rdb$triggers", "rdb$trigger_name", "PENZTAR_ELLENORZES_VEDETT"))
-        DBExecScript(db,
-                     {QStringLiteral("SET TERM ^ ;"),
-                      QStringLiteral(
-                          "CREATE TRIGGER PENZTAR_ELLENORZES_VEDETT FOR PENZTAR_ELLENORZES BEFORE UPDATE OR DELETE AS\n"
-                          "BEGIN\n"
-                          "  IF (DELETING) THEN EXCEPTION E_TAMORIN 'A pénztárellenőrzés mentés után nem változtatható!';\n"
-                          "  IF (OLD.ID_BIZONYLAT IS NOT NULL OR NEW.ID_BIZONYLAT IS NULL\n"
-                          "      OR NEW.ID IS DISTINCT FROM OLD.ID OR NEW.CEG_ID IS DISTINCT FROM OLD.CEG_ID\n"
-                          "      OR NEW.ID_PENZTAR IS DISTINCT FROM OLD.ID_PENZTAR\n"
-                          "      OR NEW.ID_DEVIZA IS DISTINCT FROM OLD.ID_DEVIZA\n"
-                          "      OR NEW.IDOPONT IS DISTINCT FROM OLD.IDOPONT\n"
-                          "      OR NEW.PENZTAROS_ID IS DISTINCT FROM OLD.PENZTAROS_ID\n"
-                          "      OR NEW.ELLENORZO IS DISTINCT FROM OLD.ELLENORZO OR NEW.TANU IS DISTINCT FROM OLD.TANU\n"
-                          "      OR NEW.KONYV_SZERINTI IS DISTINCT FROM OLD.KONYV_SZERINTI\n"
-                          "      OR NEW.SZAMOLT IS DISTINCT FROM OLD.SZAMOLT OR NEW.ELTERES IS DISTINCT FROM OLD.ELTERES\n"
-                          "      OR NEW.NYILATKOZAT IS DISTINCT FROM OLD.NYILATKOZAT) THEN\n"
-                          "    EXCEPTION E_TAMORIN 'A pénztárellenőrzés mentés után nem változtatható!';\n"
-                          "END^"),
-                      QStringLiteral("SET TERM ; ^")},
-                     tr);
+        DBExecScript(
+            db,
+            {QStringLiteral("SET TERM ^ ;"),
+             QStringLiteral(
+                 "CREATE TRIGGER PENZTAR_ELLENORZES_VEDETT FOR PENZTAR_ELLENORZES BEFORE UPDATE OR DELETE AS\n"
+                 "BEGIN\n"
+                 "  IF (DELETING) THEN EXCEPTION E_TAMORIN 'A pénztárellenőrzés mentés után nem változtatható!';\n"
+                 "  IF (OLD.ID_BIZONYLAT IS NOT NULL OR NEW.ID_BIZONYLAT IS NULL\n"
+                 "      OR NEW.ID IS DISTINCT FROM OLD.ID OR NEW.CEG_ID IS DISTINCT FROM OLD.CEG_ID\n"
+                 "      OR NEW.ID_PENZTAR IS DISTINCT FROM OLD.ID_PENZTAR\n"
+                 "      OR NEW.ID_DEVIZA IS DISTINCT FROM OLD.ID_DEVIZA\n"
+                 "      OR NEW.IDOPONT IS DISTINCT FROM OLD.IDOPONT\n"
+                 "      OR NEW.PENZTAROS_ID IS DISTINCT FROM OLD.PENZTAROS_ID\n"
+                 "      OR NEW.ELLENORZO IS DISTINCT FROM OLD.ELLENORZO OR NEW.TANU IS DISTINCT FROM OLD.TANU\n"
+                 "      OR NEW.KONYV_SZERINTI IS DISTINCT FROM OLD.KONYV_SZERINTI\n"
+                 "      OR NEW.SZAMOLT IS DISTINCT FROM OLD.SZAMOLT OR NEW.ELTERES IS DISTINCT FROM OLD.ELTERES\n"
+                 "      OR NEW.NYILATKOZAT IS DISTINCT FROM OLD.NYILATKOZAT) THEN\n"
+                 "    EXCEPTION E_TAMORIN 'A pénztárellenőrzés mentés után nem változtatható!';\n"
+                 "END^"),
+             QStringLiteral("SET TERM ; ^")},
+            tr);
     if (!exists("rdb$triggers", "rdb$trigger_name", "ELLENORZES_CIMLET_VEDETT"))
         DBExecScript(db,
                      {QStringLiteral("SET TERM ^ ;"),
