@@ -5,9 +5,12 @@
 // sees the count stored, unchangeable, and the desk's balance equal to the cash counted.
 
 #include "Program.h"
+#include "XlsxReader.h"
 
 #include "app/Main.h"
+#include "cashcount/LimitListak.h"
 #include "cashcount/Penztarellenorzes.h"
+#include "common/Seams.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "db/Query.h"
@@ -47,21 +50,26 @@ QStringList pdfLines(const QString& file)
 
 // The preview opened by `key`: the PDF saved through its button and the file dialog,
 // then closed by Escape.
-QStringList printToPdf(Program& p, int key, Qt::KeyboardModifiers modifiers, const QString& pdfPath)
+QStringList printToPdf(Program& p, int key, Qt::KeyboardModifiers modifiers, const QString& pdfPath,
+                       const QString& xlsxPath = {})
 {
     auto done = std::make_shared<bool>(false);
     printing::setFileOpener([](const QString&) { return true; });
-    p.onNextWindow("printing::TFrmPreview", [&p, pdfPath, done](QWidget* w) {
+    p.onNextWindow("printing::TFrmPreview", [&p, pdfPath, xlsxPath, done](QWidget* w) {
         auto* preview = qobject_cast<printing::TFrmPreview*>(w);
         auto tries = std::make_shared<int>(0);
         auto act = std::make_shared<std::function<void()>>();
-        *act = [&p, preview, pdfPath, done, tries, act] {
+        *act = [&p, preview, pdfPath, xlsxPath, done, tries, act] {
             if (preview->PagesAvailable() == 0 && ++*tries < 500) {
                 QTimer::singleShot(20, *act);
                 return;
             }
             p.answerFileDialog(pdfPath);
             if (p.tabTo(preview->BtnPdf)) p.key(Qt::Key_Space);
+            if (!xlsxPath.isEmpty()) {
+                p.answerFileDialog(xlsxPath);
+                if (p.tabTo(preview->BtnExcel)) p.key(Qt::Key_Space);
+            }
             p.key(Qt::Key_Escape);
             if (preview->isVisible()) preview->close();
             *done = true;
@@ -198,6 +206,81 @@ private slots:
             }
             tr.rollback();
         }
+    }
+
+    // The two lists of the limits, printed and exported from the preview. The demo desk
+    // holds 100 000 over a limit of 90 000 from the month's first day; today a business
+    // partner pays in 1 600 000,01 in two vouchers (over the 1 500 000 limit), a private
+    // person 2 000 000 (exempt).
+    void limitListsThroughThePreview()
+    {
+        Program p;
+        const QDate today = common::now().date();
+        const QString day = today.toString(Qt::ISODate);
+        testsupport::exec(
+            p.database().path(),
+            {"update PENZTAR set MAX_ZARO_KESZLET = 90000 where ID = 1;",
+             "insert into PARTNER (ID, NEV, CEG_ID, ELO, MAGANSZEMELY) values (10, 'Kft. Egy', 1, 1, 0);",
+             "insert into PARTNER (ID, NEV, CEG_ID, ELO, MAGANSZEMELY) values (11, 'Kis Pista', 1, 1, 1);",
+             QString("insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+                     "BIZSZAM, BIZONYLATSZAM, CEG_ID, PENZTAROS_ID, ID_PARTNER) values (901, 1, 1, '%1', 1, 0, "
+                     "800000, 1, 'B/000000001/%2', 1, 1, 10);")
+                 .arg(day)
+                 .arg(today.year()),
+             QString("insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+                     "BIZSZAM, BIZONYLATSZAM, CEG_ID, PENZTAROS_ID, ID_PARTNER) values (902, 1, 1, '%1', 1, 0, "
+                     "800000.01, 2, 'B/000000002/%2', 1, 1, 10);")
+                 .arg(day)
+                 .arg(today.year()),
+             QString("insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+                     "BIZSZAM, BIZONYLATSZAM, CEG_ID, PENZTAROS_ID, ID_PARTNER) values (903, 1, 1, '%1', 1, 0, "
+                     "2000000, 3, 'B/000000003/%2', 1, 1, 11);")
+                 .arg(day)
+                 .arg(today.year()),
+             "update BIZONYLAT_TOMB set SORSZAM = 3 where ID = 1;",
+             "insert into BIZONYLAT_TETEL (ID, BIZONYLAT_ID, JOGCIM_ID, JOGCIM_NEV, BRUTTO, NETTO, AFA, ELO) "
+             "select 900 + ID, ID, 1, 'Árbevétel', BRUTTO, 0, BRUTTO, 1 from BIZONYLAT;"});
+
+        // "Listák": Pénztárjelentés, (Áfa lista, greyed), Pénzkészlet-túllépések.
+        p.key(Qt::Key_L, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Return});
+        Program::settle(50);
+        QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
+        auto* over = sub ? qobject_cast<TFrmPenzkeszletTullepes*>(sub->widget()) : nullptr;
+        QVERIFY(over);
+        QVERIFY(p.tabTo(over->BtnNyomtat));
+        const QString xlsx = p.folder() + "/tullepes.xlsx";
+        QStringList lines = printToPdf(p, Qt::Key_Return, Qt::NoModifier, p.folder() + "/tullepes.pdf", xlsx);
+        QVERIFY2(!lines.isEmpty(), "a PDF nem olvasható");
+        QVERIFY(hasLine(lines, "Pénzkészlet-túllépések"));
+        QVERIFY2(hasLine(lines, "3 700 000,01 90 000,00 3 610 000,01"), qPrintable(lines.join(u'\n')));
+        QVERIFY(hasLine(lines, QString("Túllépéses napok: %1").arg(today.day())));
+        testsupport::XlsxContent x = testsupport::readXlsx(xlsx);
+        QVERIFY(x.ok);
+        QCOMPARE(x.text(1, 3), QString("Túllépés"));
+        QCOMPARE(x.rowCount(), today.day() + 1);
+        QVERIFY(x.cell(2, 3) && x.cell(2, 3)->number);
+        QCOMPARE(x.text(today.day() + 1, 3), QString("3610000.01"));
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+
+        // "Listák" → "Készpénzkorlát-figyelés", the current month.
+        p.key(Qt::Key_L, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        Program::settle(50);
+        sub = p.mainWindow().mdiArea()->activeSubWindow();
+        auto* limit = sub ? qobject_cast<TFrmKeszpenzKorlat*>(sub->widget()) : nullptr;
+        QVERIFY(limit);
+        QVERIFY(p.tabTo(limit->BtnNyomtat));
+        const QString xlsx2 = p.folder() + "/korlat.xlsx";
+        lines = printToPdf(p, Qt::Key_Return, Qt::NoModifier, p.folder() + "/korlat.pdf", xlsx2);
+        QVERIFY(hasLine(lines, "Készpénzkorlát-figyelés"));
+        QVERIFY(hasLine(lines, "Kft. Egy Bevétel 1 600 000,01"));
+        QVERIFY(!hasLine(lines, "Kis Pista"));
+        x = testsupport::readXlsx(xlsx2);
+        QCOMPARE(x.rowCount(), 3);  // the header and the partner's two vouchers
+        QCOMPARE(x.text(2, 0), QString("Kft. Egy"));
+        QCOMPARE(x.text(3, 3), QString("B/000000002/%1").arg(today.year()));
+        SCENARIO_CHECK(p);
     }
 };
 
