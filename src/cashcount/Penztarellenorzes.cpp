@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -136,6 +137,17 @@ TFrmPenztarellenorzes::TFrmPenztarellenorzes(QWidget* parent) : QWidget(parent)
 }
 
 TFrmPenztarellenorzes::~TFrmPenztarellenorzes() = default;
+
+void TFrmPenztarellenorzes::closeEvent(QCloseEvent* e)
+{
+    if (closed_ && count_.id == 0 &&
+        !AskYesNo(QStringLiteral("A lezárt számolás nincs elmentve."), QStringLiteral("Kilép mentés nélkül?"),
+                  QString(), false)) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
 
 std::optional<qint64> TFrmPenztarellenorzes::chosenDesk() const
 {

@@ -55,6 +55,10 @@ public:
     // The saved count's ID, 0 before saving.
     qint64 countId() const { return count_.id; }
 
+protected:
+    // A count closed but not saved would be lost: asked first, default "Nem".
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     std::optional<qint64> chosenDesk() const;
     void buildGrid();

@@ -134,6 +134,14 @@ private slots:
         // The pieces stay as counted once the balance is known.
         QVERIFY(w->EdtDarab[0]->isReadOnly());
         QCOMPARE(QApplication::focusWidget(), w->EdtNyilatkozat);
+        // Closing now would lose the count: asked, Enter is "Nem", the window stays.
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(p.boxes().texts("question").size(), 1);
+        QVERIFY(p.boxes().texts("question")[0].startsWith("A lezárt számolás nincs elmentve.\nKilép mentés nélkül?"));
+        QCOMPARE(p.mainWindow().mdiArea()->activeSubWindow(), sub);
+        p.boxes().clear();
+        QVERIFY(p.tabTo(w->EdtNyilatkozat));
         p.type("A hiányt nem tudom megmagyarázni.");
         QVERIFY(p.tabTo(w->BtnMentes));
         // Saved; asked whether to book the shortage at once: Enter is "Igen".
