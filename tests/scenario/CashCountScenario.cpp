@@ -290,6 +290,45 @@ private slots:
         QCOMPARE(x.text(3, 3), QString("B/000000002/%1").arg(today.year()));
         SCENARIO_CHECK(p);
     }
+    // "Minden pénztár" counts every desk of the company at once: the book balance is
+    // their sum, the count is stored without a desk, and the difference voucher may go
+    // to a pad of any of them. Nothing is booked when the offer is declined.
+    void allDesksCountedTogether()
+    {
+        Program p;
+        testsupport::exec(p.database().path(),
+                          {"insert into PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO) values (2, 1, 1, 'Bolt', 1);",
+                           "insert into NYITO (EV, ID_PENZTAR, NYITO) values ('2020', 2, 2500);"});
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        Program::settle(50);
+        QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
+        auto* w = sub ? qobject_cast<TFrmPenztarellenorzes*>(sub->widget()) : nullptr;
+        QVERIFY(w);
+        QVERIFY(p.tabTo(w->CmbPenztar));
+        p.key(Qt::Key_End);
+        QCOMPARE(w->CmbPenztar->currentText(), QString("Minden pénztár"));
+        p.key(Qt::Key_Return);
+        p.type("Ellenor");
+        p.key(Qt::Key_Return);
+        p.key(Qt::Key_Return);
+        p.type("5");  // 5 × 20 000
+        QVERIFY(p.tabTo(w->BtnLezar));
+        p.key(Qt::Key_Return);
+        QCOMPARE(w->LblKonyv->text(), QString("102 500,00"));
+        QCOMPARE(w->LblElteres->text(), QString("Hiány: 2 500,00"));
+        QVERIFY(p.tabTo(w->BtnMentes));
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});  // "Nem"
+        p.key(Qt::Key_Return);
+        QCOMPARE(p.boxes().texts("question").size(), 1);
+        QCOMPARE(w->CmbTomb->count(), 1);
+        QCOMPARE(w->CmbTomb->currentText(), QString("Kiadási tömb (Központi pénztár)"));
+        QCOMPARE(p.text("select coalesce(cast(ID_PENZTAR as varchar(10)), '-') || '|' || KONYV_SZERINTI || '|' || "
+                        "SZAMOLT from PENZTAR_ELLENORZES"),
+                 QString("-|102500.00|100000.00"));
+        QCOMPARE(p.number("select count(*) from BIZONYLAT"), 0);
+        SCENARIO_CHECK(p);
+    }
 };
 
 QTEST_MAIN(CashCountScenario)
