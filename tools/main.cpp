@@ -57,6 +57,12 @@ const char* const kCommands =
     "  cash-report ADATBÁZIS KIMENET.pdf --company ID --desk ID --from ÉÉÉÉ-HH-NN\n"
     "              --to ÉÉÉÉ-HH-NN [feltételek]\n"
     "  close ADATBÁZIS --company ID --user FELHASZNÁLÓ --date ÉÉÉÉ-HH-NN [--log KIMENET.pdf]\n"
+    "  cash-count-report ADATBÁZIS KIMENET.pdf --count ID\n"
+    "                                   egy pénztárellenőrzés jegyzőkönyve\n"
+    "  over-limit ADATBÁZIS --company ID --desk ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN\n"
+    "             [--out KIMENET.pdf]  a max. záró pénzkészletet túllépő napok\n"
+    "  cash-limit ADATBÁZIS --company ID --month ÉÉÉÉ-HH [--out KIMENET.pdf]\n"
+    "                                   a készpénzfizetési korlátot túllépő partnerek\n"
     "\n"
     "Feltételek: --desk ID --pad ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN --cashier ID\n"
     "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG";

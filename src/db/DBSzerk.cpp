@@ -367,6 +367,104 @@ void reportDuplicateLogins(Database& db, Transaction* tr)
     }
 }
 
+// Cash counts and the two cash limits. A count and its denomination rows are a signed
+// record: the trigger refuses every change after saving except linking the difference
+// voucher once, which is recorded only after the count itself. A company without a
+// payment limit of its own gets the statutory 1 500 000; 0 switches the check off.
+void addCashCountAndLimits(Database& db, Transaction* tr)
+{
+    struct Col {
+        const char* table;
+        const char* column;
+        const char* type;
+        const char* fill;  // run once, when the column is added
+    };
+    static const Col cols[] = {
+        {"PENZTAR", "MAX_ZARO_KESZLET", "NUMERIC(18,2)", nullptr},
+        {"CEG", "KP_FIZETESI_KORLAT", "NUMERIC(18,2) DEFAULT 1500000",
+         "update CEG set KP_FIZETESI_KORLAT = 1500000 where KP_FIZETESI_KORLAT is null;"},
+        {"PARTNER", "MAGANSZEMELY", "SMALLINT DEFAULT 0",
+         "update PARTNER set MAGANSZEMELY = 0 where MAGANSZEMELY is null;"},
+        {"BIZONYLAT", "KP_KORLAT_FELETT", "SMALLINT DEFAULT 0", nullptr},
+    };
+    for (const Col& c : cols) {
+        const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+        if (selectCount(db, tr, catalogQuery(table, column)) != 0) continue;
+        if (!DBExecScript(
+                db, {QStringLiteral("alter table %1 add %2 %3;").arg(table, column, QString::fromLatin1(c.type))}, tr))
+            continue;
+        if (c.fill) DBExecScript(db, {QString::fromLatin1(c.fill)}, tr);
+    }
+
+    auto exists = [&](const char* catalog, const char* column, const char* name) {
+        return selectCount(db, tr,
+                           QStringLiteral("select count(*) from %1 where %2 = '%3'")
+                               .arg(QLatin1String(catalog), QLatin1String(column), QLatin1String(name))) > 0;
+    };
+    if (!exists("rdb$relations", "rdb$relation_name", "PENZTAR_ELLENORZES") &&
+        !DBExecScript(db,
+                      {QStringLiteral("CREATE TABLE PENZTAR_ELLENORZES ("
+                                      "ID INTEGER NOT NULL, CEG_ID INTEGER, ID_PENZTAR INTEGER, ID_DEVIZA INTEGER, "
+                                      "IDOPONT TIMESTAMP, PENZTAROS_ID INTEGER, "
+                                      "ELLENORZO VARCHAR(60) COLLATE PXW_HUNDC, TANU VARCHAR(60) COLLATE PXW_HUNDC, "
+                                      "KONYV_SZERINTI NUMERIC(18,2), SZAMOLT NUMERIC(18,2), ELTERES NUMERIC(18,2), "
+                                      "NYILATKOZAT BLOB SUB_TYPE TEXT, ID_BIZONYLAT INTEGER, "
+                                      "UDATUM TIMESTAMP, UJUZER INTEGER, "
+                                      "CONSTRAINT PK_PENZTAR_ELLENORZES PRIMARY KEY (ID));")},
+                      tr))
+        return;
+    if (!exists("rdb$relations", "rdb$relation_name", "PENZTAR_ELLENORZES_CIMLET") &&
+        !DBExecScript(db,
+                      {QStringLiteral("CREATE TABLE PENZTAR_ELLENORZES_CIMLET ("
+                                      "ID INTEGER NOT NULL, ID_ELLENORZES INTEGER NOT NULL, "
+                                      "CIMLET NUMERIC(18,2), FAJTA SMALLINT, DARAB INTEGER, ERTEK NUMERIC(18,2), "
+                                      "CONSTRAINT PK_PENZTAR_ELLENORZES_CIMLET PRIMARY KEY (ID), "
+                                      "CONSTRAINT FK_ELLENORZES_CIMLET FOREIGN KEY (ID_ELLENORZES) "
+                                      "REFERENCES PENZTAR_ELLENORZES (ID));")},
+                      tr))
+        return;
+    for (const char* gen : {"GEN_PENZTAR_ELLENORZES", "GEN_PENZTAR_ELLENORZES_CIMLET"})
+        if (!exists("rdb$generators", "rdb$generator_name", gen))
+            DBExecScript(db, {QStringLiteral("create sequence %1;").arg(QLatin1String(gen))}, tr);
+    if (!exists("rdb$indices", "rdb$index_name", "IX_PENZTAR_ELLENORZES_IDOPONT"))
+        DBExecScript(db,
+                     {QStringLiteral("create index IX_PENZTAR_ELLENORZES_IDOPONT on PENZTAR_ELLENORZES "
+                                     "(CEG_ID, IDOPONT);")},
+                     tr);
+    if (!exists("rdb$triggers", "rdb$trigger_name", "PENZTAR_ELLENORZES_VEDETT"))
+        DBExecScript(
+            db,
+            {QStringLiteral("SET TERM ^ ;"),
+             QStringLiteral(
+                 "CREATE TRIGGER PENZTAR_ELLENORZES_VEDETT FOR PENZTAR_ELLENORZES BEFORE UPDATE OR DELETE AS\n"
+                 "BEGIN\n"
+                 "  IF (DELETING) THEN EXCEPTION E_TAMORIN 'A pénztárellenőrzés mentés után nem változtatható!';\n"
+                 "  IF (OLD.ID_BIZONYLAT IS NOT NULL OR NEW.ID_BIZONYLAT IS NULL\n"
+                 "      OR NEW.ID IS DISTINCT FROM OLD.ID OR NEW.CEG_ID IS DISTINCT FROM OLD.CEG_ID\n"
+                 "      OR NEW.ID_PENZTAR IS DISTINCT FROM OLD.ID_PENZTAR\n"
+                 "      OR NEW.ID_DEVIZA IS DISTINCT FROM OLD.ID_DEVIZA\n"
+                 "      OR NEW.IDOPONT IS DISTINCT FROM OLD.IDOPONT\n"
+                 "      OR NEW.PENZTAROS_ID IS DISTINCT FROM OLD.PENZTAROS_ID\n"
+                 "      OR NEW.ELLENORZO IS DISTINCT FROM OLD.ELLENORZO OR NEW.TANU IS DISTINCT FROM OLD.TANU\n"
+                 "      OR NEW.KONYV_SZERINTI IS DISTINCT FROM OLD.KONYV_SZERINTI\n"
+                 "      OR NEW.SZAMOLT IS DISTINCT FROM OLD.SZAMOLT OR NEW.ELTERES IS DISTINCT FROM OLD.ELTERES\n"
+                 "      OR NEW.NYILATKOZAT IS DISTINCT FROM OLD.NYILATKOZAT) THEN\n"
+                 "    EXCEPTION E_TAMORIN 'A pénztárellenőrzés mentés után nem változtatható!';\n"
+                 "END^"),
+             QStringLiteral("SET TERM ; ^")},
+            tr);
+    if (!exists("rdb$triggers", "rdb$trigger_name", "ELLENORZES_CIMLET_VEDETT"))
+        DBExecScript(db,
+                     {QStringLiteral("SET TERM ^ ;"),
+                      QStringLiteral("CREATE TRIGGER ELLENORZES_CIMLET_VEDETT FOR PENZTAR_ELLENORZES_CIMLET "
+                                     "BEFORE UPDATE OR DELETE AS\n"
+                                     "BEGIN\n"
+                                     "  EXCEPTION E_TAMORIN 'A pénztárellenőrzés mentés után nem változtatható!';\n"
+                                     "END^"),
+                      QStringLiteral("SET TERM ; ^")},
+                     tr);
+}
+
 }  // namespace
 
 void UpgradeExtras(Database& db)
@@ -383,6 +481,7 @@ void UpgradeExtras(Database& db)
     addGenerators(db, &tr);
     migratePasswords(db, &tr);
     reportDuplicateLogins(db, &tr);
+    addCashCountAndLimits(db, &tr);
     try {
         tr.commit();
     } catch (const Error& e) {

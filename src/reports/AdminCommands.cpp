@@ -1,5 +1,9 @@
 #include "reports/AdminCommands.h"
 
+#include "cashcount/CashCount.h"
+#include "cashcount/CashLimits.h"
+#include "cashcount/EllenorzesNyomtat.h"
+#include "cashcount/LimitNyomtat.h"
 #include "common/AppConfig.h"
 #include "common/HuFormat.h"
 #include "common/Messages.h"
@@ -50,6 +54,10 @@ int usage()
                  "--to ÉÉÉÉ-HH-NN [feltételek]\n"
                  "  tamorin-admin close ADATBÁZIS --company ID --user FELHASZNÁLÓ --date ÉÉÉÉ-HH-NN "
                  "[--log KIMENET.pdf]\n"
+                 "  tamorin-admin cash-count-report ADATBÁZIS KIMENET.pdf --count ID\n"
+                 "  tamorin-admin over-limit ADATBÁZIS --company ID --desk ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN "
+                 "[--out KIMENET.pdf]\n"
+                 "  tamorin-admin cash-limit ADATBÁZIS --company ID --month ÉÉÉÉ-HH [--out KIMENET.pdf]\n"
                  "Feltételek: --desk ID --pad ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN --cashier ID\n"
                  "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG\n");
     return 2;
@@ -61,8 +69,9 @@ struct Args {
     QMap<QString, QString> options;
 };
 
-const QStringList kValueOptions = {"company",     "user",      "desk",        "pad",       "from", "to", "cashier",
-                                   "number-from", "number-to", "amount-from", "amount-to", "date", "log"};
+const QStringList kValueOptions = {"company", "user",        "desk",      "pad",         "from",      "to",
+                                   "cashier", "number-from", "number-to", "amount-from", "amount-to", "date",
+                                   "log",     "count",       "month",     "out"};
 
 Args parse(const QStringList& list)
 {
@@ -316,12 +325,83 @@ int closing(db::Attachment& att, const Args& a)
     return 0;
 }
 
+int cashCountReport(db::Attachment& att, const Args& a)
+{
+    if (a.positional.size() != 2) return usage();
+    const qint64 id = integer("count", required(a, "count"));
+    const QString path = a.positional[1];
+    cashcount::Count count;
+    try {
+        count = cashcount::loadCount(att, id);
+    } catch (const cashcount::CountError& e) {
+        throw ReportError(e.message);
+    }
+    probeWritable(path);
+    TFrmEllenorzesNyomtat form(count, TFrmEllenorzesNyomtat::namesOf(att, count));
+    savePdf(form.layout(), path);
+    out(QStringLiteral("A jegyzőkönyv elkészült: %1, %2").arg(cashcount::differenceText(count.difference()), path));
+    return 0;
+}
+
+int overLimit(db::Attachment& att, const Args& a)
+{
+    if (a.positional.size() != 1) return usage();
+    const qint64 ceg = integer("company", required(a, "company"));
+    const qint64 desk = integer("desk", required(a, "desk"));
+    const QDate from = isoDate("from", required(a, "from"));
+    const QDate to = isoDate("to", required(a, "to"));
+    checkRange(std::optional(from), std::optional(to), "from", "to", a.options.value("from"), a.options.value("to"));
+    checkCompany(att, ceg);
+    const QString deskName = db::displayText(
+        lookupOne(att, "select NEV from PENZTAR where ID = :ID and CEG_ID = :CID and ELO = 1",
+                  {{"ID", desk}, {"CID", ceg}}, "NEV", QStringLiteral("Nincs ilyen pénztár: %1").arg(desk)));
+    if (!limits::deskLimit(att, desk))
+        throw ReportError(QStringLiteral("A pénztárnak nincs megadva max. záró pénzkészlete: %1").arg(deskName));
+    const QString pdf = a.options.value("out");
+    if (!pdf.isEmpty()) probeWritable(pdf);
+    const auto days = limits::daysOverLimit(att, desk, from, to);
+    for (const limits::OverDay& d : days)
+        out(QStringLiteral("%1\t%2\t%3\t%4")
+                .arg(d.day.toString(Qt::ISODate), d.closing.toString(), d.limit.toString(), d.excess().toString()));
+    if (!pdf.isEmpty()) {
+        TFrmTullepesNyomtat form(companyName(att, ceg), deskName, from, to, days);
+        savePdf(form.layout(), pdf);
+    }
+    return 0;
+}
+
+int cashLimit(db::Attachment& att, const Args& a)
+{
+    if (a.positional.size() != 1) return usage();
+    const qint64 ceg = integer("company", required(a, "company"));
+    const QString monthText = required(a, "month");
+    const QDate month = QDate::fromString(monthText + QStringLiteral("-01"), Qt::ISODate);
+    if (monthText.size() != 7 || !month.isValid())
+        throw ReportError(QStringLiteral("A(z) --month értéke nem hónap (ÉÉÉÉ-HH): %1").arg(monthText));
+    checkCompany(att, ceg);
+    const common::Money limit = limits::companyPaymentLimit(att, ceg);
+    if (limit.isZero()) throw ReportError(QStringLiteral("A cégnél a készpénzfizetési korlát ki van kapcsolva."));
+    const QString pdf = a.options.value("out");
+    if (!pdf.isEmpty()) probeWritable(pdf);
+    const auto partners = limits::partnersOverLimit(att, ceg, month);
+    for (const limits::PartnerOver& p : partners)
+        out(QStringLiteral("%1\t%2\t%3\t%4 bizonylat")
+                .arg(p.name, limits::directionText(p.direction), p.total.toString())
+                .arg(p.vouchers.size()));
+    if (!pdf.isEmpty()) {
+        TFrmKorlatNyomtat form(companyName(att, ceg), month, limit, partners);
+        savePdf(form.layout(), pdf);
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool isReportCommand(const char* command)
 {
     return command && (std::strcmp(command, "ledger-export") == 0 || std::strcmp(command, "cash-report") == 0 ||
-                       std::strcmp(command, "close") == 0);
+                       std::strcmp(command, "close") == 0 || std::strcmp(command, "cash-count-report") == 0 ||
+                       std::strcmp(command, "over-limit") == 0 || std::strcmp(command, "cash-limit") == 0);
 }
 
 int runReportCommand(int argc, char** argv)
@@ -353,6 +433,12 @@ int runReportCommand(int argc, char** argv)
             rc = ledgerExport(att, a);
         else if (command == u"cash-report")
             rc = cashReport(att, a);
+        else if (command == u"cash-count-report")
+            rc = cashCountReport(att, a);
+        else if (command == u"over-limit")
+            rc = overLimit(att, a);
+        else if (command == u"cash-limit")
+            rc = cashLimit(att, a);
         else
             rc = closing(att, a);
     } catch (const ReportError& e) {

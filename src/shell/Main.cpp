@@ -75,6 +75,9 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
         {"ActBeveteli", "Bevételi bizonylat", "bevetel"},
         {"ActKiadasi", "Kiadási bizonylat", "kiadas"},
         {"ActZaras", "Pénztár zárás", "zaras"},
+        {"ActPenztarellenorzes", "Pénztárellenőrzés", "penztar"},
+        {"ActPenzkeszletTullepes", "Pénzkészlet-túllépések", "penztarjelentes"},
+        {"ActKeszpenzKorlat", "Készpénzkorlát-figyelés", "penztarjelentes"},
         {"ActBizonylatKeres", "Bizonylat kereső", "kereso"},
         {"ActPenztarJelentes", "Pénztárjelentés", "penztarjelentes"},
         {"ActAfaLista", "Áfa lista", "afalista"},
@@ -186,8 +189,9 @@ void TFrmMain::buildMenus()
         {"ActAfa", "ActBankszamla", "ActVaros", "ActOrszag", "ActJogcim", "ActDeviza", "-", "ActCeg",
          "ActPenztar", "ActBizonylatTomb", "-", "ActPartner"});
     add(QStringLiteral("&Pénztár"),
-        {"ActBeveteli", "ActKiadasi", "-", "ActZaras", "-", "ActBizonylatKeres"});
-    add(QStringLiteral("&Listák"), {"ActPenztarJelentes", "ActAfaLista", "AckFokonyviFeladas"});
+        {"ActBeveteli", "ActKiadasi", "-", "ActZaras", "ActPenztarellenorzes", "-", "ActBizonylatKeres"});
+    add(QStringLiteral("&Listák"),
+        {"ActPenztarJelentes", "ActAfaLista", "ActPenzkeszletTullepes", "ActKeszpenzKorlat", "AckFokonyviFeladas"});
     add(QStringLiteral("Rendszer&beállítások"), {"Rendszerbelltsok1"});
     add(QStringLiteral("A&datbázis"), {"Adatbzismentse1", "Adatbzisvisszatlts1"});
     add(QStringLiteral("&Felhasználók"), {"ActFelhasznalok"});
@@ -221,8 +225,9 @@ void TFrmMain::buildOutlookBar()
         OutlookBar->addItem(w, title);
     };
     page(QStringLiteral("Pénztár"),
-         {"ActBeveteli", "ActKiadasi", "ActZaras", "ActBizonylatKeres"});
-    page(QStringLiteral("Listák"), {"ActPenztarJelentes", "ActAfaLista"});
+         {"ActBeveteli", "ActKiadasi", "ActZaras", "ActPenztarellenorzes", "ActBizonylatKeres"});
+    page(QStringLiteral("Listák"),
+         {"ActPenztarJelentes", "ActAfaLista", "ActPenzkeszletTullepes", "ActKeszpenzKorlat"});
     page(QStringLiteral("Alapadatok"),
          {"ActPartner", "ActAfa", "ActBankszamla", "ActDeviza", "ActOrszag", "ActVaros",
           "ActPenztar", "ActBizonylatTomb", "ActJogcim", "ActCeg", "ActFelhasznalok"});

@@ -21,6 +21,8 @@
 #include "reports/PenztarJelentes.h"
 #include "reports/Zaras.h"
 #include "maintenance/MaintenanceActions.h"
+#include "cashcount/LimitListak.h"
+#include "cashcount/Penztarellenorzes.h"
 
 namespace {
 template <class T>
@@ -54,6 +56,9 @@ void registerWindows(TFrmMain& main)
     window<TFrmPenztarJelentes>(main, "ActPenztarJelentes");
     window<TFrmAfaLista>(main, "ActAfaLista");  // stays disabled: see registerWindow
     window<TFrmZaras>(main, "ActZaras");
+    window<TFrmPenztarellenorzes>(main, "ActPenztarellenorzes");
+    window<TFrmPenzkeszletTullepes>(main, "ActPenzkeszletTullepes");
+    window<TFrmKeszpenzKorlat>(main, "ActKeszpenzKorlat");
     // Backup, restore, about box, update; starts the background update check.
     registerMaintenance(main);
 }

@@ -1,0 +1,335 @@
+// A cash count as a checker and a cashier make it, by keyboard, on the demo desk
+// (opening balance 100 000, nothing recorded yet): the count is blind until it is
+// closed, 1 250 is missing, the minutes are saved as PDF from the preview and read
+// back, the shortage is booked on an expense voucher at once, and a second workstation
+// sees the count stored, unchangeable, and the desk's balance equal to the cash counted.
+
+#include "Program.h"
+#include "XlsxReader.h"
+
+#include "shell/Main.h"
+#include "cashcount/LimitListak.h"
+#include "cashcount/Penztarellenorzes.h"
+#include "common/Seams.h"
+#include "db/Attachment.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "printing/Preview.h"
+#include "printing/XlsxExport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace scenario;
+
+namespace {
+
+QStringList pdfLines(const QString& file)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", file, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    QStringList lines;
+    for (const QString& l : text.split(u'\n')) lines << l.simplified();
+    return lines;
+}
+
+// The preview opened by `key`: the PDF saved through its button and the file dialog,
+// then closed by Escape.
+QStringList printToPdf(Program& p, int key, Qt::KeyboardModifiers modifiers, const QString& pdfPath,
+                       const QString& xlsxPath = {})
+{
+    auto done = std::make_shared<bool>(false);
+    printing::setFileOpener([](const QString&) { return true; });
+    p.onNextWindow("printing::TFrmPreview", [&p, pdfPath, xlsxPath, done](QWidget* w) {
+        auto* preview = qobject_cast<printing::TFrmPreview*>(w);
+        auto tries = std::make_shared<int>(0);
+        auto act = std::make_shared<std::function<void()>>();
+        *act = [&p, preview, pdfPath, xlsxPath, done, tries, act] {
+            if (preview->PagesAvailable() == 0 && ++*tries < 500) {
+                QTimer::singleShot(20, *act);
+                return;
+            }
+            p.answerFileDialog(pdfPath);
+            if (p.tabTo(preview->BtnPdf)) p.key(Qt::Key_Space);
+            if (!xlsxPath.isEmpty()) {
+                p.answerFileDialog(xlsxPath);
+                if (p.tabTo(preview->BtnExcel)) p.key(Qt::Key_Space);
+            }
+            p.key(Qt::Key_Escape);
+            if (preview->isVisible()) preview->close();
+            *done = true;
+        };
+        QTimer::singleShot(20, *act);
+    });
+    p.key(key, modifiers);
+    if (!QTest::qWaitFor([&] { return *done; }, 20000)) return {};
+    printing::setFileOpener({});
+    Program::settle(30);
+    return pdfLines(pdfPath);
+}
+
+bool hasLine(const QStringList& lines, const QString& needle)
+{
+    for (const QString& l : lines)
+        if (l.contains(needle)) return true;
+    return false;
+}
+
+}  // namespace
+
+class CashCountScenario : public QObject {
+    Q_OBJECT
+private slots:
+    void blindCountWithShortage()
+    {
+        Program p;
+        SCENARIO_CHECK(p);
+
+        // "Pénztár" menu: Bevételi, Kiadási, Pénztár zárás, Pénztárellenőrzés.
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        Program::settle(50);
+        QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
+        auto* w = sub ? qobject_cast<TFrmPenztarellenorzes*>(sub->widget()) : nullptr;
+        QVERIFY(w);
+        QCOMPARE(w->CmbPenztar->currentText(), QString("Központi pénztár"));
+        QCOMPARE(w->EdtDarab.size(), size_t(12));  // 20 000 down to 5
+
+        QVERIFY(p.tabTo(w->EdtEllenorzo));
+        p.type("Ellenőr Éva");
+        p.key(Qt::Key_Return);
+        p.type("Tanú Tamás");
+        p.key(Qt::Key_Return);
+        // Enter goes down the denominations, largest first; an empty row counts none.
+        // 4×20 000 + 10 000 + 5 000 + 2 000 + 3×500 + 5×50 = 98 750.
+        for (const char* pieces : {"4", "1", "1", "1", "", "3", "", "", "5", "", "", ""}) {
+            if (*pieces) p.type(pieces);
+            p.key(Qt::Key_Return);
+        }
+        QCOMPARE(w->LblErtek[0]->text(), QString("80 000,00"));
+        QCOMPARE(w->LblSzamolt->text(), QString("98 750,00"));
+        // Blind: nothing of the books is shown before the count is closed.
+        QCOMPARE(w->LblKonyv->text(), QString());
+        QCOMPARE(w->LblElteres->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), w->BtnLezar);
+        p.key(Qt::Key_Return);  // "Számolás lezárása"
+
+        QCOMPARE(w->LblKonyv->text(), QString("100 000,00"));
+        QCOMPARE(w->LblElteres->text(), QString("Hiány: 1 250,00"));
+        // The pieces stay as counted once the balance is known.
+        QVERIFY(w->EdtDarab[0]->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), w->EdtNyilatkozat);
+        // Closing now would lose the count: asked, Enter is "Nem", the window stays.
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(p.boxes().texts("question").size(), 1);
+        QVERIFY(p.boxes().texts("question")[0].startsWith("A lezárt számolás nincs elmentve.\nKilép mentés nélkül?"));
+        QCOMPARE(p.mainWindow().mdiArea()->activeSubWindow(), sub);
+        p.boxes().clear();
+        QVERIFY(p.tabTo(w->EdtNyilatkozat));
+        p.type("A hiányt nem tudom megmagyarázni.");
+        QVERIFY(p.tabTo(w->BtnMentes));
+        // Saved; asked whether to book the shortage at once: Enter is "Igen".
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_Return);
+        QCOMPARE(p.boxes().texts("question").size(), 1);
+        QVERIFY(p.boxes().texts("question")[0].contains("Hiány: 1 250,00"));
+        QVERIFY(w->countId() > 0);
+        SCENARIO_CHECK(p);
+
+        // ---- The minutes, through the preview, read back from the PDF.
+        const QString pdf = p.folder() + "/jegyzokonyv.pdf";
+        const QStringList lines = printToPdf(p, Qt::Key_N, Qt::AltModifier, pdf);
+        QVERIFY2(!lines.isEmpty(), "a PDF nem olvasható");
+        QVERIFY(hasLine(lines, "Pénztárellenőrzési jegyzőkönyv"));
+        QVERIFY(hasLine(lines, "Címletjegyzék"));
+        QVERIFY(hasLine(lines, "20 000,00 bankjegy 4 80 000,00"));
+        QVERIFY(hasLine(lines, "500,00 bankjegy 3 1 500,00"));
+        QVERIFY(hasLine(lines, "50,00 érme 5 250,00"));
+        QVERIFY(hasLine(lines, "Könyv szerinti egyenleg: 100 000,00"));
+        QVERIFY(hasLine(lines, "Számolt pénzkészlet: 98 750,00"));
+        QVERIFY(lines.contains("Hiány: 1 250,00"));
+        QVERIFY(hasLine(lines, "A hiányt nem tudom megmagyarázni."));
+        QVERIFY(hasLine(lines, "Ellenőr Éva"));
+        QVERIFY(hasLine(lines, "Tanú Tamás"));
+        QVERIFY(hasLine(lines, "pénztáros ellenőrző tanú"));
+
+        // ---- The expense voucher: the desk's expense pad, the title "Posta költség".
+        QVERIFY(w->GrpBizonylat->isEnabled());
+        QVERIFY(p.tabTo(w->CmbTomb));
+        QCOMPARE(w->CmbTomb->currentText(), QString("Kiadási tömb"));
+        p.key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->CmbJogcim);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+        QCOMPARE(w->CmbJogcim->currentText(), QString("Posta költség"));
+        p.key(Qt::Key_Return);
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_Return);  // "Bizonylat rögzítése"
+        const QString number = QString("K/000000001/%1").arg(QDate::currentDate().year());
+        QCOMPARE(p.boxes().texts("info").last(), "A különbözet bizonylata elkészült: " + number);
+        SCENARIO_CHECK(p);
+
+        // ---- What another workstation sees.
+        QCOMPARE(p.text("select BIZONYLATSZAM || '|' || BRUTTO || '|' || BIZONYLAT_IRANYA from BIZONYLAT"),
+                 number + "|1250.00|-1");
+        QCOMPARE(p.text("select JOGCIM_NEV || '|' || BRUTTO from BIZONYLAT_TETEL"), QString("Posta költség|1250.00"));
+        QCOMPARE(p.text("select ELLENORZO || '|' || TANU || '|' || KONYV_SZERINTI || '|' || SZAMOLT || '|' || ELTERES "
+                        "from PENZTAR_ELLENORZES"),
+                 QString("Ellenőr Éva|Tanú Tamás|100000.00|98750.00|-1250.00"));
+        QCOMPARE(p.number("select count(*) from PENZTAR_ELLENORZES_CIMLET where DARAB > 0"), 6);
+        QCOMPARE(p.number("select count(*) from PENZTAR_ELLENORZES e join BIZONYLAT b on b.ID = e.ID_BIZONYLAT"), 1);
+        // The desk now holds what was counted.
+        QCOMPARE(p.text("select NYITO from PROC_GETNYITO(current_timestamp, 1)"), QString("98750.00"));
+
+        // The stored count cannot be changed, not even by SQL.
+        {
+            db::Attachment other(p.database().options());
+            db::Transaction tr(other);
+            for (const char* sql :
+                 {"update PENZTAR_ELLENORZES set SZAMOLT = 100000", "update PENZTAR_ELLENORZES_CIMLET set DARAB = 0",
+                  "delete from PENZTAR_ELLENORZES_CIMLET", "update PENZTAR_ELLENORZES set ID_BIZONYLAT = null"}) {
+                db::Query q(other, tr, {sql});
+                bool refused = false;
+                try {
+                    q.execute();
+                } catch (const db::Error& e) {
+                    refused = e.message().contains("nem változtatható");
+                }
+                QVERIFY2(refused, sql);
+            }
+            tr.rollback();
+        }
+    }
+
+    // The two lists of the limits, printed and exported from the preview. The demo desk
+    // holds 100 000 over a limit of 90 000 from the month's first day; today a business
+    // partner pays in 1 600 000,01 in two vouchers (over the 1 500 000 limit), a private
+    // person 2 000 000 (exempt).
+    void limitListsThroughThePreview()
+    {
+        Program p;
+        const QDate today = common::now().date();
+        const QString day = today.toString(Qt::ISODate);
+        testsupport::exec(
+            p.database().path(),
+            {"update PENZTAR set MAX_ZARO_KESZLET = 90000 where ID = 1;",
+             "insert into PARTNER (ID, NEV, CEG_ID, ELO, MAGANSZEMELY) values (10, 'Kft. Egy', 1, 1, 0);",
+             "insert into PARTNER (ID, NEV, CEG_ID, ELO, MAGANSZEMELY) values (11, 'Kis Pista', 1, 1, 1);",
+             QString("insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+                     "BIZSZAM, BIZONYLATSZAM, CEG_ID, PENZTAROS_ID, ID_PARTNER) values (901, 1, 1, '%1', 1, 0, "
+                     "800000, 1, 'B/000000001/%2', 1, 1, 10);")
+                 .arg(day)
+                 .arg(today.year()),
+             QString("insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+                     "BIZSZAM, BIZONYLATSZAM, CEG_ID, PENZTAROS_ID, ID_PARTNER) values (902, 1, 1, '%1', 1, 0, "
+                     "800000.01, 2, 'B/000000002/%2', 1, 1, 10);")
+                 .arg(day)
+                 .arg(today.year()),
+             QString("insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+                     "BIZSZAM, BIZONYLATSZAM, CEG_ID, PENZTAROS_ID, ID_PARTNER) values (903, 1, 1, '%1', 1, 0, "
+                     "2000000, 3, 'B/000000003/%2', 1, 1, 11);")
+                 .arg(day)
+                 .arg(today.year()),
+             "update BIZONYLAT_TOMB set SORSZAM = 3 where ID = 1;",
+             "insert into BIZONYLAT_TETEL (ID, BIZONYLAT_ID, JOGCIM_ID, JOGCIM_NEV, BRUTTO, NETTO, AFA, ELO) "
+             "select 900 + ID, ID, 1, 'Árbevétel', BRUTTO, 0, BRUTTO, 1 from BIZONYLAT;"});
+
+        // "Listák": Pénztárjelentés, (Áfa lista, greyed), Pénzkészlet-túllépések.
+        p.key(Qt::Key_L, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Return});
+        Program::settle(50);
+        QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
+        auto* over = sub ? qobject_cast<TFrmPenzkeszletTullepes*>(sub->widget()) : nullptr;
+        QVERIFY(over);
+        QVERIFY(p.tabTo(over->BtnNyomtat));
+        const QString xlsx = p.folder() + "/tullepes.xlsx";
+        QStringList lines = printToPdf(p, Qt::Key_Return, Qt::NoModifier, p.folder() + "/tullepes.pdf", xlsx);
+        QVERIFY2(!lines.isEmpty(), "a PDF nem olvasható");
+        QVERIFY(hasLine(lines, "Pénzkészlet-túllépések"));
+        QVERIFY2(hasLine(lines, "3 700 000,01 90 000,00 3 610 000,01"), qPrintable(lines.join(u'\n')));
+        QVERIFY(hasLine(lines, QString("Túllépéses napok: %1").arg(today.day())));
+        testsupport::XlsxContent x = testsupport::readXlsx(xlsx);
+        QVERIFY(x.ok);
+        QCOMPARE(x.text(1, 3), QString("Túllépés"));
+        QCOMPARE(x.rowCount(), today.day() + 1);
+        QVERIFY(x.cell(2, 3) && x.cell(2, 3)->number);
+        QCOMPARE(x.text(today.day() + 1, 3), QString("3610000.01"));
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+
+        // "Listák" → "Készpénzkorlát-figyelés", the current month.
+        p.key(Qt::Key_L, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        Program::settle(50);
+        sub = p.mainWindow().mdiArea()->activeSubWindow();
+        auto* limit = sub ? qobject_cast<TFrmKeszpenzKorlat*>(sub->widget()) : nullptr;
+        QVERIFY(limit);
+        QVERIFY(p.tabTo(limit->BtnNyomtat));
+        const QString xlsx2 = p.folder() + "/korlat.xlsx";
+        lines = printToPdf(p, Qt::Key_Return, Qt::NoModifier, p.folder() + "/korlat.pdf", xlsx2);
+        QVERIFY(hasLine(lines, "Készpénzkorlát-figyelés"));
+        QVERIFY(hasLine(lines, "Kft. Egy Bevétel 1 600 000,01"));
+        QVERIFY(!hasLine(lines, "Kis Pista"));
+        x = testsupport::readXlsx(xlsx2);
+        QCOMPARE(x.rowCount(), 3);  // the header and the partner's two vouchers
+        QCOMPARE(x.text(2, 0), QString("Kft. Egy"));
+        QCOMPARE(x.text(3, 3), QString("B/000000002/%1").arg(today.year()));
+        SCENARIO_CHECK(p);
+    }
+    // "Minden pénztár" counts every desk of the company at once: the book balance is
+    // their sum, the count is stored without a desk, and the difference voucher may go
+    // to a pad of any of them. Nothing is booked when the offer is declined.
+    void allDesksCountedTogether()
+    {
+        Program p;
+        testsupport::exec(p.database().path(),
+                          {"insert into PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO) values (2, 1, 1, 'Bolt', 1);",
+                           "insert into NYITO (EV, ID_PENZTAR, NYITO) values ('2020', 2, 2500);"});
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        Program::settle(50);
+        QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
+        auto* w = sub ? qobject_cast<TFrmPenztarellenorzes*>(sub->widget()) : nullptr;
+        QVERIFY(w);
+        QVERIFY(p.tabTo(w->CmbPenztar));
+        p.key(Qt::Key_End);
+        QCOMPARE(w->CmbPenztar->currentText(), QString("Minden pénztár"));
+        p.key(Qt::Key_Return);
+        p.type("Ellenor");
+        p.key(Qt::Key_Return);
+        p.key(Qt::Key_Return);
+        p.type("5");  // 5 × 20 000
+        QVERIFY(p.tabTo(w->BtnLezar));
+        p.key(Qt::Key_Return);
+        QCOMPARE(w->LblKonyv->text(), QString("102 500,00"));
+        QCOMPARE(w->LblElteres->text(), QString("Hiány: 2 500,00"));
+        QVERIFY(p.tabTo(w->BtnMentes));
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});  // "Nem"
+        p.key(Qt::Key_Return);
+        QCOMPARE(p.boxes().texts("question").size(), 1);
+        QCOMPARE(w->CmbTomb->count(), 1);
+        QCOMPARE(w->CmbTomb->currentText(), QString("Kiadási tömb (Központi pénztár)"));
+        QCOMPARE(p.text("select coalesce(cast(ID_PENZTAR as varchar(10)), '-') || '|' || KONYV_SZERINTI || '|' || "
+                        "SZAMOLT from PENZTAR_ELLENORZES"),
+                 QString("-|102500.00|100000.00"));
+        QCOMPARE(p.number("select count(*) from BIZONYLAT"), 0);
+        SCENARIO_CHECK(p);
+    }
+};
+
+QTEST_MAIN(CashCountScenario)
+#include "CashCountScenario.moc"
