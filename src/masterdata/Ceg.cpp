@@ -31,10 +31,11 @@ TFrmCeg::TFrmCeg(QWidget* parent)
                     "where ID = :ID"};
     u.modifySql = {"update CEG", "set",
                    "  ADOSZAM = :ADOSZAM, ELO = :ELO, ID = :ID, NEV = :NEV, UDATUM = :UDATUM, UJUZER = :UJUZER,",
-                   "  UTCA = :UTCA, VAROS_ID = :VAROS_ID, USELAST = :USELAST",
+                   "  UTCA = :UTCA, VAROS_ID = :VAROS_ID, USELAST = :USELAST, SZIGORU_SZAMADAS = :SZIGORU_SZAMADAS",
                    "where", "  ID = :OLD_ID"};
-    u.insertSql = {"insert into CEG", "  (ADOSZAM, ELO, ID, NEV, UDATUM, UJUZER, UTCA, VAROS_ID, USELAST)", "values",
-                   "  (:ADOSZAM, :ELO, :ID, :NEV, :UDATUM, :UJUZER, :UTCA, :VAROS_ID, :USELAST)"};
+    u.insertSql = {"insert into CEG",
+                   "  (ADOSZAM, ELO, ID, NEV, UDATUM, UJUZER, UTCA, VAROS_ID, USELAST, SZIGORU_SZAMADAS)", "values",
+                   "  (:ADOSZAM, :ELO, :ID, :NEV, :UDATUM, :UJUZER, :UTCA, :VAROS_ID, :USELAST, :SZIGORU_SZAMADAS)"};
     u.deleteSql = {"update CEG", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
 
     QryVaros.setSql({"select v.*,", "(IRSZ || ' ' || NEV ) as calcvaros", " from VAROS v", "where elo = 1",
@@ -55,6 +56,8 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     addField("Cím", EdtCim);
     addField("Adószám:", EdtAdoszam);
     addField(QString(), wwCheckBox1);
+    ChkSzigoru = new dbaware::DbCheckBox(DtsMain, "SZIGORU_SZAMADAS", QStringLiteral("Szigorú számadás"), Panel2);
+    addField(QString(), ChkSzigoru);
 
     connect(CmbVaros, &QComboBox::activated, this, [this](int index) { CmbVarosCloseUp(index); });
 
@@ -63,6 +66,7 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     QryCeg.afterInsert = [](db::DataSet& ds) {
         ds.setValue("ELO", qint64(1));
         ds.setValue("USELAST", qint64(0));
+        ds.setValue("SZIGORU_SZAMADAS", qint64(1));
     };
     QryCeg.beforePost = [this](db::DataSet& ds) {
         auto refuse = [](const QString& text, QWidget* control) {
@@ -74,6 +78,20 @@ TFrmCeg::TFrmCeg(QWidget* parent)
         if (db::isNull(ds.value("VAROS_ID"))) refuse(QStringLiteral("Kérem adjon meg várost!"), CmbVaros);
         if (ds.text("UTCA").trimmed().isEmpty()) refuse(QStringLiteral("Nem adott meg címet!"), EdtCim);
         if (!hasDigit(ds.text("ADOSZAM"))) refuse(QStringLiteral("Nem adott meg adószámot!"), EdtAdoszam);
+        // Switching the books' rules of a company that already keeps books is asked once
+        // more; refusing leaves the row in editing.
+        const bool strict = db::toInt(ds.value("SZIGORU_SZAMADAS")).value_or(0) == 1;
+        if (ds.state() == db::DataSet::State::Edit &&
+            strict != (db::toInt(ds.oldValue("SZIGORU_SZAMADAS")).value_or(0) == 1) &&
+            !AskYesNo(QString(),
+                      strict ? QStringLiteral("Bekapcsolja a szigorú számadást? A bizonylatokat ezután nem lehet "
+                                              "törölni, csak rontottnak jelölni vagy sztornózni.")
+                             : QStringLiteral("Kikapcsolja a szigorú számadást? A bizonylatok ezután törölhetők, és a "
+                                              "törlés a későbbi bizonylatokat átszámozza."),
+                      QString(), false)) {
+            ChkSzigoru->setFocus();
+            throw db::Abort();
+        }
         DM->CommonDataWrite(ds);
     };
     QryCeg.afterPost = [](db::DataSet& ds) {
