@@ -84,6 +84,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
         {"ActPenztarJelentes", "Pénztárjelentés", "penztarjelentes"},
         {"ActAfaLista", "Áfa lista", "afalista"},
         {"AckFokonyviFeladas", "Főkönyvi feladás", "fokonyv"},
+        {"ActValtozasnaplo", "Változásnapló", "kereso"},
         {"ActPartner", "Partner", "partner"},
         {"ActAfa", "Áfa karbantartás", "afa"},
         {"ActJogcim", "Jogcím", "jogcim"},
@@ -192,7 +193,7 @@ void TFrmMain::buildMenus()
          "ActPenztar", "ActBizonylatTomb", "-", "ActPartner"});
     add(QStringLiteral("&Pénztár"),
         {"ActBeveteli", "ActKiadasi", "-", "ActZaras", "-", "ActBizonylatKeres"});
-    add(QStringLiteral("&Listák"), {"ActPenztarJelentes", "ActAfaLista", "AckFokonyviFeladas"});
+    add(QStringLiteral("&Listák"), {"ActPenztarJelentes", "ActAfaLista", "AckFokonyviFeladas", "ActValtozasnaplo"});
     add(QStringLiteral("Rendszer&beállítások"), {"Rendszerbelltsok1"});
     add(QStringLiteral("A&datbázis"), {"Adatbzismentse1", "Adatbzisvisszatlts1"});
     add(QStringLiteral("&Felhasználók"), {"ActFelhasznalok"});

@@ -19,6 +19,7 @@
 #include "reports/FokonyviFeladas.h"
 #include "reports/AfaLista.h"
 #include "reports/PenztarJelentes.h"
+#include "reports/Valtozasnaplo.h"
 #include "reports/Zaras.h"
 #include "maintenance/MaintenanceActions.h"
 
@@ -54,6 +55,7 @@ void registerWindows(TFrmMain& main)
     window<TFrmPenztarJelentes>(main, "ActPenztarJelentes");
     window<TFrmAfaLista>(main, "ActAfaLista");  // stays disabled: see registerWindow
     window<TFrmZaras>(main, "ActZaras");
+    window<TFrmValtozasnaplo>(main, "ActValtozasnaplo");
     // Backup, restore, about box, update; starts the background update check.
     registerMaintenance(main);
 }
