@@ -50,14 +50,15 @@ std::vector<Column> columnsOf(Attachment& a, Transaction& tr, const QString& tab
 }
 
 // A value as the log shows it: NULL, or the text quoted the way SQL quotes it. Text
-// blobs (remarks) are logged up to 2000 characters.
+// blobs (remarks) are logged up to 1000 characters, so the widest row's changes fit
+// the log's text column even with every quote doubled.
 QString quoted(const QString& ref, int type)
 {
     QString text;
     if (type == 14 || type == 37)
         text = ref;  // CHAR, VARCHAR
     else if (type == 261)
-        text = QStringLiteral("CAST(SUBSTRING(%1 FROM 1 FOR 2000) AS VARCHAR(2000))").arg(ref);
+        text = QStringLiteral("CAST(SUBSTRING(%1 FROM 1 FOR 1000) AS VARCHAR(1000))").arg(ref);
     else
         text = QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(ref);
     return QStringLiteral("COALESCE('''' || REPLACE(%1, '''', '''''') || '''', 'NULL')").arg(text);
@@ -155,7 +156,7 @@ QString changeLogTriggerSql(Attachment& a, Transaction& tr, const QString& table
                 "CEG_ID, BIZONYLAT_ID, BIZONYLATSZAM, VALTOZAS)")
          << QStringLiteral(
                 "  VALUES (GEN_ID(GEN_VALTOZASNAPLO, 1), '%1', :K, :M, :U, CURRENT_USER, CURRENT_TIMESTAMP, "
-                ":C, :B, :BS, :V);")
+                ":C, :B, :BS, SUBSTRING(:V FROM 1 FOR 16000));")
                 .arg(table);
     const QString text = body.join(u'\n');
     // The body's own digest marks the installed trigger, so the upgrade sees at once

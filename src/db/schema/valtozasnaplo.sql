@@ -9,7 +9,9 @@
   MUVELET: 'U' new row, 'M' changed row, 'T' deleted row.  UJUZER is the
   program's user when the write stamped the row, else empty; DB_FELHASZNALO
   is the connection's user.  VALTOZAS lists the changed columns, one a line:
-  NAME: old -> new, each value NULL or quoted with '' for a quote inside.
+  NAME: old -> new, each value NULL or quoted with '' for a quote inside
+  (remarks up to their first 1000 characters).  Plain text, not a blob: a
+  closing logs a row per voucher, and a blob per row made it twice as slow.
 
   Sealing (at every start and on demand) takes the committed rows no seal
   covers yet, in ID order, and writes one VALTOZASNAPLO_PECSET row: the rows'
@@ -29,7 +31,7 @@ CREATE TABLE VALTOZASNAPLO (
   CEG_ID          INTEGER,
   BIZONYLAT_ID    INTEGER,
   BIZONYLATSZAM   VARCHAR(50),
-  VALTOZAS        BLOB SUB_TYPE TEXT,
+  VALTOZAS        VARCHAR(16000),
   LANC            INTEGER,
   CONSTRAINT PK_VALTOZASNAPLO PRIMARY KEY (ID)
 );
