@@ -4,11 +4,13 @@
 //
 // A missing database is created (start-up upgrade included, so with the log and its
 // triggers) and filled, with the triggers switched off, with 300 000 vouchers of one line
-// each over five years on the two pads of one desk. Then, each run with the log's
-// triggers off and on, alternately twice:
-// - the closing of the first half (about 150 000 vouchers) through PROC_ZARAS, fetch and
-//   commit; the vouchers are opened again afterwards with the triggers off (not timed);
-// - 200 voucher saves as the voucher window does them (median and 95th percentile).
+// each over five years on the two pads of one desk. Then, with the log's triggers off
+// and on:
+// - alternately twice, the closing of the first half (about 150 000 vouchers) through
+//   PROC_ZARAS, fetch and commit; the vouchers are opened again afterwards with the
+//   triggers off (not timed);
+// - 200 voucher saves as the voucher window does them, into two copies of the database
+//   (triggers off, on) alternately (median and 95th percentile).
 // With the triggers on it also times sealing the rows the closing wrote and verifying
 // the whole chain. Never run by the tests.
 
@@ -22,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -123,28 +126,46 @@ double closing(db::Attachment& att, bool logged)
     return s;
 }
 
-std::pair<double, double> savesMs(const db::Attachment::Options& options, bool logged)
+// The saves alternate between two copies of the database, the log's triggers off in one
+// and on in the other, so that whatever else the machine does weighs on both alike.
+void compareSaves(const QString& path)
 {
+    const QString offPath = QFileInfo(path).absolutePath() + QStringLiteral("/changelog-off.gdb");
+    QFile::remove(offPath);
+    if (!QFile::copy(path, offPath)) throw db::Error(QStringLiteral("Nem másolható: %1").arg(path));
+    db::Attachment::Options on, off;
+    on.database = path;
+    off.database = offPath;
     {
-        db::Attachment att(options);
-        setTriggers(att, logged);
+        db::Attachment att(off);
+        setTriggers(att, false);
     }
-    testsupport::VoucherWorkstation ws(options, 1);
+    testsupport::VoucherWorkstation wsOn(on, 1), wsOff(off, 1);
     const QDate day(2024, 12, 31);
-    for (int i = 0; i < 10; ++i) ws.recordVoucher(day, common::Money::fromUnits(1000));
-    std::vector<double> ms;
-    for (int i = 0; i < saves; ++i) {
-        const auto start = Clock::now();
-        ws.recordVoucher(day, common::Money::fromUnits(1000 + i));
-        ms.push_back(secondsSince(start) * 1000.0);
+    for (int i = 0; i < 10; ++i) {
+        wsOn.recordVoucher(day, common::Money::fromUnits(1000));
+        wsOff.recordVoucher(day, common::Money::fromUnits(1000));
     }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2], p95 = ms[ms.size() * 95 / 100];
-    out(QStringLiteral("Bizonylat mentése naplóval %1: medián %2 ms, 95. percentilis %3 ms")
-            .arg(logged ? QStringLiteral("BE") : QStringLiteral("KI"))
-            .arg(median, 0, 'f', 2)
-            .arg(p95, 0, 'f', 2));
-    return {median, p95};
+    std::vector<double> msOn, msOff;
+    for (int i = 0; i < saves; ++i) {
+        for (bool logged : {i % 2 == 0, i % 2 != 0}) {
+            const auto start = Clock::now();
+            (logged ? wsOn : wsOff).recordVoucher(day, common::Money::fromUnits(1000 + i));
+            (logged ? msOn : msOff).push_back(secondsSince(start) * 1000.0);
+        }
+    }
+    auto report = [](std::vector<double>& ms, const QString& mode) {
+        std::sort(ms.begin(), ms.end());
+        out(QStringLiteral("Bizonylat mentése naplóval %1: medián %2 ms, 95. percentilis %3 ms")
+                .arg(mode)
+                .arg(ms[ms.size() / 2], 0, 'f', 2)
+                .arg(ms[ms.size() * 95 / 100], 0, 'f', 2));
+        return ms[ms.size() / 2];
+    };
+    const double mOff = report(msOff, QStringLiteral("KI"));
+    const double mOn = report(msOn, QStringLiteral("BE"));
+    out(QStringLiteral("Mentés mediánja: naplóval / napló nélkül = %1").arg(mOn / mOff, 0, 'f', 2));
+    QFile::remove(offPath);
 }
 
 }  // namespace
@@ -185,12 +206,7 @@ int main(int argc, char** argv)
             }
         }
         out(QStringLiteral("Zárás: naplóval / napló nélkül = %1").arg(on / off, 0, 'f', 2));
-        double mOff = 0, mOn = 0;
-        for (int round = 0; round < 2; ++round) {
-            mOff += savesMs(options, false).first;
-            mOn += savesMs(options, true).first;
-        }
-        out(QStringLiteral("Mentés mediánja: naplóval / napló nélkül = %1").arg(mOn / mOff, 0, 'f', 2));
+        compareSaves(path);
         db::Attachment att(options);
         setTriggers(att, true);
     } catch (const db::Error& e) {

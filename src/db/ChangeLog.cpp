@@ -51,7 +51,7 @@ std::vector<Column> columnsOf(Attachment& a, Transaction& tr, const QString& tab
 
 // A value as the log shows it: NULL, or the text quoted the way SQL quotes it. Text
 // blobs (remarks) are logged up to 1000 characters, so the widest row's changes fit
-// the log's text column even with every quote doubled.
+// the trigger's text variable even with every quote doubled.
 QString quoted(const QString& ref, int type)
 {
     QString text;
@@ -156,7 +156,7 @@ QString changeLogTriggerSql(Attachment& a, Transaction& tr, const QString& table
                 "CEG_ID, BIZONYLAT_ID, BIZONYLATSZAM, VALTOZAS)")
          << QStringLiteral(
                 "  VALUES (GEN_ID(GEN_VALTOZASNAPLO, 1), '%1', :K, :M, :U, CURRENT_USER, CURRENT_TIMESTAMP, "
-                ":C, :B, :BS, SUBSTRING(:V FROM 1 FOR 16000));")
+                ":C, :B, :BS, :V);")
                 .arg(table);
     const QString text = body.join(u'\n');
     // The body's own digest marks the installed trigger, so the upgrade sees at once
@@ -207,7 +207,7 @@ bool installChangeLog(Database& db, Transaction* tr)
     return true;
 }
 
-SealOutcome sealChangeLog(Attachment& a)
+SealOutcome sealChangeLog(Attachment& a, qint64 maxRows)
 {
     Transaction tr(a, Transaction::Profile::Snapshot, false);
     int last = 0;
@@ -226,7 +226,12 @@ SealOutcome sealChangeLog(Attachment& a)
     QStringList lines;
     qint64 rows = 0, top = 0;
     {
-        Query q(a, tr, {kRowSelect + QStringLiteral(" where LANC is null order by ID")});
+        // The first rows in ID order: every unsealed row up to the last one read is
+        // among them, so the marking below by "ID <= top" takes exactly these.
+        Query q(a, tr,
+                {(maxRows > 0 ? kRowSelect.left(6) + QStringLiteral(" first %1").arg(maxRows) + kRowSelect.mid(6)
+                              : kRowSelect) +
+                 QStringLiteral(" where LANC is null order by ID")});
         for (q.open(); !q.eof(); q.next()) {
             const LogRow r = readRow(q);
             const QByteArray d = rowDigest(r, seal);

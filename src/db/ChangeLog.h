@@ -33,10 +33,10 @@ struct SealOutcome {
     qint64 rows = 0;  // rows it covers
 };
 // Seals the committed rows no seal covers yet, in ID order, in one snapshot transaction
-// of its own. Another workstation sealing at the same moment makes this one fail with a
-// lock conflict (db::Error::isLockConflict): its seal covers the same rows. Throws
-// db::Error.
-SealOutcome sealChangeLog(Attachment& attachment);
+// of its own; with maxRows > 0 only the first maxRows of them (the rest wait for the next
+// seal). Another workstation sealing at the same moment makes this one fail with a lock
+// conflict (db::Error::isLockConflict): its seal covers the same rows. Throws db::Error.
+SealOutcome sealChangeLog(Attachment& attachment, qint64 maxRows = 0);
 
 struct LogCheck {
     bool intact = true;

@@ -368,7 +368,6 @@ void reportDuplicateLogins(Database& db, Transaction* tr)
     }
 }
 
-
 // Strict accountability: the company's switch, the voucher columns its void, reversal
 // and copy rules keep, and the change log with its seal. A company that existed before
 // keeps the switch off (delete and renumber, as it always worked); a company created
@@ -376,24 +375,27 @@ void reportDuplicateLogins(Database& db, Transaction* tr)
 // columns stay empty on older vouchers: not void, not reversed, print count unknown.
 void installStrictAccounting(Database& db, Transaction* tr)
 {
-    AddColumnIfMissing(db, QStringLiteral("CEG"), QStringLiteral("SZIGORU_SZAMADAS SMALLINT DEFAULT 1"),
-                       {QStringLiteral("commit;"), QStringLiteral("update CEG set SZIGORU_SZAMADAS = 0;"),
-                        QStringLiteral("commit;")});
+    AddColumnIfMissing(
+        db, QStringLiteral("CEG"), QStringLiteral("SZIGORU_SZAMADAS SMALLINT DEFAULT 1"),
+        {QStringLiteral("commit;"), QStringLiteral("update CEG set SZIGORU_SZAMADAS = 0;"), QStringLiteral("commit;")});
     const char* voucherColumns[] = {
-        "RONTOTT SMALLINT DEFAULT 0",      // 1: void, keeps its number
-        "RONTAS_OKA VARCHAR(200)",         // the reason given
-        "RONTAS_UJUZER INTEGER",           // who voided it (PENZTAROS.ID)
-        "RONTAS_DATUM TIMESTAMP",          // when
-        "SZTORNO_ID INTEGER",              // on an original: the voucher that reverses it
-        "SZTORNOZOTT_ID INTEGER",          // on a reversal: the original it reverses
+        "RONTOTT SMALLINT DEFAULT 0",         // 1: void, keeps its number
+        "RONTAS_OKA VARCHAR(200)",            // the reason given
+        "RONTAS_UJUZER INTEGER",              // who voided it (PENZTAROS.ID)
+        "RONTAS_DATUM TIMESTAMP",             // when
+        "SZTORNO_ID INTEGER",                 // on an original: the voucher that reverses it
+        "SZTORNOZOTT_ID INTEGER",             // on a reversal: the original it reverses
         "NYOMTATAS_SZAMA INTEGER DEFAULT 0",  // prints so far; NYOMTATVA stays for older programs
     };
-    for (const char* c : voucherColumns) AddColumnIfMissing(db, QStringLiteral("BIZONYLAT"), QString::fromLatin1(c), {});
+    for (const char* c : voucherColumns)
+        AddColumnIfMissing(db, QStringLiteral("BIZONYLAT"), QString::fromLatin1(c), {});
     if (!installChangeLog(db, tr)) return;
     // The rows written since the last start are sealed now; another workstation sealing
-    // at the same moment seals the same rows.
+    // at the same moment seals the same rows. A start seals at most 20 000 rows (a few
+    // seconds; a closing of years of vouchers logs more): the rest at the next start, or
+    // at once by "Pecsételés" in the change-log window.
     try {
-        sealChangeLog(db.attachment());
+        sealChangeLog(db.attachment(), 20000);
     } catch (const Error& e) {
         if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e.message()));
     }

@@ -224,6 +224,31 @@ TEST(ChangeLog, StartSealsNewRowsAndTheChainVerifies)
     EXPECT_TRUE(run.out.contains(c.head));
 }
 
+// A start seals a bounded number of rows: the chain stays whole across the parts, and the
+// rows left over are sealed next, in order.
+TEST(ChangeLog, SealingInPartsKeepsTheChain)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    const qint64 rows = lastLogId(f);
+    ASSERT_GT(rows, 3);
+    Attachment a(f.options());
+    SealOutcome s = sealChangeLog(a, 2);
+    EXPECT_EQ(s.seal, 1);
+    EXPECT_EQ(s.rows, 2);
+    LogCheck c = verifyChangeLog(a);
+    EXPECT_TRUE(c.intact) << c.problem.toStdString();
+    EXPECT_EQ(c.sealedRows, 2);
+    EXPECT_EQ(c.unsealedRows, rows - 2);
+    s = sealChangeLog(a);
+    EXPECT_EQ(s.seal, 2);
+    EXPECT_EQ(s.rows, rows - 2);
+    EXPECT_EQ(sealChangeLog(a).seal, 0);  // nothing new: no empty seal
+    c = verifyChangeLog(a);
+    EXPECT_TRUE(c.intact) << c.problem.toStdString();
+    EXPECT_EQ(c.sealedRows, rows);
+    EXPECT_EQ(c.unsealedRows, 0);
+}
+
 // An administrator who switches the guard off and edits the log by SQL is found: the
 // first row altered, removed or moved is named, and verify-log exits with 1.
 TEST(ChangeLog, VerifyNamesTheFirstRowChangedAfterSealing)

@@ -10,8 +10,7 @@
   program's user when the write stamped the row, else empty; DB_FELHASZNALO
   is the connection's user.  VALTOZAS lists the changed columns, one a line:
   NAME: old -> new, each value NULL or quoted with '' for a quote inside
-  (remarks up to their first 1000 characters).  Plain text, not a blob: a
-  closing logs a row per voucher, and a blob per row made it twice as slow.
+  (remarks up to their first 1000 characters).
 
   Sealing (at every start and on demand) takes the committed rows no seal
   covers yet, in ID order, and writes one VALTOZASNAPLO_PECSET row: the rows'
@@ -31,7 +30,7 @@ CREATE TABLE VALTOZASNAPLO (
   CEG_ID          INTEGER,
   BIZONYLAT_ID    INTEGER,
   BIZONYLATSZAM   VARCHAR(50),
-  VALTOZAS        VARCHAR(16000),
+  VALTOZAS        BLOB SUB_TYPE TEXT,
   LANC            INTEGER,
   CONSTRAINT PK_VALTOZASNAPLO PRIMARY KEY (ID)
 );
@@ -51,13 +50,15 @@ CREATE SEQUENCE GEN_VALTOZASNAPLO;
 
 CREATE INDEX IX_VALTOZASNAPLO_LANC ON VALTOZASNAPLO (LANC);
 CREATE INDEX IX_VALTOZASNAPLO_IDOPONT ON VALTOZASNAPLO (IDOPONT);
-CREATE INDEX IX_VALTOZASNAPLO_BIZONYLAT ON VALTOZASNAPLO (BIZONYLAT_ID);
 
 SET TERM ^ ;
 
 /* The log is written once and then only sealed: the program never changes
    or removes a row of it.  This stops a mistaken statement, not an
-   administrator, who can drop the trigger (the seal then shows the change). */
+   administrator, who can drop the trigger (the seal then shows the change).
+   VALTOZAS is not compared (reading two blobs per row made sealing slow): an
+   update has to set LANC, and a row claiming a seal that does not list it is
+   found by the verification anyway. */
 CREATE OR ALTER TRIGGER VALTOZASNAPLO_VEDELEM FOR VALTOZASNAPLO
 ACTIVE BEFORE UPDATE OR DELETE POSITION 0
 AS
@@ -75,8 +76,7 @@ BEGIN
       OR OLD.IDOPONT IS DISTINCT FROM NEW.IDOPONT
       OR OLD.CEG_ID IS DISTINCT FROM NEW.CEG_ID
       OR OLD.BIZONYLAT_ID IS DISTINCT FROM NEW.BIZONYLAT_ID
-      OR OLD.BIZONYLATSZAM IS DISTINCT FROM NEW.BIZONYLATSZAM
-      OR OLD.VALTOZAS IS DISTINCT FROM NEW.VALTOZAS) THEN
+      OR OLD.BIZONYLATSZAM IS DISTINCT FROM NEW.BIZONYLATSZAM) THEN
     EXCEPTION E_TAMORIN 'A változásnapló sorai nem módosíthatók!';
 END
 ^
