@@ -6,6 +6,7 @@
 
 #include "masterdata/Ceg.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 using testsupport::dbInt;
@@ -38,15 +39,18 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(!w.ChkSzigoru->isChecked());
         env.sink.answers = {false};
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QVERIFY(tabTo(w.BtnOk));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(env.sink.texts("question").size(), 1);
         QVERIFY(env.sink.texts("question").first().contains("Kikapcsolja a szigorú számadást?"));
         QCOMPARE(w.QryCeg.state(), db::DataSet::State::Edit);
         QCOMPARE(QApplication::focusWidget(), w.ChkSzigoru);
+        QVERIFY(!w.ChkSzigoru->isChecked());
         QCOMPARE(dbInt(env, "select SZIGORU_SZAMADAS from CEG where ID = 1"), 1);
 
         env.sink.answers = {true};
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QVERIFY(tabTo(w.BtnOk));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(env.sink.texts("question").size(), 2);
         QCOMPARE(w.QryCeg.state(), db::DataSet::State::Browse);
         QCOMPARE(dbInt(env, "select SZIGORU_SZAMADAS from CEG where ID = 1"), 0);
@@ -60,7 +64,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         QTest::keyClicks(QApplication::focusWidget(), " Kft");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QVERIFY(tabTo(w.BtnOk));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(w.QryCeg.state(), db::DataSet::State::Browse);
         QCOMPARE(env.sink.texts("question").size(), 2);
 
@@ -68,7 +73,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         QCOMPARE(w.QryCeg.state(), db::DataSet::State::Insert);
         QVERIFY(w.ChkSzigoru->isChecked());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QVERIFY(tabTo(w.BtnMegsem));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(w.QryCeg.state(), db::DataSet::State::Browse);
     }
 };
