@@ -2,6 +2,7 @@
 //   create-db PATH [--demo]   a new, empty database (refuses an existing file)
 //   upgrade PATH              the start-up upgrade, its messages printed
 //   check PATH                what must always hold in the books, checked and reported
+//   verify-log PATH           the change log's seals recomputed; the first altered row named
 //   ledger-export, cash-report, close   the bookkeeper's batch jobs (reports/AdminCommands.h)
 //   backup PATH FILE          a backup of the database into FILE
 //   restore FILE PATH         the safe restore: a new file checked, then swapped in
@@ -12,6 +13,7 @@
 #include "common/Interrupt.h"
 #include "common/Messages.h"
 #include "db/Attachment.h"
+#include "db/ChangeLog.h"
 #include "db/DBSzerk.h"
 #include "db/Database.h"
 #include "db/Error.h"
@@ -48,6 +50,7 @@ const char* const kCommands =
     "                                   --demo: a bemutató adatokkal\n"
     "  upgrade ADATBÁZIS                az induláskori frissítés, üzenetei kiírva\n"
     "  check ADATBÁZIS                  a könyvek ellenőrzése\n"
+    "  verify-log ADATBÁZIS             a változásnapló pecsétjeinek ellenőrzése\n"
     "  backup ADATBÁZIS MENTÉS          az adatbázis mentése a MENTÉS fájlba\n"
     "  restore MENTÉS ADATBÁZIS         biztonságos visszatöltés\n"
     "  release-key TITKOS_KULCS_FÁJL    új kiadási aláírókulcs\n"
@@ -225,8 +228,8 @@ int main(int argc, char** argv)
 
     // An option these commands do not know is refused by its name, never taken for a
     // file name (create-db alone has one, --demo).
-    static const QStringList plainCommands = {"create-db", "upgrade",     "backup",
-                                              "restore",   "release-key", "sign-release"};
+    static const QStringList plainCommands = {"create-db",   "upgrade",      "backup",    "restore",
+                                              "release-key", "sign-release", "verify-log"};
     if (plainCommands.contains(command)) {
         for (const QString& a : args) {
             if (a.startsWith(QStringLiteral("--")) && !(command == u"create-db" && a == u"--demo")) {
@@ -275,6 +278,24 @@ int main(int argc, char** argv)
                 return 1;
             }
             out(QStringLiteral("A könyvek rendben vannak: %1").arg(options.database));
+            return 0;
+        }
+        if (command == u"verify-log") {
+            if (args.size() != 1) return usage();
+            options.database = args[0];
+            db::Attachment attachment(options);
+            const db::LogCheck result = db::verifyChangeLog(attachment);
+            attachment.close();
+            if (!result.intact) {
+                out(QStringLiteral("HIBA: ") + result.problem);
+                out(QStringLiteral("A változásnapló sérült: %1").arg(options.database));
+                return 1;
+            }
+            out(QStringLiteral("A változásnapló ép: %1 pecsét, %2 pecsételt sor, %3 még pecsételetlen sor.")
+                    .arg(result.seals)
+                    .arg(result.sealedRows)
+                    .arg(result.unsealedRows));
+            if (!result.head.isEmpty()) out(QStringLiteral("Az utolsó pecsét: %1").arg(result.head));
             return 0;
         }
         if (int rc = maintenanceCommand(command, args, options); rc >= 0) return rc;

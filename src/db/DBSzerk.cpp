@@ -1,6 +1,7 @@
 #include "db/DBSzerk.h"
 
 #include "common/Messages.h"
+#include "db/ChangeLog.h"
 #include "db/DBExec.h"
 #include "db/Database.h"
 #include "db/Error.h"
@@ -463,6 +464,37 @@ void addCashCountAndLimits(Database& db, Transaction* tr)
                                      "END^"),
                       QStringLiteral("SET TERM ; ^")},
                      tr);
+// Strict accountability: the company's switch, the voucher columns its void, reversal
+// and copy rules keep, and the change log with its seal. A company that existed before
+// keeps the switch off (delete and renumber, as it always worked); a company created
+// afterwards, by the program or by SQL, gets the column's default, on. The voucher
+// columns stay empty on older vouchers: not void, not reversed, print count unknown.
+void installStrictAccounting(Database& db, Transaction* tr)
+{
+    AddColumnIfMissing(
+        db, QStringLiteral("CEG"), QStringLiteral("SZIGORU_SZAMADAS SMALLINT DEFAULT 1"),
+        {QStringLiteral("commit;"), QStringLiteral("update CEG set SZIGORU_SZAMADAS = 0;"), QStringLiteral("commit;")});
+    const char* voucherColumns[] = {
+        "RONTOTT SMALLINT DEFAULT 0",         // 1: void, keeps its number
+        "RONTAS_OKA VARCHAR(200)",            // the reason given
+        "RONTAS_UJUZER INTEGER",              // who voided it (PENZTAROS.ID)
+        "RONTAS_DATUM TIMESTAMP",             // when
+        "SZTORNO_ID INTEGER",                 // on an original: the voucher that reverses it
+        "SZTORNOZOTT_ID INTEGER",             // on a reversal: the original it reverses
+        "NYOMTATAS_SZAMA INTEGER DEFAULT 0",  // prints so far; NYOMTATVA stays for older programs
+    };
+    for (const char* c : voucherColumns)
+        AddColumnIfMissing(db, QStringLiteral("BIZONYLAT"), QString::fromLatin1(c), {});
+    if (!installChangeLog(db, tr)) return;
+    // The rows written since the last start are sealed now; another workstation sealing
+    // at the same moment seals the same rows. A start seals at most 20 000 rows (a few
+    // seconds; a closing of years of vouchers logs more): the rest at the next start, or
+    // at once by "Pecsételés" in the change-log window.
+    try {
+        sealChangeLog(db.attachment(), 20000);
+    } catch (const Error& e) {
+        if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e.message()));
+    }
 }
 
 }  // namespace
@@ -482,6 +514,7 @@ void UpgradeExtras(Database& db)
     migratePasswords(db, &tr);
     reportDuplicateLogins(db, &tr);
     addCashCountAndLimits(db, &tr);
+    installStrictAccounting(db, &tr);
     try {
         tr.commit();
     } catch (const Error& e) {

@@ -18,7 +18,8 @@ void UpgradeColumns(Database& db);
 void UpgradeProcedures(Database& db);
 // Our own steps, in a fixed order: the fast cash-desk balance (with its backfill), the
 // balance trigger's current body, the index on the voucher date, the generators added
-// later, and the compaction of the balance's new movement rows.
+// later, the strict-accountability columns with the change log and its seal, and the
+// compaction of the balance's new movement rows.
 void UpgradeExtras(Database& db);
 // Throws db::Error "A(z) <database> nem a program adatbázisa." when the database lacks
 // the program's tables.

@@ -77,7 +77,8 @@ const TableDesc& partner()
     static const TableDesc t = [] {
         TableDesc d =
             usual("PARTNER", {"ADO_SZLA", "BANK_SZLA", "CEG_ID", "ELO", "ID", "ID_ORSZAG", "ID_ORSZAG_LEV", "ID_VAROS",
-                              "ID_VAROS_LEV", "MGJ", "NEV", "UDATUM", "UJUZER", "UTCA", "UTCA_LEV"});
+                              "ID_VAROS_LEV", "MGJ", "NEV", "UDATUM", "UJUZER", "UTCA", "UTCA_LEV",
+                              "MAGANSZEMELY"});
         d.companyColumn = QStringLiteral("CEG_ID");
         return d;
     }();
@@ -94,7 +95,8 @@ const TableDesc& ugyintezo()
 const TableDesc& ceg()
 {
     static const TableDesc t =
-        usual("CEG", {"ADOSZAM", "ELO", "ID", "NEV", "UDATUM", "UJUZER", "UTCA", "VAROS_ID", "USELAST"});
+        usual("CEG", {"ADOSZAM", "ELO", "ID", "NEV", "UDATUM", "UJUZER", "UTCA", "VAROS_ID", "USELAST",
+                      "SZIGORU_SZAMADAS", "KP_FIZETESI_KORLAT"});
     return t;
 }
 
@@ -115,7 +117,7 @@ const TableDesc& penztar()
 {
     static const TableDesc t = [] {
         TableDesc d = usual("PENZTAR", {"BANK_ID", "CEG_ID", "ELO", "ID", "ID_DEVIZA", "MGJ", "NEV", "UDATUM", "UJUZER",
-                                        "FOKONYVISZAM"});
+                                        "FOKONYVISZAM", "MAX_ZARO_KESZLET"});
         d.companyColumn = QStringLiteral("CEG_ID");
         return d;
     }();

@@ -135,7 +135,9 @@ void DbCheckBox::showValue()
 void DbCheckBox::nextCheckState()
 {
     if (!writeValue(qint64(isChecked() ? 0 : 1))) return;
-    QCheckBox::nextCheckState();
+    // The row's change notification may already have shown the new value; toggling
+    // again on top of it would show the old one.
+    showValue();
 }
 
 // ---------------------------------------------------------------------------------

@@ -49,12 +49,17 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     addField("Cím", EdtCim);
     addField("Adószám:", EdtAdoszam);
     addField(QString(), wwCheckBox1);
+    ChkSzigoru = new dbaware::DbCheckBox(DtsMain, "SZIGORU_SZAMADAS", QStringLiteral("Szigorú számadás"), Panel2);
+    addField(QString(), ChkSzigoru);
 
     connect(CmbVaros, &QComboBox::activated, this, [this](int index) { CmbVarosCloseUp(index); });
 
     QryCeg.beforeInsert = [this](db::DataSet&) { EdtNev->setFocus(); };
     QryCeg.beforeEdit = [this](db::DataSet&) { EdtNev->setFocus(); };
-    hooks.defaults = [](db::DataSet& ds) { ds.setValue("USELAST", qint64(0)); };
+    hooks.defaults = [](db::DataSet& ds) {
+        ds.setValue("USELAST", qint64(0));
+        ds.setValue("SZIGORU_SZAMADAS", qint64(1));
+    };
     hooks.checks = [this](db::DataSet& ds) {
         auto refuse = [](const QString& text, QWidget* control) {
             ShowMessage(text);
@@ -65,6 +70,20 @@ TFrmCeg::TFrmCeg(QWidget* parent)
         if (db::isNull(ds.value("VAROS_ID"))) refuse(QStringLiteral("Kérem adjon meg várost!"), CmbVaros);
         if (ds.text("UTCA").trimmed().isEmpty()) refuse(QStringLiteral("Nem adott meg címet!"), EdtCim);
         if (!hasDigit(ds.text("ADOSZAM"))) refuse(QStringLiteral("Nem adott meg adószámot!"), EdtAdoszam);
+        // Switching the books' rules of a company that already keeps books is asked once
+        // more; refusing leaves the row in editing.
+        const bool strict = db::toInt(ds.value("SZIGORU_SZAMADAS")).value_or(0) == 1;
+        if (ds.state() == db::DataSet::State::Edit &&
+            strict != (db::toInt(ds.oldValue("SZIGORU_SZAMADAS")).value_or(0) == 1) &&
+            !AskYesNo(QString(),
+                      strict ? QStringLiteral("Bekapcsolja a szigorú számadást? A bizonylatokat ezután nem lehet "
+                                              "törölni, csak rontottnak jelölni vagy sztornózni.")
+                             : QStringLiteral("Kikapcsolja a szigorú számadást? A bizonylatok ezután törölhetők, és a "
+                                              "törlés a későbbi bizonylatokat átszámozza."),
+                      QString(), false)) {
+            ChkSzigoru->setFocus();
+            throw db::Abort();
+        }
     };
     hooks.saved = [](db::DataSet& ds) {
         // The current company's name and address are printed on the vouchers and its

@@ -20,6 +20,7 @@ public:
     dbaware::DbEdit* EdtCim;
     dbaware::DbEdit* EdtAdoszam;
     dbaware::DbCheckBox* wwCheckBox1;
+    dbaware::DbCheckBox* ChkSzigoru;
 
     void FormCreate() override;
     void FormActivate() override;

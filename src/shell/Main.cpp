@@ -82,6 +82,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
         {"ActPenztarJelentes", "Pénztárjelentés", "penztarjelentes"},
         {"ActAfaLista", "Áfa lista", "afalista"},
         {"AckFokonyviFeladas", "Főkönyvi feladás", "fokonyv"},
+        {"ActValtozasnaplo", "Változásnapló", "kereso"},
         {"ActPartner", "Partner", "partner"},
         {"ActAfa", "Áfa karbantartás", "afa"},
         {"ActJogcim", "Jogcím", "jogcim"},
@@ -191,7 +192,8 @@ void TFrmMain::buildMenus()
     add(QStringLiteral("&Pénztár"),
         {"ActBeveteli", "ActKiadasi", "-", "ActZaras", "ActPenztarellenorzes", "-", "ActBizonylatKeres"});
     add(QStringLiteral("&Listák"),
-        {"ActPenztarJelentes", "ActAfaLista", "ActPenzkeszletTullepes", "ActKeszpenzKorlat", "AckFokonyviFeladas"});
+        {"ActPenztarJelentes", "ActAfaLista", "ActPenzkeszletTullepes", "ActKeszpenzKorlat",
+         "ActValtozasnaplo", "AckFokonyviFeladas"});
     add(QStringLiteral("Rendszer&beállítások"), {"Rendszerbelltsok1"});
     add(QStringLiteral("A&datbázis"), {"Adatbzismentse1", "Adatbzisvisszatlts1"});
     add(QStringLiteral("&Felhasználók"), {"ActFelhasznalok"});

@@ -19,6 +19,7 @@
 #include "reports/FokonyviFeladas.h"
 #include "reports/AfaLista.h"
 #include "reports/PenztarJelentes.h"
+#include "reports/Valtozasnaplo.h"
 #include "reports/Zaras.h"
 #include "maintenance/MaintenanceActions.h"
 #include "cashcount/LimitListak.h"
@@ -59,6 +60,7 @@ void registerWindows(TFrmMain& main)
     window<TFrmPenztarellenorzes>(main, "ActPenztarellenorzes");
     window<TFrmPenzkeszletTullepes>(main, "ActPenzkeszletTullepes");
     window<TFrmKeszpenzKorlat>(main, "ActKeszpenzKorlat");
+    window<TFrmValtozasnaplo>(main, "ActValtozasnaplo");
     // Backup, restore, about box, update; starts the background update check.
     registerMaintenance(main);
 }

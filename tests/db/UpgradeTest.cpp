@@ -73,7 +73,8 @@ TEST(Upgrade, UpToDateDatabaseIsLeftAsItIsAndNothingIsShown)
 TEST(Upgrade, MissingNegativIsAddedOnceAndSwitchesTheWarningOff)
 {
     TempDatabase f(TempDatabase::Content::Demo);
-    testsupport::exec(f.path(), {"alter table PRG_SET drop NEGATIV;"});
+    // Older than the change log too: its trigger names every column of the table.
+    testsupport::exec(f.path(), {"drop trigger VN_PRG_SET;", "alter table PRG_SET drop NEGATIV;"});
     RecordingSink sink;
     startProgram(f);
     EXPECT_EQ(count(f, catalogQuery("PRG_SET", "NEGATIV")), 1);
@@ -88,7 +89,7 @@ TEST(Upgrade, MissingNegativIsAddedOnceAndSwitchesTheWarningOff)
 TEST(Upgrade, OtherMissingColumnsAreAddedWithTheHungarianCollation)
 {
     TempDatabase f;
-    testsupport::exec(f.path(), {"alter table BIZONYLAT_TETEL drop SZAMLASZAM;",
+    testsupport::exec(f.path(), {"drop trigger VN_BIZONYLAT_TETEL;", "alter table BIZONYLAT_TETEL drop SZAMLASZAM;",
                                  "alter table BIZONYLAT_TETEL drop KTGHELY;", "alter table AFA drop AFAKOD;",
                                  "alter table PENZTAROS drop FELADOKOD;"});
     RecordingSink sink;
