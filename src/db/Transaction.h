@@ -33,6 +33,8 @@ public:
     Attachment& attachment() { return attachment_; }
     Profile profile() const { return profile_; }
     bool isActive() const { return handle_ != nullptr; }
+    // A browsing transaction: it commits when its last query closes, so it only reads.
+    bool commitsOnLastClose() const { return autoCommit_; }
 
     void start();
     void commit();
