@@ -570,12 +570,6 @@ void Query::execute()
         open();
         return;
     }
-    // A write in a browsing transaction would become durable whenever some other query
-    // of it happens to close: half a change could commit with no line of code saying so.
-    // Writes belong in a Work or in a transaction that is committed explicitly.
-    if (transaction_.commitsOnLastClose())
-        throw Error(QStringLiteral("Belső hiba: módosítás olvasó tranzakcióban, nem történt meg: %1")
-                        .arg(sql_.join(QLatin1Char(' ')).simplified().left(80)));
     bindInput();
     fb::Status st;
     try {

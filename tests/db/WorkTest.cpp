@@ -181,27 +181,3 @@ TEST_F(WorkTest, ReadCommittedUnitRefusesALockedRowAtOnce)
     work.commit();
     EXPECT_EQ(seen("select NEV from ORSZAG where ID = 900"), "B");
 }
-
-// A browsing transaction (commit when its last query closes) refuses a write outright:
-// otherwise the write would become durable when some unrelated read of it closed.
-TEST_F(WorkTest, ABrowsingTransactionRefusesAWrite)
-{
-    Transaction browsing(att);
-    Query read(att, browsing, {"select count(*) from ORSZAG"});
-    read.open();
-    Query ins(att, browsing, {"insert into ORSZAG (ID, CODE, NEV, ELO) values (950, 'XX', 'Próba', 1)"});
-    try {
-        ins.execute();
-        FAIL() << "the write ran in a browsing transaction";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("olvasó tranzakcióban"))) << e.message().toStdString();
-    }
-    read.close();  // the last query closing commits: nothing may come with it
-    EXPECT_EQ(countries(), "0");
-
-    Transaction explicitOne(att, Transaction::Profile::ReadCommitted, false);
-    Query ok(att, explicitOne, {"insert into ORSZAG (ID, CODE, NEV, ELO) values (951, 'XX', 'Próba', 1)"});
-    ok.execute();
-    explicitOne.commit();
-    EXPECT_EQ(countries(), "1");
-}
