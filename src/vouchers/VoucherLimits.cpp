@@ -143,11 +143,14 @@ std::optional<Question> paymentLimitQuestion(db::Attachment& att, qint64 cegId, 
     Question qn;
     qn.total = total;
     qn.limit = limit;
-    qn.line1 = QStringLiteral("%1 %2 hónapban a(z) „%3” partnerrel: %4, ezzel a bizonylattal együtt.")
-                   .arg(direction == 1 ? QStringLiteral("Készpénzes bevétel") : QStringLiteral("Készpénzes kiadás"),
-                        monthText(day), name, ft(total));
-    qn.line2 = QStringLiteral("Ez meghaladja a %1 készpénzfizetési korlátot.").arg(ft(limit));
-    qn.line3 = QStringLiteral("Mégis menti a bizonylatot?");
+    // The question box shows three lines of fixed width and cuts what is longer, on
+    // both sides: short lines, and a long partner name shortened at its end.
+    if (name.size() > 34) name = name.left(33).trimmed() + QChar(0x2026);
+    qn.line1 = QStringLiteral("Készpénzkorlát: „%1”").arg(name);
+    qn.line2 =
+        QStringLiteral("%1, %2: %3")
+            .arg(monthText(day), direction == 1 ? QStringLiteral("bevétel") : QStringLiteral("kiadás"), ft(total));
+    qn.line3 = QStringLiteral("Korlát: %1. Mégis menti?").arg(ft(limit));
     return qn;
 }
 
