@@ -371,10 +371,27 @@ private slots:
         QCOMPARE(p.number("select count(*) from BIZONYLAT where KP_KORLAT_FELETT = 1"), 1);
         SCENARIO_CHECK(p);
 
+        // The month is over the limit now: a fourth voucher with the partner is asked
+        // about when its header is saved (the first key of its first line does that),
+        // and "Nem" takes no number and writes nothing.
+        p.key(Qt::Key_F5);
+        c.record("Pél", QString(), {});
+        if (QTest::currentTestFailed()) return;
+        const qint64 vouchers = p.number("select count(*) from BIZONYLAT");
+        p.boxes().expect({Qt::Key_Return});  // "Nem"
+        p.type("P");
+        QCOMPARE(p.boxes().texts("question").size(), 3);
+        QVERIFY(c.w->QryBizonylat.isEditing());
+        QCOMPARE(p.number("select count(*) from BIZONYLAT"), vouchers);
+        QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 3);
+        p.key(Qt::Key_M, Qt::AltModifier);  // "Mégsem"
+        QVERIFY(!c.w->QryBizonylat.isEditing());
+        SCENARIO_CHECK(p);
+
         // A private person is outside the limit, whatever the amount.
         p.key(Qt::Key_F5);
         c.record("Mint", QString(), {{"Árbev", "SZ-4", "2000000"}});
-        QCOMPARE(p.boxes().texts("question").size(), 2);
+        QCOMPARE(p.boxes().texts("question").size(), 3);
         QCOMPARE(p.number("select count(*) from BIZONYLAT where ID_PARTNER = 2 and BRUTTO = 2000000"), 1);
         SCENARIO_CHECK(p);
 
