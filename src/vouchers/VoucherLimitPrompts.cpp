@@ -6,6 +6,8 @@
 #include "vouchers/VoucherLimits.h"
 #include "vouchers/VoucherLines.h"
 
+#include <utility>
+
 VoucherLimitPrompts::VoucherLimitPrompts(db::DataSet& header, VoucherLines& lines, QObject* parent)
     : QObject(parent), header_(header)
 {
@@ -28,16 +30,16 @@ bool VoucherLimitPrompts::confirm(std::optional<common::Money> voucherTotal)
     return true;
 }
 
-vouchers::UnitStep VoucherLimitPrompts::markStep() const
+vouchers::UnitStep VoucherLimitPrompts::markStep()
 {
-    if (!markNext_) return {};
+    // Taken once: a later save (a line deleted after a failed one) was not asked about.
+    if (!std::exchange(markNext_, false)) return {};
     const db::Value id = header_.value("ID");
     return [id](db::Work& work) { vouchers::markOverPaymentLimit(work, id); };
 }
 
 void VoucherLimitPrompts::warnAfterSave()
 {
-    markNext_ = false;
     std::optional<QString> text;
     try {
         text = vouchers::holdingLimitWarning(DM->IBDatabase(), header_);

@@ -28,7 +28,7 @@ public:
     // when the user declined.
     bool confirm(std::optional<common::Money> voucherTotal = std::nullopt);
     // The step for the save that follows a confirm(): the mark when "Igen" allowed it.
-    vouchers::UnitStep markStep() const;
+    vouchers::UnitStep markStep();
     // After a save: the cash-holding warning, not repeated while the voucher and the
     // day's closing stay the same.
     void warnAfterSave();
