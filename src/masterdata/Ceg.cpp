@@ -51,6 +51,8 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     addField(QString(), wwCheckBox1);
     ChkSzigoru = new dbaware::DbCheckBox(DtsMain, "SZIGORU_SZAMADAS", QStringLiteral("Szigorú számadás"), Panel2);
     addField(QString(), ChkSzigoru);
+    EdtKpKorlat = new dbaware::DbCalcEdit(DtsMain, "KP_FIZETESI_KORLAT", Panel2);
+    addField("Készpénzfizetési korlát", EdtKpKorlat);
 
     connect(CmbVaros, &QComboBox::activated, this, [this](int index) { CmbVarosCloseUp(index); });
 
@@ -59,6 +61,9 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     hooks.defaults = [](db::DataSet& ds) {
         ds.setValue("USELAST", qint64(0));
         ds.setValue("SZIGORU_SZAMADAS", qint64(1));
+        // The statutory limit on cash paid between businesses in a month; 0 switches
+        // the check off.
+        ds.setValue("KP_FIZETESI_KORLAT", common::Money::fromUnits(1500000));
     };
     hooks.checks = [this](db::DataSet& ds) {
         auto refuse = [](const QString& text, QWidget* control) {
@@ -70,6 +75,10 @@ TFrmCeg::TFrmCeg(QWidget* parent)
         if (db::isNull(ds.value("VAROS_ID"))) refuse(QStringLiteral("Kérem adjon meg várost!"), CmbVaros);
         if (ds.text("UTCA").trimmed().isEmpty()) refuse(QStringLiteral("Nem adott meg címet!"), EdtCim);
         if (!hasDigit(ds.text("ADOSZAM"))) refuse(QStringLiteral("Nem adott meg adószámot!"), EdtAdoszam);
+        // Empty would read as the statutory limit while looking like "none": 0 says off.
+        const auto korlat = ds.asMoney("KP_FIZETESI_KORLAT");
+        if (!korlat || korlat->isNegative())
+            refuse(QStringLiteral("Adja meg a készpénzfizetési korlátot (0: nincs korlát)!"), EdtKpKorlat);
         // Switching the books' rules of a company that already keeps books is asked once
         // more; refusing leaves the row in editing.
         const bool strict = db::toInt(ds.value("SZIGORU_SZAMADAS")).value_or(0) == 1;

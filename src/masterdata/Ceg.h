@@ -21,6 +21,7 @@ public:
     dbaware::DbEdit* EdtAdoszam;
     dbaware::DbCheckBox* wwCheckBox1;
     dbaware::DbCheckBox* ChkSzigoru;
+    dbaware::DbCalcEdit* EdtKpKorlat;
 
     void FormCreate() override;
     void FormActivate() override;

@@ -51,6 +51,8 @@ TFrmPartner::TFrmPartner(QWidget* parent)
     wwDBEdit2 = new dbaware::DbEdit(DtsMain, "UTCA", Panel2);
     wwDBEdit3 = new dbaware::DbEdit(DtsMain, "ADO_SZLA", Panel2);
     wwDBEdit4 = new dbaware::DbEdit(DtsMain, "BANK_SZLA", Panel2);
+    // A private person is outside the cash-payment limit between businesses.
+    ChkMaganszemely = new dbaware::DbCheckBox(DtsMain, "MAGANSZEMELY", QStringLiteral("Magánszemély"), Panel2);
     wwDBRichEdit1 = new dbaware::DbMemo(DtsMain, "MGJ", Panel2);
     wwDBRichEdit1->setMaximumHeight(80);
 
@@ -67,6 +69,7 @@ TFrmPartner::TFrmPartner(QWidget* parent)
     addField("Utca", wwDBEdit2);
     addField("Adó szám:", wwDBEdit3);
     addField("Bankszla. sz.:", wwDBEdit4);
+    addField(QString(), ChkMaganszemely);
     addField("Megjegyzés:", wwDBRichEdit1);
 
     auto* group = new QGroupBox(QStringLiteral("Levelezési cím"), Panel2);
@@ -92,7 +95,8 @@ TFrmPartner::TFrmPartner(QWidget* parent)
     setTabOrder(CmbCimVaros, wwDBEdit2);
     setTabOrder(wwDBEdit2, wwDBEdit3);
     setTabOrder(wwDBEdit3, wwDBEdit4);
-    setTabOrder(wwDBEdit4, wwDBRichEdit1);
+    setTabOrder(wwDBEdit4, ChkMaganszemely);
+    setTabOrder(ChkMaganszemely, wwDBRichEdit1);
     setTabOrder(wwDBRichEdit1, CmbLevOrszag);
     setTabOrder(CmbLevOrszag, CmbLevVaros);
     setTabOrder(CmbLevVaros, wwDBEdit5);
@@ -114,6 +118,7 @@ TFrmPartner::TFrmPartner(QWidget* parent)
     QryPartner.beforeEdit = [this](db::DataSet&) { EdtCeg->setFocus(); };
     hooks.defaults = [this](db::DataSet& ds) {
         ds.setValue("ID_ORSZAG", kHazaiOrszag);
+        ds.setValue("MAGANSZEMELY", qint64(0));
         EdtCeg->setFocus();
     };
     hooks.checks = [this](db::DataSet&) {

@@ -31,6 +31,7 @@ public:
     dbaware::DbEdit* wwDBEdit2;
     dbaware::DbEdit* wwDBEdit3;
     dbaware::DbEdit* wwDBEdit4;
+    dbaware::DbCheckBox* ChkMaganszemely;
     dbaware::DbMemo* wwDBRichEdit1;
     dbaware::DbLookupCombo* CmbLevOrszag;
     dbaware::DbLookupCombo* CmbLevVaros;

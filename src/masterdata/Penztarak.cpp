@@ -50,6 +50,10 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
     addField("Valuta*", CmbDeviza);
     addField("Megjegyzés", DBMemo1);
     addField("Főkönyvi szám", wwDBEdit1);
+    // The cash policy's limit on the cash left in the desk at the end of a day; empty:
+    // the desk has none.
+    EdtMaxZaro = new dbaware::DbCalcEdit(DtsMain, "MAX_ZARO_KESZLET", Panel2);
+    addField("Max. záró pénzkészlet", EdtMaxZaro);
 
     auto* group = new QGroupBox(QStringLiteral("Nyitó egyenleg"), Panel2);
     EdtNyito = new dbaware::DbCalcEdit(DtsNyito, "NYITO", group);
@@ -74,6 +78,7 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
         QryNyito.setValue("ID_PENZTAR", ds.value("ID"));
         QryNyito.setValue("EV", currentYear());
         QryNyito.setValue("NYITO", common::Money());
+        ds.setValue("MAX_ZARO_KESZLET", db::Value{});  // no limit until the policy sets one
     };
     hooks.checks = [this](db::DataSet&) {
         if (EdtNev->text().trimmed().isEmpty()) {
@@ -84,6 +89,11 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
         if (CmbDeviza->currentText().isEmpty()) {
             ShowMessage(QStringLiteral("Nem adott meg valutát!"));
             CmbDeviza->setFocus();
+            throw db::Abort();
+        }
+        if (QryPenztar.asMoney("MAX_ZARO_KESZLET").value_or(common::Money()).isNegative()) {
+            ShowMessage(QStringLiteral("A max. záró pénzkészlet nem lehet negatív!"));
+            EdtMaxZaro->setFocus();
             throw db::Abort();
         }
     };

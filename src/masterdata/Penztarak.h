@@ -27,6 +27,7 @@ public:
     dbaware::DbLookupCombo* CmbDeviza;
     dbaware::DbMemo* DBMemo1;
     dbaware::DbEdit* wwDBEdit1;
+    dbaware::DbCalcEdit* EdtMaxZaro;
     dbaware::DbCalcEdit* EdtNyito;
     QPushButton* BtnNyitoRogzit;
 

@@ -60,6 +60,7 @@ TFrmBeKiParent::TFrmBeKiParent(int irany, QWidget* parent)
     lines_->checkNotClosed = [this] { CheckNotClosed(); };
     lines_->postHeader = [this] { return postHeader(); };
     lines_->written = [this] { negativeCashCheck(); };
+    limits_ = new VoucherLimitPrompts(QryBizonylat, *lines_, this);
     installEventFilter(this);
 }
 
@@ -241,10 +242,12 @@ void TFrmBeKiParent::wireHeader()
             throw db::Abort();
         }
         DM->CommonDataWrite(ds);
+        if (!limits_->confirm()) throw db::Abort();
     };
     QryBizonylat.afterPost = [this](db::DataSet& ds) {
-        vouchers::saveVoucher(ds, nullptr);
+        vouchers::saveVoucher(ds, nullptr, limits_->markStep());
         negativeCashCheck();
+        limits_->warnAfterSave();
     };
 }
 

@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "db/Transaction.h"
 #include "vouchers/BeKiParentUi.h"
+#include "vouchers/VoucherLimitPrompts.h"
 #include "vouchers/VoucherLines.h"
 #include "vouchers/VoucherStore.h"
 
@@ -64,6 +65,7 @@ private:
     db::DataSet QryPartner;
     PadChoice* pads_;      // page 1: the cash desk and the pad
     VoucherLines* lines_;  // the item panel
+    VoucherLimitPrompts* limits_;  // the cash limits' question and warning
     dbaware::DataSource* DtsMain;
     dbaware::DataSource* DtsBizonylatTetel;
     QString SortField;

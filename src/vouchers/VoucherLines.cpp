@@ -71,6 +71,7 @@ VoucherLines::VoucherLines(BeKiParentUi& ui, db::DataSet& header, db::DataSet& l
                 if (refusal->field == QLatin1String(field)) widget->setFocus();
             throw db::Abort();
         }
+        if (confirmLine && !confirmLine(ds)) throw db::Abort();
         DM->CommonDataWrite(ds);
         if (vouchers::isNewTitle(QryJogcim, ds.text("JOGCIM_NEV"))) addTypedTitle(ds);
     };
@@ -107,7 +108,7 @@ void VoucherLines::addTypedTitle(const db::DataSet& line)
 void VoucherLines::itemsWritten(db::DataSet& ds, bool retypeOnFailure)
 {
     try {
-        vouchers::saveVoucher(QryBizonylat, &ds);
+        vouchers::saveVoucher(QryBizonylat, &ds, lineStep ? lineStep() : vouchers::UnitStep{});
     } catch (const db::Error& e) {
         if (!retypeOnFailure) throw;
         // Not written (a lost connection, a closing meanwhile): the line goes back into

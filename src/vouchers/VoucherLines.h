@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "dbaware/DataSource.h"
 #include "vouchers/BeKiParentUi.h"
+#include "vouchers/VoucherModel.h"
 
 #include <QObject>
 
@@ -24,6 +25,10 @@ public:
     std::function<bool()> postHeader;
     // Lines were stored and the header's total follows them.
     std::function<void()> written;
+    // Asked before a line is stored (with the lines as they will be); false keeps the
+    // line in editing. Then the step run in the line's unit of work (may be empty).
+    std::function<bool(const db::DataSet& lines)> confirmLine;
+    std::function<vouchers::UnitStep()> lineStep;
 
     void BtnUjTetelClick();
     void BtnTetelEditClick();

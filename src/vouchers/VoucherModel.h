@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -123,7 +124,10 @@ VoucherState headerState(db::Attachment& attachment, const db::DataSet& header);
 // - written lines make the header's total the sum of its stored live lines, returned
 //   and put into the header's row.
 // On any failure nothing is written and the changes stay pending for another attempt.
-std::optional<common::Money> saveVoucher(db::DataSet& header, db::DataSet* lines);
+// `alsoInUnit`, when given, runs in the same unit just before it commits (a mark the
+// user's answer asked for): durable with the voucher or not at all.
+using UnitStep = std::function<void(db::Work&)>;
+std::optional<common::Money> saveVoucher(db::DataSet& header, db::DataSet* lines, const UnitStep& alsoInUnit = {});
 
 // ---- Printing
 

@@ -161,7 +161,7 @@ common::Money recomputeTotal(db::Work& work, const db::Value& voucherId)
 // One attempt at storing what `h` (may be null) and `lines` (may be null) hold pending,
 // for the voucher `voucherId`, in one unit of work.
 std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::DataSet* lines,
-                                       const db::Value& voucherId)
+                                       const db::Value& voucherId, const UnitStep& alsoInUnit = {})
 {
     const bool header = h && h->updatesPending();
     const bool items = lines != nullptr;
@@ -179,6 +179,7 @@ std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::
         lines->applyUpdates(work);
         total = recomputeTotal(work, voucherId);
     }
+    if (alsoInUnit) alsoInUnit(work);
     work.commit();
     if (header) h->commitUpdates();
     if (items) lines->commitUpdates();
@@ -186,7 +187,7 @@ std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::
 }
 }  // namespace
 
-std::optional<common::Money> saveVoucher(db::DataSet& h, db::DataSet* lines)
+std::optional<common::Money> saveVoucher(db::DataSet& h, db::DataSet* lines, const UnitStep& alsoInUnit)
 {
     const db::Value id = h.value("ID");
     // Only a new voucher takes a number; the number is taken again on every attempt.
@@ -199,7 +200,7 @@ std::optional<common::Money> saveVoucher(db::DataSet& h, db::DataSet* lines)
         try {
             // Lines are written (and the total recomputed) only when they hold a change.
             db::DataSet* items = lines && (lines->updatesPending() || lines->isEditing()) ? lines : nullptr;
-            const std::optional<common::Money> total = storeOnce(h.attachment(), &h, items, id);
+            const std::optional<common::Money> total = storeOnce(h.attachment(), &h, items, id, alsoInUnit);
             if (total) h.setFieldDirect("BRUTTO", *total);
             return total;
         } catch (const db::Error& e) {

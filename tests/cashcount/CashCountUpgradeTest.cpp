@@ -44,7 +44,9 @@ TEST(CashCountUpgrade, OlderDatabaseGetsTheTablesAndColumnsOnce)
     TempDatabase f(TempDatabase::Content::Demo);
     const QString complete = scalar(f, kCatalog);
     testsupport::exec(f.path(),
-                      {"drop trigger ELLENORZES_CIMLET_VEDETT;", "drop trigger PENZTAR_ELLENORZES_VEDETT;",
+                      {// An older database has no change log either; its triggers name every column.
+                       "drop trigger VN_PENZTAR;", "drop trigger VN_CEG;", "drop trigger VN_BIZONYLAT;",
+                       "drop trigger ELLENORZES_CIMLET_VEDETT;", "drop trigger PENZTAR_ELLENORZES_VEDETT;",
                        "drop table PENZTAR_ELLENORZES_CIMLET;", "drop table PENZTAR_ELLENORZES;",
                        "drop sequence GEN_PENZTAR_ELLENORZES;", "drop sequence GEN_PENZTAR_ELLENORZES_CIMLET;",
                        "alter table PENZTAR drop MAX_ZARO_KESZLET;", "alter table CEG drop KP_FIZETESI_KORLAT;",

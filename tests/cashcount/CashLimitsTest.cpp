@@ -158,9 +158,10 @@ TEST(PaymentLimit, QuestionNamesThePartnerTheMonthTotalAndTheLimit)
     const auto q = limits::paymentLimitQuestion(att, 1, 10, 1, {2026, 3, 20}, Money::fromUnits(250000));
     ASSERT_TRUE(q);
     EXPECT_EQ(q->total, Money::fromUnits(1550000));
-    EXPECT_EQ(q->line1, QStringLiteral("Készpénzes bevétel 2026. március hónapban a(z) „Kft. Egy” partnerrel: "
-                                       "1 550 000,00 Ft, ezzel a bizonylattal együtt."));
-    EXPECT_EQ(q->line2, QStringLiteral("Ez meghaladja a 1 500 000,00 Ft készpénzfizetési korlátot."));
+    // Three short lines: the question box cuts longer ones.
+    EXPECT_EQ(q->line1, QStringLiteral("Készpénzkorlát: „Kft. Egy”"));
+    EXPECT_EQ(q->line2, QStringLiteral("2026. március, bevétel: 1 550 000,00 Ft"));
+    EXPECT_EQ(q->line3, QStringLiteral("Korlát: 1 500 000,00 Ft. Mégis menti?"));
 }
 
 // The list shows per partner and direction only the totals over the limit, private

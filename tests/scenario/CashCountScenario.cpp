@@ -4,10 +4,10 @@
 // back, the shortage is booked on an expense voucher at once, and a second workstation
 // sees the count stored, unchangeable, and the desk's balance equal to the cash counted.
 
+#include "Cashier.h"
 #include "Program.h"
 #include "XlsxReader.h"
 
-#include "shell/Main.h"
 #include "cashcount/LimitListak.h"
 #include "cashcount/Penztarellenorzes.h"
 #include "common/Seams.h"
@@ -17,6 +17,8 @@
 #include "db/Transaction.h"
 #include "printing/Preview.h"
 #include "printing/XlsxExport.h"
+#include "shell/Main.h"
+#include "vouchers/BeKiParent.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -288,6 +290,122 @@ private slots:
         QCOMPARE(x.rowCount(), 3);  // the header and the partner's two vouchers
         QCOMPARE(x.text(2, 0), QString("Kft. Egy"));
         QCOMPARE(x.text(3, 3), QString("B/000000002/%1").arg(today.year()));
+        SCENARIO_CHECK(p);
+    }
+    // The desk's cash policy allows 150 000 at the end of a day; the demo desk opens the
+    // year with 100 000. A day's income of 60 000 takes it over: the cashier is warned
+    // once, after the line is saved, with the day's closing and the limit; the voucher is
+    // saved all the same (a warning, not a refusal). Saving the header before its first
+    // line moves no cash and must not warn.
+    void holdingLimitWarnsOnce()
+    {
+        Program p;
+        testsupport::exec(p.database().path(), {"update PENZTAR set MAX_ZARO_KESZLET = 150000 where ID = 1;"});
+        const QString today = QDate::currentDate().toString("yyyy.MM.dd");
+        Cashier c{p};
+        c.open(true);
+        c.record("", today, {{"Árbev", "SZ-1", "40000"}});
+        QCOMPARE(p.boxes().texts("warning").size(), 0);  // 140 000: within the limit
+        SCENARIO_CHECK(p);
+        p.key(Qt::Key_F5);
+        p.boxes().expect({Qt::Key_Return});
+        c.record("", QString(), {{"Árbev", "SZ-2", "20000"}});
+        const QStringList warnings = p.boxes().texts("warning");
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first(), QString("A pénztár napi záró készlete (160 000,00 Ft) meghaladja a pénzkezelési "
+                                           "szabályzatban rögzített 150 000,00 Ft-ot!"));
+        QCOMPARE(p.text("select sum(BRUTTO) from BIZONYLAT where ELO = 1"), QString("60000.00"));
+        SCENARIO_CHECK(p);
+    }
+
+    // Three income vouchers from one business partner in a month: 600 000, 600 000, then
+    // 400 000 takes the month to 1 600 000, over the company's 1 500 000. The third line
+    // asks before it is saved, "Nem" by default: Enter keeps the line in editing with
+    // nothing of it stored; asked again, "Igen" saves it and marks the voucher, and the
+    // month's list names the partner. A private person's 2 000 000 is never asked about.
+    void paymentLimitAsksBeforeTheSave()
+    {
+        Program p;
+        testsupport::exec(p.database().path(), {"update PARTNER set MAGANSZEMELY = 1 where ID = 2;"});
+        const QString today = QDate::currentDate().toString("yyyy.MM.dd");
+        Cashier c{p};
+        c.open(true);
+        c.record("Pél", today, {{"Árbev", "SZ-1", "600000"}});
+        p.key(Qt::Key_F5);
+        c.record("Pél", QString(), {{"Árbev", "SZ-2", "600000"}});
+        QVERIFY(p.boxes().texts("question").isEmpty());
+        SCENARIO_CHECK(p);
+
+        p.key(Qt::Key_F5);
+        c.record("Pél", QString(), {});
+        if (QTest::currentTestFailed()) return;
+        // The line as Cashier::typeLine types it, up to "Rendben".
+        p.type("Árbev");
+        Program::settle(20);
+        if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
+        p.key(Qt::Key_Return);
+        p.type("SZ-3");
+        p.keys({Qt::Key_Return, Qt::Key_Return});
+        p.type("400000");
+        p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
+        QVERIFY2(c.focusOn(c.w->BtnOkTetel), qPrintable(focusName()));
+        const QString voucher = p.text("select max(ID) from BIZONYLAT");
+        p.boxes().expect({Qt::Key_Return});  // "Nem", the default
+        p.key(Qt::Key_Return);
+        QStringList questions = p.boxes().texts("question");
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.first().contains("„Példa Bt.”"), qPrintable(questions.first()));
+        QVERIFY2(questions.first().contains("1 600 000,00 Ft"), qPrintable(questions.first()));
+        QVERIFY2(questions.first().contains("1 500 000,00 Ft"), qPrintable(questions.first()));
+        QVERIFY(c.w->QryBizonylatTetel.isEditing());
+        QCOMPARE(p.number("select count(*) from BIZONYLAT_TETEL where BIZONYLAT_ID = " + voucher), 0);
+        QCOMPARE(p.text("select sum(BRUTTO) from BIZONYLAT where ELO = 1"), QString("1200000.00"));
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where KP_KORLAT_FELETT = 1"), 0);
+
+        QVERIFY(p.tabTo(c.w->BtnOkTetel));
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});  // "Igen"
+        p.key(Qt::Key_Return);
+        QCOMPARE(p.boxes().texts("question").size(), 2);
+        QCOMPARE(p.text("select BRUTTO || '|' || KP_KORLAT_FELETT from BIZONYLAT where ID = " + voucher),
+                 QString("400000.00|1"));
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where KP_KORLAT_FELETT = 1"), 1);
+        SCENARIO_CHECK(p);
+
+        // The month is over the limit now: a fourth voucher with the partner is asked
+        // about when its header is saved (the first key of its first line does that),
+        // and "Nem" takes no number and writes nothing.
+        p.key(Qt::Key_F5);
+        c.record("Pél", QString(), {});
+        if (QTest::currentTestFailed()) return;
+        const qint64 vouchers = p.number("select count(*) from BIZONYLAT");
+        p.boxes().expect({Qt::Key_Return});  // "Nem"
+        p.type("P");
+        QCOMPARE(p.boxes().texts("question").size(), 3);
+        QVERIFY(c.w->QryBizonylat.isEditing());
+        QCOMPARE(p.number("select count(*) from BIZONYLAT"), vouchers);
+        QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 3);
+        p.key(Qt::Key_M, Qt::AltModifier);  // "Mégsem"
+        QVERIFY(!c.w->QryBizonylat.isEditing());
+        SCENARIO_CHECK(p);
+
+        // A private person is outside the limit, whatever the amount.
+        p.key(Qt::Key_F5);
+        c.record("Mint", QString(), {{"Árbev", "SZ-4", "2000000"}});
+        QCOMPARE(p.boxes().texts("question").size(), 3);
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where ID_PARTNER = 2 and BRUTTO = 2000000"), 1);
+        SCENARIO_CHECK(p);
+
+        // "Listák" → "Készpénzkorlát-figyelés", the current month.
+        p.key(Qt::Key_L, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        Program::settle(50);
+        QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
+        auto* limit = sub ? qobject_cast<TFrmKeszpenzKorlat*>(sub->widget()) : nullptr;
+        QVERIFY(limit);
+        QVERIFY(p.tabTo(limit->BtnNyomtat));
+        const QStringList lines = printToPdf(p, Qt::Key_Return, Qt::NoModifier, p.folder() + "/korlat.pdf");
+        QVERIFY2(hasLine(lines, "Példa Bt. Bevétel 1 600 000,00"), qPrintable(lines.join(u'\n')));
+        QVERIFY(!hasLine(lines, "Minta Szolgáltató"));
         SCENARIO_CHECK(p);
     }
     // "Minden pénztár" counts every desk of the company at once: the book balance is
