@@ -82,7 +82,6 @@ void runUpgrade(db::Database& database)
     database.trnIbDatabase().commit();
 }
 
-
 db::Value scalar(db::Attachment& att, const QString& sql)
 {
     db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
@@ -104,22 +103,23 @@ void insertMasterData(db::Attachment& att)
         " KEZDOSZORSZAM, ELO, BIZONYLAT_IRANYA, NEV, UDATUM, UJUZER)"
         " VALUES (%1, 1, %2, 1, '%3', '%2', %4, 1, 1, %5, '%6', CURRENT_TIMESTAMP, 1)");
     const qint64 perPad = voucherCount / 4;
-    execute(att,
-            {QStringLiteral("INSERT INTO CEG (ID, NEV, UTCA, ADOSZAM, UDATUM, UJUZER, ELO, USELAST)"
-                            " VALUES (1, 'Mérő Kft.', 'Fő utca 1.', '12345678-2-41',"
-                            " CURRENT_TIMESTAMP, 1, 1, 0)"),
-             QStringLiteral("INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO, UDATUM, UJUZER)"
-                            " VALUES (1, 1, 1, 'Központi pénztár', 1, CURRENT_TIMESTAMP, 1)"),
-             QStringLiteral("INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO, UDATUM, UJUZER)"
-                            " VALUES (2, 1, 1, 'Fiókpénztár', 1, CURRENT_TIMESTAMP, 1)"),
-             QStringLiteral("INSERT INTO NYITO (EV, ID_PENZTAR, NYITO) VALUES ('%1', 1, 1500000.00)")
-                 .arg(historyStart.year()),
-             QStringLiteral("INSERT INTO NYITO (EV, ID_PENZTAR, NYITO) VALUES ('%1', 2, 400000.00)")
-                 .arg(historyStart.year()),
-             pad.arg(1).arg(1).arg(QStringLiteral("B")).arg(perPad).arg(1).arg(QStringLiteral("Bevételi tömb (központ)")),
-             pad.arg(2).arg(1).arg(QStringLiteral("K")).arg(perPad).arg(-1).arg(QStringLiteral("Kiadási tömb (központ)")),
-             pad.arg(3).arg(2).arg(QStringLiteral("B")).arg(perPad).arg(1).arg(QStringLiteral("Bevételi tömb (fiók)")),
-             pad.arg(4).arg(2).arg(QStringLiteral("K")).arg(perPad).arg(-1).arg(QStringLiteral("Kiadási tömb (fiók)"))});
+    execute(
+        att,
+        {QStringLiteral("INSERT INTO CEG (ID, NEV, UTCA, ADOSZAM, UDATUM, UJUZER, ELO, USELAST)"
+                        " VALUES (1, 'Mérő Kft.', 'Fő utca 1.', '12345678-2-41',"
+                        " CURRENT_TIMESTAMP, 1, 1, 0)"),
+         QStringLiteral("INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO, UDATUM, UJUZER)"
+                        " VALUES (1, 1, 1, 'Központi pénztár', 1, CURRENT_TIMESTAMP, 1)"),
+         QStringLiteral("INSERT INTO PENZTAR (ID, CEG_ID, ID_DEVIZA, NEV, ELO, UDATUM, UJUZER)"
+                        " VALUES (2, 1, 1, 'Fiókpénztár', 1, CURRENT_TIMESTAMP, 1)"),
+         QStringLiteral("INSERT INTO NYITO (EV, ID_PENZTAR, NYITO) VALUES ('%1', 1, 1500000.00)")
+             .arg(historyStart.year()),
+         QStringLiteral("INSERT INTO NYITO (EV, ID_PENZTAR, NYITO) VALUES ('%1', 2, 400000.00)")
+             .arg(historyStart.year()),
+         pad.arg(1).arg(1).arg(QStringLiteral("B")).arg(perPad).arg(1).arg(QStringLiteral("Bevételi tömb (központ)")),
+         pad.arg(2).arg(1).arg(QStringLiteral("K")).arg(perPad).arg(-1).arg(QStringLiteral("Kiadási tömb (központ)")),
+         pad.arg(3).arg(2).arg(QStringLiteral("B")).arg(perPad).arg(1).arg(QStringLiteral("Bevételi tömb (fiók)")),
+         pad.arg(4).arg(2).arg(QStringLiteral("K")).arg(perPad).arg(-1).arg(QStringLiteral("Kiadási tömb (fiók)"))});
 }
 
 // One chunk of vouchers [first, last) written by the server itself: a million
@@ -186,11 +186,7 @@ QString voucherBlock(qint64 first, qint64 last)
         "    I = I + 1;\n"
         "  END\n"
         "END");
-    return sql.arg(first)
-        .arg(last)
-        .arg(historyDays)
-        .arg(voucherCount)
-        .arg(historyStart.toString(Qt::ISODate));
+    return sql.arg(first).arg(last).arg(historyDays).arg(voucherCount).arg(historyStart.toString(Qt::ISODate));
 }
 
 // Creates the database under a temporary name and renames it only when it is complete:
@@ -228,13 +224,10 @@ void createAndFill(const QString& path)
                       QStringLiteral("ALTER SEQUENCE GEN_BIZONYLAT_TOMB RESTART WITH 4"),
                       QStringLiteral("ALTER SEQUENCE GEN_BIZONYLAT RESTART WITH %1").arg(voucherCount)});
         const double fillSeconds = secondsSince(fillStart);
-        out(QStringLiteral("Feltöltés: %1 bizonylat %2 mp alatt")
-                .arg(voucherCount)
-                .arg(fillSeconds, 0, 'f', 1));
+        out(QStringLiteral("Feltöltés: %1 bizonylat %2 mp alatt").arg(voucherCount).arg(fillSeconds, 0, 'f', 1));
 
-        const qint64 rawRows = db::toInt(scalar(att, QStringLiteral(
-                                                         "select count(*) from PENZTAR_MOZGAS")))
-                                   .value_or(-1);
+        const qint64 rawRows =
+            db::toInt(scalar(att, QStringLiteral("select count(*) from PENZTAR_MOZGAS"))).value_or(-1);
         const Clock::time_point compactStart = Clock::now();
         runUpgrade(database);
         out(QStringLiteral("Tömörítés (indítási frissítés): %1 mozgássor %2 mp alatt")
@@ -245,12 +238,8 @@ void createAndFill(const QString& path)
         // collect their old versions now, as the first readers would do soon after a
         // start, instead of inside the first measured calls.
         const Clock::time_point sweepStart = Clock::now();
-        const qint64 rows = db::toInt(scalar(att, QStringLiteral(
-                                                      "select count(*) from PENZTAR_MOZGAS")))
-                                .value_or(-1);
-        out(QStringLiteral("Takarítás: %1 mozgássor maradt, %2 mp")
-                .arg(rows)
-                .arg(secondsSince(sweepStart), 0, 'f', 1));
+        const qint64 rows = db::toInt(scalar(att, QStringLiteral("select count(*) from PENZTAR_MOZGAS"))).value_or(-1);
+        out(QStringLiteral("Takarítás: %1 mozgássor maradt, %2 mp").arg(rows).arg(secondsSince(sweepStart), 0, 'f', 1));
         att.close();
     }
 
@@ -269,8 +258,7 @@ void installPlainBody(db::Attachment& att)
             renamed = true;
         }
     }
-    if (!renamed)
-        throw db::Error(QStringLiteral("Az egyszerű eljárás szövegében nem található az eljárás neve."));
+    if (!renamed) throw db::Error(QStringLiteral("Az egyszerű eljárás szövegében nem található az eljárás neve."));
     db::Transaction tr(att, db::Transaction::Profile::ClientDefault, false);
     db::ScriptRunner(att, tr).run(script);
     tr.commit();
@@ -300,8 +288,7 @@ common::Money call(db::Query& q, const QString& procedure)
 
 // A warm-up call (procedure compiled, pages in the cache), then `runs` timed calls, each
 // of which must give the warm-up's result.
-Series measure(db::Attachment& att, const QString& procedure, const QDateTime& moment, int desk,
-               int runs)
+Series measure(db::Attachment& att, const QString& procedure, const QDateTime& moment, int desk, int runs)
 {
     db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
     db::Query q(att, tr, {QStringLiteral("select NYITO from %1(:D, :P)").arg(procedure)});
@@ -348,9 +335,8 @@ int run(const QString& path)
 
     // Another database (or one that a different voucher count filled) would measure
     // something else under the same headline.
-    const qint64 issued = db::toInt(scalar(att, QStringLiteral(
-                                                   "select gen_id(GEN_BIZONYLAT, 0) from rdb$database")))
-                              .value_or(-1);
+    const qint64 issued =
+        db::toInt(scalar(att, QStringLiteral("select gen_id(GEN_BIZONYLAT, 0) from rdb$database"))).value_or(-1);
     if (issued != voucherCount) {
         std::fprintf(stderr,
                      "Hiba: az adatbázis nem a mérés adatbázisa (%lld bizonylat a várt %lld helyett); "
@@ -398,10 +384,9 @@ int run(const QString& path)
             const Series p = measure(att, plain, m.at, desk, plainRuns);
             const Series f = measure(att, fast, m.at, desk, fastRuns);
             if (p.value != f.value) {
-                std::fprintf(stderr,
-                             "Hiba: eltérő egyenleg %s, %d. pénztár: egyszerű %s, gyors %s\n",
-                             m.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLocal8Bit().constData(),
-                             desk, p.value.toString().toLocal8Bit().constData(),
+                std::fprintf(stderr, "Hiba: eltérő egyenleg %s, %d. pénztár: egyszerű %s, gyors %s\n",
+                             m.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLocal8Bit().constData(), desk,
+                             p.value.toString().toLocal8Bit().constData(),
                              f.value.toString().toLocal8Bit().constData());
                 return 1;
             }
@@ -434,8 +419,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() > 1 || (!args.isEmpty() && args[0].startsWith(u'-'))) {
-        std::fprintf(stderr, "Használat: bench_getnyito [ADATBÁZIS]\n"
-                             "  (alapértelmezés: /tmp/tamorin-bench/getnyito.gdb)\n");
+        std::fprintf(stderr,
+                     "Használat: bench_getnyito [ADATBÁZIS]\n"
+                     "  (alapértelmezés: /tmp/tamorin-bench/getnyito.gdb)\n");
         return 1;
     }
     try {

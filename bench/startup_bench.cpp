@@ -73,8 +73,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 9; ++i) times.push_back(once());
     std::sort(times.begin(), times.end());
     std::printf("Indítás a bejelentkező ablakig (%s)\n", qPrintable(database));
-    std::printf("  medián: %.1f ms   legjobb: %.1f ms   legrosszabb: %.1f ms   (9 futás)\n", times[4],
-                times.front(), times.back());
+    std::printf("  medián: %.1f ms   legjobb: %.1f ms   legrosszabb: %.1f ms   (9 futás)\n", times[4], times.front(),
+                times.back());
     std::printf("  cél: 500 ms alatt – %s\n", times[4] < 500 ? "teljesül" : "NEM teljesül");
     return 0;
 }

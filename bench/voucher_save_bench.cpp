@@ -41,7 +41,8 @@ int main(int argc, char** argv)
             out(QStringLiteral("A millió bizonylatos adatbázis hiányzik, a bench_getnyito készíti el."));
             const int rc = QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_getnyito"),
                                              {history});
-            if (rc != 0 || !QFileInfo::exists(history)) throw db::Error(QStringLiteral("Nem készült el: %1").arg(history));
+            if (rc != 0 || !QFileInfo::exists(history))
+                throw db::Error(QStringLiteral("Nem készült el: %1").arg(history));
         }
         const QString copy = QFileInfo(history).absolutePath() + QStringLiteral("/voucher-save.gdb");
         QFile::remove(copy);
@@ -63,7 +64,8 @@ int main(int argc, char** argv)
         std::sort(ms.begin(), ms.end());
         const double median = ms[ms.size() / 2];
         const double p95 = ms[ms.size() * 95 / 100];
-        out(QStringLiteral("Bizonylat mentése (%1 mentés, 1 000 000 bizonylat mellett): medián %2 ms, 95. percentilis %3 ms")
+        out(QStringLiteral(
+                "Bizonylat mentése (%1 mentés, 1 000 000 bizonylat mellett): medián %2 ms, 95. percentilis %3 ms")
                 .arg(saves)
                 .arg(median, 0, 'f', 2)
                 .arg(p95, 0, 'f', 2));

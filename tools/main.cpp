@@ -38,10 +38,7 @@ extern "C" const char tamorin_version_block[];
 
 namespace {
 
-void out(const QString& s)
-{
-    std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData());
-}
+void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
 
 // The one usage text: "tamorin-admin --help" prints it, and so does every wrong call.
 const char* const kCommands =
@@ -118,10 +115,22 @@ int usage()
 class CountingSink final : public common::MessageSink {
 public:
     int problems = 0;
-    void showWarning(const QString& t) override { ++problems; console.showWarning(t); }
-    void showInfo(const QString& t) override { ++problems; console.showInfo(t); }
+    void showWarning(const QString& t) override
+    {
+        ++problems;
+        console.showWarning(t);
+    }
+    void showInfo(const QString& t) override
+    {
+        ++problems;
+        console.showInfo(t);
+    }
     void showMessage(const QString& t) override { console.showMessage(t); }
-    void showError(const QString& t) override { ++problems; console.showError(t); }
+    void showError(const QString& t) override
+    {
+        ++problems;
+        console.showError(t);
+    }
     bool askYesNo(const QString& a, const QString& b, const QString& c, bool d) override
     {
         return console.askYesNo(a, b, c, d);

@@ -24,8 +24,7 @@ TFrmBelepes::TFrmBelepes(TDM* dm, QWidget* parent) : QDialog(parent), dm_(dm)
 {
     setWindowTitle(QStringLiteral("Bejelentkezés - Tamorin"));
     // No system menu and no close box: the only ways out are the two buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
 
     EdtUserNev = new QLineEdit(this);
@@ -75,8 +74,8 @@ TFrmBelepes::TFrmBelepes(TDM* dm, QWidget* parent) : QDialog(parent), dm_(dm)
         // The chooser moves the current company row.
         if (row >= 0) dm_->QryCeg.moveTo(row);
     });
-    for (QWidget* w : {static_cast<QWidget*>(EdtUserNev), static_cast<QWidget*>(EdtUserKod),
-                       static_cast<QWidget*>(OkBtn)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(EdtUserNev), static_cast<QWidget*>(EdtUserKod), static_cast<QWidget*>(OkBtn)})
         w->installEventFilter(this);
 
     FormCreate();
@@ -111,8 +110,10 @@ void TFrmBelepes::FormCreate()
 void TFrmBelepes::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (openFailed_) QTimer::singleShot(0, this, [this] { reject(); });
-    else EdtUserNev->setFocus();
+    if (openFailed_)
+        QTimer::singleShot(0, this, [this] { reject(); });
+    else
+        EdtUserNev->setFocus();
 }
 
 void TFrmBelepes::OkBtnClick()

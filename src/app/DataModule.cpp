@@ -27,9 +27,8 @@ TDM::TDM(const QString& programFolder, TWorkspace* mainWindow, QObject* parent)
       config_(common::AppConfig::load(paths_))
 {
     DM = this;
-    QryCeg.setSql({"select c.* ,",
-                   "(select IRSZ || ' ' || NEV from  VAROS v where v.id = c.VAROS_ID) as calcvaros",
-                   "", "from CEG c", "where c.elo = 1"});
+    QryCeg.setSql({"select c.* ,", "(select IRSZ || ' ' || NEV from  VAROS v where v.id = c.VAROS_ID) as calcvaros", "",
+                   "from CEG c", "where c.elo = 1"});
     // The login finds the user by name and checks the password's hash itself, then
     // positions this query on him.
     QryUser.setSql({"select * from PENZTAROS", "where ID = :ID"});
@@ -105,8 +104,7 @@ void TDM::DataModuleCreate()
         QryPrgSet.close();
         QryPrgSet.open();
     } catch (const db::Error& e) {
-        ShowMessage(QStringLiteral("Hiba az adatok elérésekor ! A program futása befejeződik ! : ") +
-                    e.message());
+        ShowMessage(QStringLiteral("Hiba az adatok elérésekor ! A program futása befejeződik ! : ") + e.message());
         fail();
         return;
     }
@@ -120,8 +118,7 @@ void TDM::DataModuleCreate()
     const QString ceg = QryCeg.text("NEV");
     if (main_) {
         main_->frame()->setWindowTitle(QStringLiteral("Tamorin program. Könyvelt cég: ") + ceg);
-        main_->setStatusTexts(QStringLiteral("Cég: ") + ceg,
-                              QStringLiteral("Felhasználó: ") + QryUser.text("NEV"));
+        main_->setStatusTexts(QStringLiteral("Cég: ") + ceg, QStringLiteral("Felhasználó: ") + QryUser.text("NEV"));
     }
     if (!QryPrgSet.isActive()) {
         try {

@@ -6,8 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TFrmPrb::TFrmPrb(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TFrmPrb::TFrmPrb(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Feldolgozás"));
     Prb = new QProgressBar(this);
@@ -19,8 +18,7 @@ TFrmPrb::TFrmPrb(QWidget* parent)
     l->addWidget(Prb);
     l->addWidget(text);
     resize(360, 80);
-    if (QScreen* s = QApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    if (QScreen* s = QApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
 }
 
 void TFrmPrb::setMaximum(int maximum) { Prb->setMaximum(maximum); }

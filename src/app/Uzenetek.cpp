@@ -70,8 +70,7 @@ void DialogMessageSink::showError(const QString& text)
     box(QMessageBox::Critical, QApplication::applicationName(), text);
 }
 
-bool DialogMessageSink::askYesNo(const QString& l1, const QString& l2, const QString& l3,
-                                 bool defaultYes)
+bool DialogMessageSink::askYesNo(const QString& l1, const QString& l2, const QString& l3, bool defaultYes)
 {
     BoxScope scope;
     TFrm_Kerdes dlg(scope.parent());

@@ -17,6 +17,5 @@ public:
     void showInfo(const QString& text) override;
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
-    bool askYesNo(const QString& line1, const QString& line2, const QString& line3,
-                  bool defaultYes) override;
+    bool askYesNo(const QString& line1, const QString& line2, const QString& line3, bool defaultYes) override;
 };

@@ -10,8 +10,8 @@
 TFrm_Kerdes::TFrm_Kerdes(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Kérdés"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
     Image1 = new QLabel(this);
     Image1->setPixmap(QIcon(QStringLiteral(":/icons/kerdes.svg")).pixmap(48, 48));
     Image1->setAlignment(Qt::AlignCenter);

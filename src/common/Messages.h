@@ -14,8 +14,7 @@ public:
     virtual void showInfo(const QString& text) = 0;     // information symbol, "OK"
     virtual void showMessage(const QString& text) = 0;  // plain box: validation texts
     virtual void showError(const QString& text) = 0;    // the application's error box
-    virtual bool askYesNo(const QString& line1, const QString& line2, const QString& line3,
-                          bool defaultYes) = 0;
+    virtual bool askYesNo(const QString& line1, const QString& line2, const QString& line3, bool defaultYes) = 0;
 };
 
 // The installed sink; by default one that writes to standard error and answers "No".
@@ -30,8 +29,7 @@ public:
     void showInfo(const QString& text) override;
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
-    bool askYesNo(const QString& line1, const QString& line2, const QString& line3,
-                  bool defaultYes) override;
+    bool askYesNo(const QString& line1, const QString& line2, const QString& line3, bool defaultYes) override;
 };
 
 }  // namespace common

@@ -49,8 +49,7 @@ std::optional<Money> Money::parse(const QString& text)
 
 QString Money::toString() const
 {
-    std::uint64_t a = cents_ < 0 ? static_cast<std::uint64_t>(-(cents_ + 1)) + 1
-                                 : static_cast<std::uint64_t>(cents_);
+    std::uint64_t a = cents_ < 0 ? static_cast<std::uint64_t>(-(cents_ + 1)) + 1 : static_cast<std::uint64_t>(cents_);
     QString units = QString::number(a / 100);
     QString grouped;
     for (int i = 0; i < units.size(); ++i) {
@@ -63,8 +62,7 @@ QString Money::toString() const
 
 QString Money::toPlainString() const
 {
-    std::uint64_t a = cents_ < 0 ? static_cast<std::uint64_t>(-(cents_ + 1)) + 1
-                                 : static_cast<std::uint64_t>(cents_);
+    std::uint64_t a = cents_ < 0 ? static_cast<std::uint64_t>(-(cents_ + 1)) + 1 : static_cast<std::uint64_t>(cents_);
     QString r = QString::number(a / 100) + u'.' + QStringLiteral("%1").arg(a % 100, 2, 10, QChar(u'0'));
     return cents_ < 0 ? u'-' + r : r;
 }

@@ -37,8 +37,16 @@ public:
     constexpr Money operator-(Money o) const { return Money(cents_ - o.cents_); }
     constexpr Money operator-() const { return Money(-cents_); }
     constexpr Money operator*(std::int64_t k) const { return Money(cents_ * k); }
-    Money& operator+=(Money o) { cents_ += o.cents_; return *this; }
-    Money& operator-=(Money o) { cents_ -= o.cents_; return *this; }
+    Money& operator+=(Money o)
+    {
+        cents_ += o.cents_;
+        return *this;
+    }
+    Money& operator-=(Money o)
+    {
+        cents_ -= o.cents_;
+        return *this;
+    }
     constexpr auto operator<=>(const Money&) const = default;
 
 private:

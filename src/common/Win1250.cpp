@@ -59,8 +59,9 @@ QString fromWin1250(const QByteArray& bytes) { return fromWin1250(bytes.constDat
 
 QString win1250ErrorText(const QString& badCharacter)
 {
-    return QStringLiteral("A szöveg olyan karaktert tartalmaz (\u201e%1\u201d), amelyet az adatbázis "
-                          "nem tud tárolni. Kérem, javítsa a szöveget!")
+    return QStringLiteral(
+               "A szöveg olyan karaktert tartalmaz (\u201e%1\u201d), amelyet az adatbázis "
+               "nem tud tárolni. Kérem, javítsa a szöveget!")
         .arg(badCharacter);
 }
 

@@ -62,8 +62,7 @@ IXpbBuilder* makeDpb(fb::Status& st, const Attachment::Options& o)
 {
     IXpbBuilder* dpb = fb::util()->getXpbBuilder(st.get(), IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(st.get(), isc_dpb_user_name, o.user.toUtf8().constData());
-    if (!o.password.isEmpty())
-        dpb->insertString(st.get(), isc_dpb_password, o.password.toUtf8().constData());
+    if (!o.password.isEmpty()) dpb->insertString(st.get(), isc_dpb_password, o.password.toUtf8().constData());
     dpb->insertString(st.get(), isc_dpb_lc_ctype, "WIN1250");
     dpb->insertInt(st.get(), isc_dpb_sql_dialect, 3);
     // The database's name is a file name: UTF-8, as the file system has it, whatever the
@@ -85,8 +84,7 @@ void Attachment::open()
     try {
         dpb = makeDpb(st, options_);
         const QByteArray name = options_.database.toUtf8();
-        handle_ = fb::provider()->attachDatabase(st.get(), name.constData(),
-                                                 dpb->getBufferLength(st.get()),
+        handle_ = fb::provider()->attachDatabase(st.get(), name.constData(), dpb->getBufferLength(st.get()),
                                                  dpb->getBuffer(st.get()));
         dpb->dispose();
         common::afterDatabaseAttach();
@@ -108,8 +106,7 @@ void Attachment::createDatabase()
         dpb->insertInt(st.get(), isc_dpb_page_size, 8192);
         dpb->insertString(st.get(), isc_dpb_set_db_charset, "WIN1250");
         const QByteArray name = options_.database.toUtf8();
-        handle_ = fb::provider()->createDatabase(st.get(), name.constData(),
-                                                 dpb->getBufferLength(st.get()),
+        handle_ = fb::provider()->createDatabase(st.get(), name.constData(), dpb->getBufferLength(st.get()),
                                                  dpb->getBuffer(st.get()));
         dpb->dispose();
         dpb = nullptr;
@@ -117,9 +114,8 @@ void Attachment::createDatabase()
         // The default collation of the character set decides how every text column
         // sorts: Hungarian dictionary order.
         ITransaction* tr = handle_->startTransaction(st.get(), 0, nullptr);
-        handle_->execute(st.get(), tr, 0,
-                         "ALTER CHARACTER SET WIN1250 SET DEFAULT COLLATION PXW_HUNDC", 3,
-                         nullptr, nullptr, nullptr, nullptr);
+        handle_->execute(st.get(), tr, 0, "ALTER CHARACTER SET WIN1250 SET DEFAULT COLLATION PXW_HUNDC", 3, nullptr,
+                         nullptr, nullptr, nullptr);
         tr->commit(st.get());
     } catch (const FbException& e) {
         if (dpb) dpb->dispose();
@@ -167,8 +163,8 @@ void Attachment::executeImmediate(Transaction& tr, const QString& sql)
     QByteArray text = encode(sql);
     fb::Status st;
     try {
-        handle()->execute(st.get(), tr.handle(), static_cast<unsigned>(text.size()),
-                          text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        handle()->execute(st.get(), tr.handle(), static_cast<unsigned>(text.size()), text.constData(), 3, nullptr,
+                          nullptr, nullptr, nullptr);
     } catch (const FbException& e) {
         throw fb::toError(e);
     }

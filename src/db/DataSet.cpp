@@ -24,8 +24,8 @@ bool sameValue(const Value& a, const Value& b, bool caseInsensitive)
         QString sb = toText(b).value_or(QString());
         return sa->compare(sb, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
     }
-    if (std::holds_alternative<qint64>(a) || std::holds_alternative<Money>(a) ||
-        std::holds_alternative<double>(a) || std::holds_alternative<bool>(a)) {
+    if (std::holds_alternative<qint64>(a) || std::holds_alternative<Money>(a) || std::holds_alternative<double>(a) ||
+        std::holds_alternative<bool>(a)) {
         if (auto ma = toMoney(a), mb = toMoney(b); ma && mb) return *ma == *mb;
         auto da = toDouble(a), db_ = toDouble(b);
         return da && db_ && *da == *db_;
@@ -35,8 +35,7 @@ bool sameValue(const Value& a, const Value& b, bool caseInsensitive)
 }  // namespace
 
 DataSet::DataSet(Attachment& attachment, Transaction& transaction, QObject* parent)
-    : QObject(parent), attachment_(attachment), transaction_(transaction),
-      select_(attachment, transaction)
+    : QObject(parent), attachment_(attachment), transaction_(transaction), select_(attachment, transaction)
 {
 }
 
@@ -50,8 +49,7 @@ void DataSet::setGenerator(const QString& generator, const QString& keyField)
 
 void DataSet::addCalcField(const QString& name)
 {
-    if (std::find(calcFields_.begin(), calcFields_.end(), name) == calcFields_.end())
-        calcFields_.push_back(name);
+    if (std::find(calcFields_.begin(), calcFields_.end(), name) == calcFields_.end()) calcFields_.push_back(name);
 }
 
 void DataSet::run(const Hook& hook)
@@ -152,8 +150,7 @@ void DataSet::refresh(const QString& keyField)
     int oldRow = current_;
     close();
     open();
-    if (!isNull(key) && !locate(keyField, key) && !rows_.empty())
-        moveTo(std::min(oldRow, recordCount() - 1));
+    if (!isNull(key) && !locate(keyField, key) && !rows_.empty()) moveTo(std::min(oldRow, recordCount() - 1));
 }
 
 // ---------------------------------------------------------------------------------
@@ -229,8 +226,7 @@ bool DataSet::locate(const QString& field, const Value& v, bool caseInsensitive)
     int f = fieldIndex(field);
     if (f < 0) return false;
     for (int r = 0; r < recordCount(); ++r) {
-        if (sameValue(rows_[static_cast<size_t>(r)]->values[static_cast<size_t>(f)], v,
-                      caseInsensitive)) {
+        if (sameValue(rows_[static_cast<size_t>(r)]->values[static_cast<size_t>(f)], v, caseInsensitive)) {
             moveTo(r);
             return true;
         }
@@ -267,11 +263,10 @@ Value DataSet::oldValue(const QString& name) const
 
 void DataSet::setValue(int index, const Value& v)
 {
-    if (index < 0 || index >= fieldCount())
-        throw Error(QStringLiteral("Ismeretlen mező (%1).").arg(index));
+    if (index < 0 || index >= fieldCount()) throw Error(QStringLiteral("Ismeretlen mező (%1).").arg(index));
     if (!isEditing())
-        throw Error(QStringLiteral("Az adatok nincsenek szerkesztés alatt (%1).")
-                        .arg(fieldNames_[static_cast<size_t>(index)]));
+        throw Error(
+            QStringLiteral("Az adatok nincsenek szerkesztés alatt (%1).").arg(fieldNames_[static_cast<size_t>(index)]));
     Value& slot = buffer_[static_cast<size_t>(index)];
     if (slot == v) return;
     slot = v;
@@ -445,8 +440,7 @@ void DataSet::remove()
 bool DataSet::updatesPending() const
 {
     if (!deleted_.empty()) return true;
-    return std::any_of(rows_.begin(), rows_.end(),
-                       [](const auto& r) { return r->change != Change::None; });
+    return std::any_of(rows_.begin(), rows_.end(), [](const auto& r) { return r->change != Change::None; });
 }
 
 void DataSet::writeRow(Row& row, Change kind, Transaction& tr)
@@ -454,8 +448,7 @@ void DataSet::writeRow(Row& row, Change kind, Transaction& tr)
     const QStringList& sql = kind == Change::Inserted   ? updateSql_.insertSql
                              : kind == Change::Modified ? updateSql_.modifySql
                                                         : updateSql_.deleteSql;
-    if (sql.isEmpty())
-        throw Error(QStringLiteral("Nincs megadva az adatok mentéséhez szükséges utasítás."));
+    if (sql.isEmpty()) throw Error(QStringLiteral("Nincs megadva az adatok mentéséhez szükséges utasítás."));
     auto bind = [&](Query& q) {
         for (const QString& p : q.paramNames()) {
             if (p.startsWith(QStringLiteral("OLD_"))) {

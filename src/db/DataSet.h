@@ -114,10 +114,7 @@ public:
     std::optional<double> asDouble(const QString& name) const { return toDouble(value(name)); }
     std::optional<Money> asMoney(const QString& name) const { return toMoney(value(name)); }
     std::optional<QString> asString(const QString& name) const { return toText(value(name)); }
-    std::optional<QDateTime> asDateTime(const QString& name) const
-    {
-        return toDateTime(value(name));
-    }
+    std::optional<QDateTime> asDateTime(const QString& name) const { return toDateTime(value(name)); }
     QString text(const QString& name) const { return asString(name).value_or(QString()); }
 
     void append();
@@ -185,7 +182,7 @@ private:
     std::vector<QString> fieldNames_;
     std::vector<std::shared_ptr<Row>> rows_;
     std::vector<std::shared_ptr<Row>> deleted_;  // cached deletions not yet written
-    std::vector<Value> buffer_;                 // edit copy of the current row
+    std::vector<Value> buffer_;                  // edit copy of the current row
     int current_ = -1;
     bool eof_ = true, bof_ = true;
     qint64 changeSeq_ = 0;

@@ -12,10 +12,7 @@ Error::Error(const QString& message, std::vector<long> gdsCodes)
 {
 }
 
-bool Error::hasCode(long code) const
-{
-    return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
-}
+bool Error::hasCode(long code) const { return std::find(codes_.begin(), codes_.end(), code) != codes_.end(); }
 
 bool Error::isLockConflict() const
 {

@@ -177,10 +177,8 @@ void Query::prepare()
     impl->names = parsed.names;
     fb::Status st;
     try {
-        impl->stmt = attachment_.handle()->prepare(st.get(), transaction_.handle(),
-                                                   static_cast<unsigned>(text.size()),
-                                                   text.constData(), 3,
-                                                   IStatement::PREPARE_PREFETCH_METADATA);
+        impl->stmt = attachment_.handle()->prepare(st.get(), transaction_.handle(), static_cast<unsigned>(text.size()),
+                                                   text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
         impl->type = impl->stmt->getType(st.get());
         impl->inMeta = impl->stmt->getInputMetadata(st.get());
         impl->outMeta = impl->stmt->getOutputMetadata(st.get());
@@ -209,8 +207,7 @@ void Query::prepare()
 bool Query::isSelect()
 {
     prepare();
-    return impl_->type == isc_info_sql_stmt_select ||
-           impl_->type == isc_info_sql_stmt_select_for_upd;
+    return impl_->type == isc_info_sql_stmt_select || impl_->type == isc_info_sql_stmt_select_for_upd;
 }
 
 // ---------------------------------------------------------------------------------
@@ -227,8 +224,7 @@ std::int64_t pow10(int n)
 
 [[noreturn]] void badParam(const QString& name, const Value& v)
 {
-    throw Error(QStringLiteral("A(z) %1 paraméter értéke nem megfelelő: %2")
-                    .arg(name, displayText(v)));
+    throw Error(QStringLiteral("A(z) %1 paraméter értéke nem megfelelő: %2").arg(name, displayText(v)));
 }
 
 // The value as an integer scaled by 10^-scale (scale is 0 or negative).
@@ -261,8 +257,7 @@ ISC_DATE encodeDate(const QDate& d)
 ISC_TIME encodeTime(const QTime& t)
 {
     return fb::util()->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
-                                  static_cast<unsigned>(t.second()),
-                                  static_cast<unsigned>(t.msec()) * 10);
+                                  static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec()) * 10);
 }
 
 QDate decodeDate(ISC_DATE d)
@@ -276,8 +271,7 @@ QTime decodeTime(ISC_TIME t)
 {
     unsigned h = 0, m = 0, s = 0, frac = 0;
     fb::util()->decodeTime(t, &h, &m, &s, &frac);
-    return QTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s),
-                 static_cast<int>(frac / 10));
+    return QTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), static_cast<int>(frac / 10));
 }
 
 }  // namespace
@@ -289,12 +283,10 @@ void Query::bindInput()
     unsigned count = im.inMeta->getCount(st.get());
     std::fill(im.inBuf.begin(), im.inBuf.end(), 0);
     for (unsigned i = 0; i < count; ++i) {
-        const QString name = i < static_cast<unsigned>(im.names.size()) ? im.names[static_cast<int>(i)]
-                                                                        : QString();
+        const QString name = i < static_cast<unsigned>(im.names.size()) ? im.names[static_cast<int>(i)] : QString();
         Value v = param(name);
         unsigned char* data = im.inBuf.data() + im.inMeta->getOffset(st.get(), i);
-        auto* nullInd =
-            reinterpret_cast<short*>(im.inBuf.data() + im.inMeta->getNullOffset(st.get(), i));
+        auto* nullInd = reinterpret_cast<short*>(im.inBuf.data() + im.inMeta->getNullOffset(st.get(), i));
         if (db::isNull(v)) {
             *nullInd = -1;
             continue;
@@ -304,111 +296,113 @@ void Query::bindInput()
         const int scale = im.inMeta->getScale(st.get(), i);
         const unsigned len = im.inMeta->getLength(st.get(), i);
         switch (type) {
-        case SQL_VARYING:
-        case SQL_TEXT: {
-            std::optional<QString> s = toText(v);
-            if (auto m = std::get_if<Money>(&v)) s = m->toPlainString();
-            QByteArray bytes = Attachment::encode(*s);
-            if (static_cast<unsigned>(bytes.size()) > len)
-                throw Error(QStringLiteral("A szöveg túl hosszú (legfeljebb %1 karakter fér el): %2")
-                                .arg(len)
-                                .arg(*s));
-            if (type == SQL_VARYING) {
-                auto l = static_cast<unsigned short>(bytes.size());
-                std::memcpy(data, &l, sizeof l);
-                std::memcpy(data + sizeof l, bytes.constData(), bytes.size());
-            } else {
-                std::memset(data, ' ', len);
-                std::memcpy(data, bytes.constData(), bytes.size());
-            }
-            break;
-        }
-        case SQL_SHORT: {
-            std::int64_t x = scaledInteger(name, v, scale);
-            if (x < INT16_MIN || x > INT16_MAX) badParam(name, v);
-            auto s = static_cast<std::int16_t>(x);
-            std::memcpy(data, &s, sizeof s);
-            break;
-        }
-        case SQL_LONG: {
-            std::int64_t x = scaledInteger(name, v, scale);
-            if (x < INT32_MIN || x > INT32_MAX) badParam(name, v);
-            auto s = static_cast<std::int32_t>(x);
-            std::memcpy(data, &s, sizeof s);
-            break;
-        }
-        case SQL_INT64: {
-            std::int64_t x = scaledInteger(name, v, scale);
-            std::memcpy(data, &x, sizeof x);
-            break;
-        }
-        case SQL_FLOAT: {
-            auto d = toDouble(v);
-            if (!d) badParam(name, v);
-            auto f = static_cast<float>(*d);
-            std::memcpy(data, &f, sizeof f);
-            break;
-        }
-        case SQL_DOUBLE: {
-            auto d = toDouble(v);
-            if (!d) badParam(name, v);
-            std::memcpy(data, &*d, sizeof(double));
-            break;
-        }
-        case SQL_TIMESTAMP: {
-            auto dt = toDateTime(v);
-            if (!dt || !dt->isValid()) badParam(name, v);
-            ISC_TIMESTAMP ts{encodeDate(dt->date()), encodeTime(dt->time())};
-            std::memcpy(data, &ts, sizeof ts);
-            break;
-        }
-        case SQL_TYPE_DATE: {
-            auto d = toDate(v);
-            if (!d || !d->isValid()) badParam(name, v);
-            ISC_DATE x = encodeDate(*d);
-            std::memcpy(data, &x, sizeof x);
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            QTime t;
-            if (auto p = std::get_if<QTime>(&v)) t = *p;
-            else if (auto dt = toDateTime(v)) t = dt->time();
-            else badParam(name, v);
-            ISC_TIME x = encodeTime(t);
-            std::memcpy(data, &x, sizeof x);
-            break;
-        }
-        case SQL_BOOLEAN: {
-            auto b = toInt(v);
-            if (!b) badParam(name, v);
-            data[0] = *b ? 1 : 0;
-            break;
-        }
-        case SQL_BLOB: {
-            QByteArray bytes;
-            if (auto p = std::get_if<QByteArray>(&v)) bytes = *p;
-            else bytes = Attachment::encode(*toText(v));
-            ISC_QUAD id{};
-            try {
-                IBlob* blob = attachment_.handle()->createBlob(st.get(), transaction_.handle(), &id,
-                                                               0, nullptr);
-                qsizetype pos = 0;
-                while (pos < bytes.size()) {
-                    auto chunk = static_cast<unsigned>(std::min<qsizetype>(bytes.size() - pos, 32000));
-                    blob->putSegment(st.get(), chunk, bytes.constData() + pos);
-                    pos += chunk;
+            case SQL_VARYING:
+            case SQL_TEXT: {
+                std::optional<QString> s = toText(v);
+                if (auto m = std::get_if<Money>(&v)) s = m->toPlainString();
+                QByteArray bytes = Attachment::encode(*s);
+                if (static_cast<unsigned>(bytes.size()) > len)
+                    throw Error(
+                        QStringLiteral("A szöveg túl hosszú (legfeljebb %1 karakter fér el): %2").arg(len).arg(*s));
+                if (type == SQL_VARYING) {
+                    auto l = static_cast<unsigned short>(bytes.size());
+                    std::memcpy(data, &l, sizeof l);
+                    std::memcpy(data + sizeof l, bytes.constData(), bytes.size());
+                } else {
+                    std::memset(data, ' ', len);
+                    std::memcpy(data, bytes.constData(), bytes.size());
                 }
-                blob->close(st.get());
-            } catch (const FbException& e) {
-                throw fb::toError(e);
+                break;
             }
-            std::memcpy(data, &id, sizeof id);
-            break;
-        }
-        default:
-            throw Error(QStringLiteral("Nem kezelt paraméter típus (%1) a(z) %2 paraméternél.")
-                            .arg(type)
-                            .arg(name));
+            case SQL_SHORT: {
+                std::int64_t x = scaledInteger(name, v, scale);
+                if (x < INT16_MIN || x > INT16_MAX) badParam(name, v);
+                auto s = static_cast<std::int16_t>(x);
+                std::memcpy(data, &s, sizeof s);
+                break;
+            }
+            case SQL_LONG: {
+                std::int64_t x = scaledInteger(name, v, scale);
+                if (x < INT32_MIN || x > INT32_MAX) badParam(name, v);
+                auto s = static_cast<std::int32_t>(x);
+                std::memcpy(data, &s, sizeof s);
+                break;
+            }
+            case SQL_INT64: {
+                std::int64_t x = scaledInteger(name, v, scale);
+                std::memcpy(data, &x, sizeof x);
+                break;
+            }
+            case SQL_FLOAT: {
+                auto d = toDouble(v);
+                if (!d) badParam(name, v);
+                auto f = static_cast<float>(*d);
+                std::memcpy(data, &f, sizeof f);
+                break;
+            }
+            case SQL_DOUBLE: {
+                auto d = toDouble(v);
+                if (!d) badParam(name, v);
+                std::memcpy(data, &*d, sizeof(double));
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                auto dt = toDateTime(v);
+                if (!dt || !dt->isValid()) badParam(name, v);
+                ISC_TIMESTAMP ts{encodeDate(dt->date()), encodeTime(dt->time())};
+                std::memcpy(data, &ts, sizeof ts);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                auto d = toDate(v);
+                if (!d || !d->isValid()) badParam(name, v);
+                ISC_DATE x = encodeDate(*d);
+                std::memcpy(data, &x, sizeof x);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                QTime t;
+                if (auto p = std::get_if<QTime>(&v))
+                    t = *p;
+                else if (auto dt = toDateTime(v))
+                    t = dt->time();
+                else
+                    badParam(name, v);
+                ISC_TIME x = encodeTime(t);
+                std::memcpy(data, &x, sizeof x);
+                break;
+            }
+            case SQL_BOOLEAN: {
+                auto b = toInt(v);
+                if (!b) badParam(name, v);
+                data[0] = *b ? 1 : 0;
+                break;
+            }
+            case SQL_BLOB: {
+                QByteArray bytes;
+                if (auto p = std::get_if<QByteArray>(&v))
+                    bytes = *p;
+                else
+                    bytes = Attachment::encode(*toText(v));
+                ISC_QUAD id{};
+                try {
+                    IBlob* blob = attachment_.handle()->createBlob(st.get(), transaction_.handle(), &id, 0, nullptr);
+                    qsizetype pos = 0;
+                    while (pos < bytes.size()) {
+                        auto chunk = static_cast<unsigned>(std::min<qsizetype>(bytes.size() - pos, 32000));
+                        blob->putSegment(st.get(), chunk, bytes.constData() + pos);
+                        pos += chunk;
+                    }
+                    blob->close(st.get());
+                } catch (const FbException& e) {
+                    throw fb::toError(e);
+                }
+                std::memcpy(data, &id, sizeof id);
+                break;
+            }
+            default:
+                throw Error(
+                    QStringLiteral("Nem kezelt paraméter típus (%1) a(z) %2 paraméternél.").arg(type).arg(name));
         }
     }
 }
@@ -423,98 +417,102 @@ void Query::readRow()
         const FieldInfo& f = im.fields[i];
         const unsigned char* data = im.outBuf.data() + im.outMeta->getOffset(st.get(), i);
         short nullInd = 0;
-        std::memcpy(&nullInd, im.outBuf.data() + im.outMeta->getNullOffset(st.get(), i),
-                    sizeof nullInd);
+        std::memcpy(&nullInd, im.outBuf.data() + im.outMeta->getNullOffset(st.get(), i), sizeof nullInd);
         if (nullInd) continue;
         Value& out = row_[i];
         switch (f.sqlType) {
-        case SQL_VARYING: {
-            unsigned short l = 0;
-            std::memcpy(&l, data, sizeof l);
-            out = Attachment::decode(reinterpret_cast<const char*>(data + sizeof l), l);
-            break;
-        }
-        case SQL_TEXT:
-            out = Attachment::decode(reinterpret_cast<const char*>(data), f.length);
-            break;
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: {
-            std::int64_t x = 0;
-            if (f.sqlType == SQL_SHORT) {
-                std::int16_t s;
-                std::memcpy(&s, data, sizeof s);
-                x = s;
-            } else if (f.sqlType == SQL_LONG) {
-                std::int32_t s;
-                std::memcpy(&s, data, sizeof s);
-                x = s;
-            } else {
-                std::memcpy(&x, data, sizeof x);
+            case SQL_VARYING: {
+                unsigned short l = 0;
+                std::memcpy(&l, data, sizeof l);
+                out = Attachment::decode(reinterpret_cast<const char*>(data + sizeof l), l);
+                break;
             }
-            if (f.scale == 0) out = static_cast<qint64>(x);
-            else if (f.scale == -2) out = Money::fromCents(x);
-            else if (f.scale == -1) out = Money::fromCents(x * 10);
-            else out = static_cast<double>(x) / static_cast<double>(pow10(-f.scale));
-            break;
-        }
-        case SQL_FLOAT: {
-            float x;
-            std::memcpy(&x, data, sizeof x);
-            out = static_cast<double>(x);
-            break;
-        }
-        case SQL_DOUBLE: {
-            double x;
-            std::memcpy(&x, data, sizeof x);
-            out = x;
-            break;
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts;
-            std::memcpy(&ts, data, sizeof ts);
-            out = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
-            break;
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE d;
-            std::memcpy(&d, data, sizeof d);
-            out = decodeDate(d);
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME t;
-            std::memcpy(&t, data, sizeof t);
-            out = decodeTime(t);
-            break;
-        }
-        case SQL_BOOLEAN:
-            out = data[0] != 0;
-            break;
-        case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, data, sizeof id);
-            QByteArray bytes;
-            try {
-                IBlob* blob = attachment_.handle()->openBlob(st.get(), transaction_.handle(), &id, 0,
-                                                             nullptr);
-                char buf[32768];
-                for (;;) {
-                    unsigned got = 0;
-                    int rc = blob->getSegment(st.get(), sizeof buf, buf, &got);
-                    if (rc == IStatus::RESULT_NO_DATA) break;
-                    bytes.append(buf, got);
+            case SQL_TEXT:
+                out = Attachment::decode(reinterpret_cast<const char*>(data), f.length);
+                break;
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64: {
+                std::int64_t x = 0;
+                if (f.sqlType == SQL_SHORT) {
+                    std::int16_t s;
+                    std::memcpy(&s, data, sizeof s);
+                    x = s;
+                } else if (f.sqlType == SQL_LONG) {
+                    std::int32_t s;
+                    std::memcpy(&s, data, sizeof s);
+                    x = s;
+                } else {
+                    std::memcpy(&x, data, sizeof x);
                 }
-                blob->close(st.get());
-            } catch (const FbException& e) {
-                throw fb::toError(e);
+                if (f.scale == 0)
+                    out = static_cast<qint64>(x);
+                else if (f.scale == -2)
+                    out = Money::fromCents(x);
+                else if (f.scale == -1)
+                    out = Money::fromCents(x * 10);
+                else
+                    out = static_cast<double>(x) / static_cast<double>(pow10(-f.scale));
+                break;
             }
-            if (f.subType == 1) out = Attachment::decode(bytes.constData(), bytes.size());
-            else out = bytes;
-            break;
-        }
-        default:
-            break;  // types the program never selects stay NULL
+            case SQL_FLOAT: {
+                float x;
+                std::memcpy(&x, data, sizeof x);
+                out = static_cast<double>(x);
+                break;
+            }
+            case SQL_DOUBLE: {
+                double x;
+                std::memcpy(&x, data, sizeof x);
+                out = x;
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                std::memcpy(&ts, data, sizeof ts);
+                out = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE d;
+                std::memcpy(&d, data, sizeof d);
+                out = decodeDate(d);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME t;
+                std::memcpy(&t, data, sizeof t);
+                out = decodeTime(t);
+                break;
+            }
+            case SQL_BOOLEAN:
+                out = data[0] != 0;
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, data, sizeof id);
+                QByteArray bytes;
+                try {
+                    IBlob* blob = attachment_.handle()->openBlob(st.get(), transaction_.handle(), &id, 0, nullptr);
+                    char buf[32768];
+                    for (;;) {
+                        unsigned got = 0;
+                        int rc = blob->getSegment(st.get(), sizeof buf, buf, &got);
+                        if (rc == IStatus::RESULT_NO_DATA) break;
+                        bytes.append(buf, got);
+                    }
+                    blob->close(st.get());
+                } catch (const FbException& e) {
+                    throw fb::toError(e);
+                }
+                if (f.subType == 1)
+                    out = Attachment::decode(bytes.constData(), bytes.size());
+                else
+                    out = bytes;
+                break;
+            }
+            default:
+                break;  // types the program never selects stay NULL
         }
     }
 }
@@ -530,8 +528,8 @@ void Query::open()
     bindInput();
     fb::Status st;
     try {
-        IResultSet* rs = impl_->stmt->openCursor(st.get(), transaction_.handle(), impl_->inMeta,
-                                                 impl_->inBuf.data(), impl_->outMeta, 0);
+        IResultSet* rs = impl_->stmt->openCursor(st.get(), transaction_.handle(), impl_->inMeta, impl_->inBuf.data(),
+                                                 impl_->outMeta, 0);
         cursor_ = rs;
     } catch (const FbException& e) {
         throw fb::toError(e);
@@ -575,8 +573,7 @@ void Query::execute()
     try {
         bool hasOutput = !impl_->fields.empty();
         impl_->stmt->execute(st.get(), transaction_.handle(), impl_->inMeta, impl_->inBuf.data(),
-                             hasOutput ? impl_->outMeta : nullptr,
-                             hasOutput ? impl_->outBuf.data() : nullptr);
+                             hasOutput ? impl_->outMeta : nullptr, hasOutput ? impl_->outBuf.data() : nullptr);
         rowsAffected_ = static_cast<qint64>(impl_->stmt->getAffectedRecords(st.get()));
         if (hasOutput) {
             readRow();

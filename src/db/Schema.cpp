@@ -14,8 +14,7 @@ namespace db {
 QStringList schemaScript(const QString& name)
 {
     QFile f(QStringLiteral(":/schema/%1.sql").arg(name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Hiányzó adatbázis parancsfájl: %1").arg(name));
+    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Hiányzó adatbázis parancsfájl: %1").arg(name));
     QString text = QString::fromUtf8(f.readAll());
     if (text.endsWith(u'\n')) text.chop(1);
     return text.split(u'\n');

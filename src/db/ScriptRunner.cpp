@@ -47,12 +47,11 @@ ScriptRunner::Kind classify(const QString& body, QString* newTerm)
     const QString upper = body.toUpper();
     const QString first = upper.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
     if (first == u"COMMIT") return ScriptRunner::Kind::Commit;
-    if (first == u"CREATE" || first == u"ALTER" || first == u"DROP" || first == u"RECREATE" ||
-        first == u"DECLARE" || first == u"COMMENT" || first == u"GRANT" || first == u"REVOKE")
+    if (first == u"CREATE" || first == u"ALTER" || first == u"DROP" || first == u"RECREATE" || first == u"DECLARE" ||
+        first == u"COMMENT" || first == u"GRANT" || first == u"REVOKE")
         return ScriptRunner::Kind::Ddl;
     if (first == u"SET") {
-        if (upper.startsWith(QStringLiteral("SET GENERATOR")) ||
-            upper.startsWith(QStringLiteral("SET STATISTICS")))
+        if (upper.startsWith(QStringLiteral("SET GENERATOR")) || upper.startsWith(QStringLiteral("SET STATISTICS")))
             return ScriptRunner::Kind::Ddl;
         return ScriptRunner::Kind::Ignored;  // SET NAMES, SET SQL DIALECT, SET AUTODDL
     }
@@ -120,30 +119,30 @@ void ScriptRunner::run(const QStringList& lines)
 {
     for (const Statement& s : split(lines)) {
         switch (s.kind) {
-        case Kind::SetTerm:
-        case Kind::Ignored:
-            break;
-        case Kind::Commit:
-            // Definitions are committed one by one already; this ends the data work.
-            transaction_.commit();
-            break;
-        case Kind::Ddl: {
-            Transaction ddl(attachment_, Transaction::Profile::ClientDefault, false);
-            try {
-                attachment_.executeImmediate(ddl, s.text);
-                ddl.commit();
-            } catch (...) {
+            case Kind::SetTerm:
+            case Kind::Ignored:
+                break;
+            case Kind::Commit:
+                // Definitions are committed one by one already; this ends the data work.
+                transaction_.commit();
+                break;
+            case Kind::Ddl: {
+                Transaction ddl(attachment_, Transaction::Profile::ClientDefault, false);
                 try {
-                    ddl.rollback();
+                    attachment_.executeImmediate(ddl, s.text);
+                    ddl.commit();
                 } catch (...) {
+                    try {
+                        ddl.rollback();
+                    } catch (...) {
+                    }
+                    throw;
                 }
-                throw;
+                break;
             }
-            break;
-        }
-        case Kind::Dml:
-            attachment_.executeImmediate(transaction_, s.text);
-            break;
+            case Kind::Dml:
+                attachment_.executeImmediate(transaction_, s.text);
+                break;
         }
     }
 }

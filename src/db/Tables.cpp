@@ -77,8 +77,7 @@ const TableDesc& partner()
     static const TableDesc t = [] {
         TableDesc d =
             usual("PARTNER", {"ADO_SZLA", "BANK_SZLA", "CEG_ID", "ELO", "ID", "ID_ORSZAG", "ID_ORSZAG_LEV", "ID_VAROS",
-                              "ID_VAROS_LEV", "MGJ", "NEV", "UDATUM", "UJUZER", "UTCA", "UTCA_LEV",
-                              "MAGANSZEMELY"});
+                              "ID_VAROS_LEV", "MGJ", "NEV", "UDATUM", "UJUZER", "UTCA", "UTCA_LEV", "MAGANSZEMELY"});
         d.companyColumn = QStringLiteral("CEG_ID");
         return d;
     }();
@@ -94,9 +93,8 @@ const TableDesc& ugyintezo()
 
 const TableDesc& ceg()
 {
-    static const TableDesc t =
-        usual("CEG", {"ADOSZAM", "ELO", "ID", "NEV", "UDATUM", "UJUZER", "UTCA", "VAROS_ID", "USELAST",
-                      "SZIGORU_SZAMADAS", "KP_FIZETESI_KORLAT"});
+    static const TableDesc t = usual("CEG", {"ADOSZAM", "ELO", "ID", "NEV", "UDATUM", "UJUZER", "UTCA", "VAROS_ID",
+                                             "USELAST", "SZIGORU_SZAMADAS", "KP_FIZETESI_KORLAT"});
     return t;
 }
 

@@ -29,22 +29,21 @@ void Transaction::start()
     fb::Status st;
     try {
         switch (profile_) {
-        case Profile::ClientDefault:
-            handle_ = att->startTransaction(st.get(), 0, nullptr);
-            break;
-        case Profile::ReadCommitted: {
-            static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write,
-                                                isc_tpb_read_committed, isc_tpb_rec_version,
-                                                isc_tpb_nowait};
-            handle_ = att->startTransaction(st.get(), sizeof tpb, tpb);
-            break;
-        }
-        case Profile::Snapshot: {
-            static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write,
-                                                isc_tpb_concurrency, isc_tpb_nowait};
-            handle_ = att->startTransaction(st.get(), sizeof tpb, tpb);
-            break;
-        }
+            case Profile::ClientDefault:
+                handle_ = att->startTransaction(st.get(), 0, nullptr);
+                break;
+            case Profile::ReadCommitted: {
+                static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                                    isc_tpb_rec_version, isc_tpb_nowait};
+                handle_ = att->startTransaction(st.get(), sizeof tpb, tpb);
+                break;
+            }
+            case Profile::Snapshot: {
+                static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
+                                                    isc_tpb_nowait};
+                handle_ = att->startTransaction(st.get(), sizeof tpb, tpb);
+                break;
+            }
         }
     } catch (const FbException& e) {
         throw fb::toError(e);

@@ -17,8 +17,7 @@ using common::Money;
 
 // One column value as the program sees it. NUMERIC with two decimals is Money (exact),
 // whole numbers are qint64, TIMESTAMP is QDateTime, text and text blobs are QString.
-using Value = std::variant<std::monostate, bool, qint64, double, Money, QString, QDateTime, QDate,
-                           QTime, QByteArray>;
+using Value = std::variant<std::monostate, bool, qint64, double, Money, QString, QDateTime, QDate, QTime, QByteArray>;
 
 inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 

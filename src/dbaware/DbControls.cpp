@@ -20,25 +20,25 @@ namespace {
 bool isNavigationKey(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-        return true;
-    default:
-        break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+            return true;
+        default:
+            break;
     }
     if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F35) return true;
     if (e->modifiers() & Qt::AltModifier) return true;
@@ -48,8 +48,7 @@ bool isNavigationKey(QKeyEvent* e)
 
 // ---------------------------------------------------------------------------------
 
-DbEdit::DbEdit(DataSource* source, const QString& field, QWidget* parent)
-    : QLineEdit(parent), FieldLink(source, field)
+DbEdit::DbEdit(DataSource* source, const QString& field, QWidget* parent) : QLineEdit(parent), FieldLink(source, field)
 {
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!writeValue(valueFromText(*dataSet(), this->field(), t))) showValue();
@@ -63,8 +62,7 @@ void DbEdit::showValue()
     const bool was = showing_;
     showing_ = true;
     if (const db::FieldInfo* f = dataSet()->fieldInfo(field()))
-        if (f->length > 0 && f->isText())
-            setMaxLength(static_cast<int>(f->length));
+        if (f->length > 0 && f->isText()) setMaxLength(static_cast<int>(f->length));
     const QString t = db::displayText(dataSet()->value(field()));
     if (t != text()) setText(t);
     setReadOnly(locked_ || !source()->canChange());
@@ -174,10 +172,9 @@ void DbMappedCombo::showValue()
 
 // ---------------------------------------------------------------------------------
 
-DbLookupCombo::DbLookupCombo(DataSource* source, const QString& field, db::DataSet* lookup,
-                             const QString& keyField, std::vector<Column> columns, QWidget* parent)
-    : QComboBox(parent), FieldLink(source, field), lookup_(lookup), keyField_(keyField),
-      columns_(std::move(columns))
+DbLookupCombo::DbLookupCombo(DataSource* source, const QString& field, db::DataSet* lookup, const QString& keyField,
+                             std::vector<Column> columns, QWidget* parent)
+    : QComboBox(parent), FieldLink(source, field), lookup_(lookup), keyField_(keyField), columns_(std::move(columns))
 {
     auto* view = new QTableView(this);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -378,8 +375,7 @@ void DbCalcEdit::keyPressEvent(QKeyEvent* e)
 
 // ---------------------------------------------------------------------------------
 
-DbSpinEdit::DbSpinEdit(DataSource* source, const QString& field, int minimum, int maximum, bool asText,
-                       QWidget* parent)
+DbSpinEdit::DbSpinEdit(DataSource* source, const QString& field, int minimum, int maximum, bool asText, QWidget* parent)
     : QSpinBox(parent), FieldLink(source, field), asText_(asText)
 {
     setRange(minimum, maximum);
@@ -422,8 +418,10 @@ DbTextCombo::DbTextCombo(DataSource* source, const QString& field, db::DataSet* 
     });
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (loading_ || index < 0) return;
-        if (writeValue(itemText(index))) emit closeUp();
-        else showValue();
+        if (writeValue(itemText(index)))
+            emit closeUp();
+        else
+            showValue();
     });
     connect(completer(), qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& t) {
         if (writeValue(t)) emit closeUp();

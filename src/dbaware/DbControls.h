@@ -22,7 +22,11 @@ class DbEdit final : public QLineEdit, public FieldLink {
 public:
     DbEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
     // Shows the field and never lets it be typed into (a number the program gives).
-    void lock() { locked_ = true; showValue(); }
+    void lock()
+    {
+        locked_ = true;
+        showValue();
+    }
 
 protected:
     void showValue() override;
@@ -61,8 +65,7 @@ public:
         QString text;
         db::Value value;
     };
-    DbMappedCombo(DataSource* source, const QString& field, std::vector<Item> items,
-                  QWidget* parent = nullptr);
+    DbMappedCombo(DataSource* source, const QString& field, std::vector<Item> items, QWidget* parent = nullptr);
     // The text shown for a stored value ("" when none matches); also for grid columns.
     QString textFor(const db::Value& v) const;
 
@@ -125,7 +128,11 @@ class DbCalcEdit final : public QLineEdit, public FieldLink {
 public:
     DbCalcEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
     // Shows the amount with both decimals and never lets it be typed into (a total).
-    void lock() { locked_ = true; showValue(); }
+    void lock()
+    {
+        locked_ = true;
+        showValue();
+    }
 
 protected:
     void showValue() override;

@@ -62,8 +62,10 @@ QIcon DataSetModel::markerImage(int index)
     p.setBrush(QColor(0x2f, 0x5f, 0x9e));
     p.setPen(Qt::NoPen);
     QPolygonF tri;
-    if (index == 0) tri << QPointF(3, 5) << QPointF(13, 5) << QPointF(8, 11);
-    else tri << QPointF(3, 11) << QPointF(13, 11) << QPointF(8, 5);
+    if (index == 0)
+        tri << QPointF(3, 5) << QPointF(13, 5) << QPointF(8, 11);
+    else
+        tri << QPointF(3, 11) << QPointF(13, 11) << QPointF(8, 5);
     p.drawPolygon(tri);
     return QIcon(pm);
 }
@@ -74,8 +76,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     const GridColumn& c = columns_[static_cast<size_t>(section)];
     if (role == Qt::DisplayRole) return c.title;
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
-    if (role == Qt::DecorationRole && !sortField_.isEmpty() &&
-        c.field.compare(sortField_, Qt::CaseInsensitive) == 0)
+    if (role == Qt::DecorationRole && !sortField_.isEmpty() && c.field.compare(sortField_, Qt::CaseInsensitive) == 0)
         return markerImage(sortDesc_ ? 0 : 1);
     return {};
 }
@@ -107,21 +108,19 @@ DbGrid::DbGrid(db::DataSet* dataSet, std::vector<GridColumn> columns, QWidget* p
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     fitColumns();
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        emit titleButtonClick(model_->columns()[static_cast<size_t>(section)].field);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { emit titleButtonClick(model_->columns()[static_cast<size_t>(section)].field); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        if (moving_ || !cur.isValid() || cur.row() == ds_->recNo()) return;
+        moving_ = true;
+        try {
+            ds_->moveTo(cur.row());
+        } catch (...) {
+            // A row that cannot be left (its post was refused) keeps the cursor.
+        }
+        moving_ = false;
+        followCurrent();
     });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur) {
-                if (moving_ || !cur.isValid() || cur.row() == ds_->recNo()) return;
-                moving_ = true;
-                try {
-                    ds_->moveTo(cur.row());
-                } catch (...) {
-                    // A row that cannot be left (its post was refused) keeps the cursor.
-                }
-                moving_ = false;
-                followCurrent();
-            });
     connect(ds_, &db::DataSet::currentChanged, this, [this](int) { followCurrent(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         fitColumns();

@@ -40,8 +40,10 @@ void savePlacement(const QWidget* window, const QString& name, int userId)
 
 void closeWindow(QWidget* window)
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
-    else window->close();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
 }
 
 }  // namespace dbaware

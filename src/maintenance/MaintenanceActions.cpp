@@ -1,9 +1,9 @@
 #include "maintenance/MaintenanceActions.h"
 
+#include <QMainWindow>
 #include "app/DataModule.h"
 #include "app/Info.h"
 #include "app/Workspace.h"
-#include <QMainWindow>
 #include "common/AppConfig.h"
 #include "common/Messages.h"
 #include "maintenance/DatabaseMaintenance.h"

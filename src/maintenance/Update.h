@@ -94,7 +94,7 @@ struct InstallRequest {
     QByteArray publicKey;
     // Backs up the database into the given file; throws db::Error on failure.
     std::function<void(const QString& backupFile)> backup;
-    FileSteps* steps = nullptr;  // nullptr: the real file system
+    FileSteps* steps = nullptr;   // nullptr: the real file system
     bool packageManaged = false;  // refused: a packaged file is never replaced
 };
 

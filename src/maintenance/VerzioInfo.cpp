@@ -74,7 +74,10 @@ Finfo finfoOf(const QByteArray& block);
 
 Finfo TVerzioInfo::GetFinfo(const QString& file) { return finfoOf(readBlock(file)); }
 
-QString TVerzioInfo::fileVersionOf(const QByteArray& programBytes) { return finfoOf(blockIn(programBytes)).FileVersion; }
+QString TVerzioInfo::fileVersionOf(const QByteArray& programBytes)
+{
+    return finfoOf(blockIn(programBytes)).FileVersion;
+}
 
 namespace {
 Finfo finfoOf(const QByteArray& block)

@@ -82,10 +82,7 @@ void TFrmAlap::setMainDataSet(db::DataSet* ds, std::vector<dbaware::GridColumn> 
     resize(900, 480);
 }
 
-void TFrmAlap::addField(const QString& label, QWidget* control)
-{
-    Panel2Form->addRow(label, control);
-}
+void TFrmAlap::addField(const QString& label, QWidget* control) { Panel2Form->addRow(label, control); }
 
 void TFrmAlap::FormCreate()
 {
@@ -125,15 +122,27 @@ bool TFrmAlap::guarded(const std::function<void()>& action)
     }
 }
 
-void TFrmAlap::BtnUjClick() { guarded([this] { DtsMain->dataSet()->insert(); }); }
-void TFrmAlap::BtnEditClick() { guarded([this] { DtsMain->dataSet()->edit(); }); }
-void TFrmAlap::BtnDeleteClick() { guarded([this] { DtsMain->dataSet()->remove(); }); }
-void TFrmAlap::BtnOkClick() { guarded([this] { DtsMain->dataSet()->post(); }); }
-void TFrmAlap::BtnMegsemClick() { guarded([this] { DtsMain->dataSet()->cancel(); }); }
-void TFrmAlap::BtnKilepClick()
+void TFrmAlap::BtnUjClick()
 {
-    dbaware::closeWindow(this);
+    guarded([this] { DtsMain->dataSet()->insert(); });
 }
+void TFrmAlap::BtnEditClick()
+{
+    guarded([this] { DtsMain->dataSet()->edit(); });
+}
+void TFrmAlap::BtnDeleteClick()
+{
+    guarded([this] { DtsMain->dataSet()->remove(); });
+}
+void TFrmAlap::BtnOkClick()
+{
+    guarded([this] { DtsMain->dataSet()->post(); });
+}
+void TFrmAlap::BtnMegsemClick()
+{
+    guarded([this] { DtsMain->dataSet()->cancel(); });
+}
+void TFrmAlap::BtnKilepClick() { dbaware::closeWindow(this); }
 
 void TFrmAlap::saveStep(db::DataSet& ds)
 {

@@ -5,8 +5,8 @@
 #include "common/Seams.h"
 #include "db/Error.h"
 #include "db/Tables.h"
-#include "masterdata/Alap.h"
 #include "dbaware/WindowPlacement.h"
+#include "masterdata/Alap.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -16,8 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmBeAllit::TFrmBeAllit(QWidget* parent)
-    : QWidget(parent), TrnSet(DM->IBDatabase()), QrySet(DM->IBDatabase(), TrnSet)
+TFrmBeAllit::TFrmBeAllit(QWidget* parent) : QWidget(parent), TrnSet(DM->IBDatabase()), QrySet(DM->IBDatabase(), TrnSet)
 {
     setWindowTitle(QStringLiteral("Rendszerbeállítások"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/beallitas.svg")));
@@ -35,7 +34,8 @@ TFrmBeAllit::TFrmBeAllit(QWidget* parent)
     // Below 1 the box is empty: no count chosen, which prints the default two copies.
     JvDBSpinEdit1->setSpecialValueText(QStringLiteral(" "));
     JvDBSpinEdit1->setMaximumWidth(80);
-    wwCheckBox1 = new dbaware::DbCheckBox(DtsSet, "BIZ_PREVIEW", QStringLiteral("Bizonylatok azonali nyomtatása"), body);
+    wwCheckBox1 =
+        new dbaware::DbCheckBox(DtsSet, "BIZ_PREVIEW", QStringLiteral("Bizonylatok azonali nyomtatása"), body);
     wwCheckBox2 =
         new dbaware::DbCheckBox(DtsSet, "NEGATIV", QStringLiteral("Negatív pénztár figyelmenkívül hagyása"), body);
     form_->addRow(QStringLiteral("Nyomtatási példányszám:"), JvDBSpinEdit1);
@@ -93,8 +93,7 @@ void TFrmBeAllit::QrySetBeforeOpen()
     const common::PrinterList list = common::printers();
     for (int i = 0; i < list.names.size(); ++i) items.push_back({list.names[i], qint64(i + 1)});
     auto* combo = new dbaware::DbMappedCombo(DtsSet, "DEF_PRINTER", std::move(items), form_->parentWidget());
-    QWidget* old = CmbPrinter ? static_cast<QWidget*>(CmbPrinter)
-                              : form_->itemAt(0, QFormLayout::FieldRole)->widget();
+    QWidget* old = CmbPrinter ? static_cast<QWidget*>(CmbPrinter) : form_->itemAt(0, QFormLayout::FieldRole)->widget();
     form_->replaceWidget(old, combo);
     delete old;
     CmbPrinter = combo;
@@ -118,13 +117,16 @@ void TFrmBeAllit::BtnEditClick()
     if (QrySet.isEditing()) CmbPrinter->setFocus();
 }
 
-void TFrmBeAllit::BtnOkClick() { TFrmAlap::guarded([this] { QrySet.post(); }); }
-void TFrmBeAllit::BtnMegsemClick() { TFrmAlap::guarded([this] { QrySet.cancel(); }); }
-
-void TFrmBeAllit::BtnKilepClick()
+void TFrmBeAllit::BtnOkClick()
 {
-    dbaware::closeWindow(this);
+    TFrmAlap::guarded([this] { QrySet.post(); });
 }
+void TFrmBeAllit::BtnMegsemClick()
+{
+    TFrmAlap::guarded([this] { QrySet.cancel(); });
+}
+
+void TFrmBeAllit::BtnKilepClick() { dbaware::closeWindow(this); }
 
 void TFrmBeAllit::QrySetAfterPost(db::DataSet& ds)
 {

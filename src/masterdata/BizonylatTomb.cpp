@@ -13,9 +13,13 @@ const QString kIssued = QStringLiteral("Figyelem, ebben a tömbben már van bizo
 }
 
 TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
-    : TFrmAlap(parent), TrnBizonylatTomb(DM->IBDatabase()), TrnLookup(DM->IBDatabase()),
-      QryBizonylatTomb(DM->IBDatabase(), TrnBizonylatTomb), QryPenztar(DM->IBDatabase(), TrnLookup),
-      QryDeviza(DM->IBDatabase(), TrnLookup), QryAfa(DM->IBDatabase(), TrnLookup)
+    : TFrmAlap(parent),
+      TrnBizonylatTomb(DM->IBDatabase()),
+      TrnLookup(DM->IBDatabase()),
+      QryBizonylatTomb(DM->IBDatabase(), TrnBizonylatTomb),
+      QryPenztar(DM->IBDatabase(), TrnLookup),
+      QryDeviza(DM->IBDatabase(), TrnLookup),
+      QryAfa(DM->IBDatabase(), TrnLookup)
 {
     setWindowTitle(QStringLiteral("Bizonylat tömb"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tomb.svg")));
@@ -33,20 +37,20 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
 
     const std::vector<dbaware::DbMappedCombo::Item> fajtak{{"Bevételi bizonylat", qint64(1)},
                                                            {"Kiadási bizonylat", qint64(-1)}};
-    setMainDataSet(&QryBizonylatTomb,
-                   {{"NEV", "Bizonylat tömb neve", 60},
-                    {"BIZONYLAT_IRANYA", "Fajtája", 18,
-                     [](const db::Value& v) {
-                         auto i = db::toInt(v);
-                         return !i ? QString() : *i == 1 ? QStringLiteral("Bevételi bizonylat")
-                                             : *i == -1  ? QStringLiteral("Kiadási bizonylat")
-                                                         : QString();
-                     }},
-                    {"NEVDEVIZA", "Devizanem", 50},
-                    {"NEVPENZAR", "Pénztár", 60},
-                    {"KEZDOSZORSZAM", "Kezdő sorszám", 10},
-                    {"ELOTAG", "Előtag", 8},
-                    {"UTOTAG", "Utótag", 8}});
+    setMainDataSet(&QryBizonylatTomb, {{"NEV", "Bizonylat tömb neve", 60},
+                                       {"BIZONYLAT_IRANYA", "Fajtája", 18,
+                                        [](const db::Value& v) {
+                                            auto i = db::toInt(v);
+                                            return !i         ? QString()
+                                                   : *i == 1  ? QStringLiteral("Bevételi bizonylat")
+                                                   : *i == -1 ? QStringLiteral("Kiadási bizonylat")
+                                                              : QString();
+                                        }},
+                                       {"NEVDEVIZA", "Devizanem", 50},
+                                       {"NEVPENZAR", "Pénztár", 60},
+                                       {"KEZDOSZORSZAM", "Kezdő sorszám", 10},
+                                       {"ELOTAG", "Előtag", 8},
+                                       {"UTOTAG", "Utótag", 8}});
 
     EdtBizonylatTombNev = new dbaware::DbEdit(DtsMain, "NEV", Panel2);
     CmbFajta = new dbaware::DbMappedCombo(DtsMain, "BIZONYLAT_IRANYA", fajtak, Panel2);
@@ -131,7 +135,8 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
 bool TFrmBizonylatTomb::issuedVouchers(const db::Value& padId)
 {
     db::Transaction tr(DM->IBDatabase());
-    db::Query q(DM->IBDatabase(), tr, {"select UTOLSOKIADAS, SORSZAM, KEZDOSZORSZAM from BIZONYLAT_TOMB where ID = :ID"});
+    db::Query q(DM->IBDatabase(), tr,
+                {"select UTOLSOKIADAS, SORSZAM, KEZDOSZORSZAM from BIZONYLAT_TOMB where ID = :ID"});
     q.setParam("ID", padId);
     q.open();
     if (q.eof()) return false;

@@ -16,7 +16,10 @@ bool hasDigit(const QString& s)
 }  // namespace
 
 TFrmCeg::TFrmCeg(QWidget* parent)
-    : TFrmAlap(parent), TrnCeg(DM->IBDatabase()), TrnVaros(DM->IBDatabase()), QryCeg(DM->IBDatabase(), TrnCeg),
+    : TFrmAlap(parent),
+      TrnCeg(DM->IBDatabase()),
+      TrnVaros(DM->IBDatabase()),
+      QryCeg(DM->IBDatabase(), TrnCeg),
       QryVaros(DM->IBDatabase(), TrnVaros)
 {
     setWindowTitle(QStringLiteral("Cégadatok"));
@@ -25,19 +28,17 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     registerTransaction(&TrnVaros);
 
     auto& hooks = declareTable(QryCeg, db::tables::ceg());
-    QryCeg.setSql({"select c.*, (select nev from varos v where v.id = c.varos_id ) as nevvaros from CEG c",
-                   "where elo = 1"});
+    QryCeg.setSql(
+        {"select c.*, (select nev from varos v where v.id = c.varos_id ) as nevvaros from CEG c", "where elo = 1"});
     // The city's name is read back with the row.
     QryCeg.updateSql().refreshSql = {
         "select c.*, (select nev from varos v where v.id = c.varos_id ) as nevvaros from CEG c", "where ID = :ID"};
 
-    QryVaros.setSql({"select v.*,", "(IRSZ || ' ' || NEV ) as calcvaros", " from VAROS v", "where elo = 1",
-                     "order by irsz"});
+    QryVaros.setSql(
+        {"select v.*,", "(IRSZ || ' ' || NEV ) as calcvaros", " from VAROS v", "where elo = 1", "order by irsz"});
 
-    setMainDataSet(&QryCeg, {{"NEV", "Cég név", 60},
-                             {"NEVVAROS", "Város", 60},
-                             {"UTCA", "Utca", 60},
-                             {"ADOSZAM", "Adószám", 30}});
+    setMainDataSet(
+        &QryCeg, {{"NEV", "Cég név", 60}, {"NEVVAROS", "Város", 60}, {"UTCA", "Utca", 60}, {"ADOSZAM", "Adószám", 30}});
     EdtNev = new dbaware::DbEdit(DtsMain, "NEV", Panel2);
     CmbVaros = new dbaware::DbLookupCombo(DtsMain, "VAROS_ID", &QryVaros, "ID", {{"CALCVAROS", 70, ""}}, Panel2);
     EdtCim = new dbaware::DbEdit(DtsMain, "UTCA", Panel2);

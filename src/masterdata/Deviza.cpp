@@ -30,8 +30,11 @@ QString cimletText(const db::Value& v)
 }  // namespace
 
 TFrmDeviza::TFrmDeviza(QWidget* parent)
-    : TFrmAlap(parent), TrnDeviza(DM->IBDatabase()), TrnCimlet(DM->IBDatabase()),
-      QryDeviza(DM->IBDatabase(), TrnDeviza), QryCimlet(DM->IBDatabase(), TrnCimlet)
+    : TFrmAlap(parent),
+      TrnDeviza(DM->IBDatabase()),
+      TrnCimlet(DM->IBDatabase()),
+      QryDeviza(DM->IBDatabase(), TrnDeviza),
+      QryCimlet(DM->IBDatabase(), TrnCimlet)
 {
     setWindowTitle(QStringLiteral("Deviza nemek"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/deviza.svg")));
@@ -56,9 +59,8 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
     auto* group = new QGroupBox(QStringLiteral("Címletek"), Panel2);
     EdtCimlet = new dbaware::DbCalcEdit(DtsCimlet, "CIMLET", group);
     EdtCimlet->setMaximumWidth(140);
-    CmbFajta = new dbaware::DbMappedCombo(DtsCimlet, "FAJTA",
-                                          {{QStringLiteral("Érme"), qint64(1)}, {QStringLiteral("Papír"), qint64(2)}},
-                                          group);
+    CmbFajta = new dbaware::DbMappedCombo(
+        DtsCimlet, "FAJTA", {{QStringLiteral("Érme"), qint64(1)}, {QStringLiteral("Papír"), qint64(2)}}, group);
     CmbFajta->setMaximumWidth(140);
 
     DBNavigator1 = new QWidget(group);

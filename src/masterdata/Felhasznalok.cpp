@@ -63,8 +63,7 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
             control->setFocus();
             throw db::Abort();
         };
-        if (EdtNev->text().trimmed().isEmpty())
-            refuse(QStringLiteral("Kérem adja meg a felhasználó nevét!"), EdtNev);
+        if (EdtNev->text().trimmed().isEmpty()) refuse(QStringLiteral("Kérem adja meg a felhasználó nevét!"), EdtNev);
         if (EdtLogin->text().trimmed().isEmpty())
             refuse(QStringLiteral("Kérem adja meg a felhasználó bejelentkező kódját!"), EdtLogin);
         // Two live users of one login name could not be told apart at the login.

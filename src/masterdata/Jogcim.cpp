@@ -8,8 +8,11 @@
 #include <QFormLayout>
 
 TFrmJogcim::TFrmJogcim(QWidget* parent)
-    : TFrmAlap(parent), TrnJogcim(DM->IBDatabase()), TrnAfa(DM->IBDatabase()),
-      QryJogcim(DM->IBDatabase(), TrnJogcim), QryAfa(DM->IBDatabase(), TrnAfa)
+    : TFrmAlap(parent),
+      TrnJogcim(DM->IBDatabase()),
+      TrnAfa(DM->IBDatabase()),
+      QryJogcim(DM->IBDatabase(), TrnJogcim),
+      QryAfa(DM->IBDatabase(), TrnAfa)
 {
     setWindowTitle(QStringLiteral("Jogcímek"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/jogcim.svg")));
@@ -87,8 +90,10 @@ bool TFrmJogcim::AddJogcim(const QString& name, const QString& ledgerAccount, co
     });
     if (!added) return false;
     guarded([&] {
-        if (mode == Mode::Inserting) QryJogcim.insert();
-        else if (mode == Mode::Editing && QryJogcim.locate("ID", id)) QryJogcim.edit();
+        if (mode == Mode::Inserting)
+            QryJogcim.insert();
+        else if (mode == Mode::Editing && QryJogcim.locate("ID", id))
+            QryJogcim.edit();
         if (QryJogcim.isEditing()) {
             QryJogcim.setValue("NEV", nev);
             QryJogcim.setValue("FOKONYVISZAM", fokonyv);

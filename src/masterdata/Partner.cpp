@@ -7,12 +7,12 @@
 #include "db/Tables.h"
 #include "masterdata/PartnerUgyintezo.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QAbstractItemView>
 #include <QTimer>
 
 namespace {
@@ -21,9 +21,13 @@ constexpr qint64 kHazaiOrszag = 97;
 }  // namespace
 
 TFrmPartner::TFrmPartner(QWidget* parent)
-    : TFrmAlap(parent), TrnPartner(DM->IBDatabase()), TrnLookup(DM->IBDatabase()),
-      QryPartner(DM->IBDatabase(), TrnPartner), QryCimOrszag(DM->IBDatabase(), TrnLookup),
-      QryLevOrszag(DM->IBDatabase(), TrnLookup), QryCimVaros(DM->IBDatabase(), TrnLookup),
+    : TFrmAlap(parent),
+      TrnPartner(DM->IBDatabase()),
+      TrnLookup(DM->IBDatabase()),
+      QryPartner(DM->IBDatabase(), TrnPartner),
+      QryCimOrszag(DM->IBDatabase(), TrnLookup),
+      QryLevOrszag(DM->IBDatabase(), TrnLookup),
+      QryCimVaros(DM->IBDatabase(), TrnLookup),
       QryLevVaros(DM->IBDatabase(), TrnLookup)
 {
     setWindowTitle(QStringLiteral("Partner adatok"));
@@ -207,8 +211,8 @@ void TFrmPartner::BtnUgyintezoClick()
     const QString name = QryPartner.text("NEV");
     TFrmPartnerUgyintezo* w = nullptr;
     if (FrmMain) {
-        w = static_cast<TFrmPartnerUgyintezo*>(FrmMain->MDI_Create_form(
-            TFrmPartnerUgyintezo::staticMetaObject, [] { return new TFrmPartnerUgyintezo(); }));
+        w = static_cast<TFrmPartnerUgyintezo*>(FrmMain->MDI_Create_form(TFrmPartnerUgyintezo::staticMetaObject,
+                                                                        [] { return new TFrmPartnerUgyintezo(); }));
     } else {
         if (!FrmUgyintezo) {
             FrmUgyintezo = new TFrmPartnerUgyintezo();

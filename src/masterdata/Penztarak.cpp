@@ -12,9 +12,15 @@
 #include <QPushButton>
 
 TFrmPenztarak::TFrmPenztarak(QWidget* parent)
-    : TFrmAlap(parent), TrnPenztar(DM->IBDatabase()), TrnNyito(DM->IBDatabase()), TrnBank(DM->IBDatabase()),
-      TrnDeviza(DM->IBDatabase()), QryPenztar(DM->IBDatabase(), TrnPenztar), QryNyito(DM->IBDatabase(), TrnNyito),
-      QryBank(DM->IBDatabase(), TrnBank), QryDeviza(DM->IBDatabase(), TrnDeviza)
+    : TFrmAlap(parent),
+      TrnPenztar(DM->IBDatabase()),
+      TrnNyito(DM->IBDatabase()),
+      TrnBank(DM->IBDatabase()),
+      TrnDeviza(DM->IBDatabase()),
+      QryPenztar(DM->IBDatabase(), TrnPenztar),
+      QryNyito(DM->IBDatabase(), TrnNyito),
+      QryBank(DM->IBDatabase(), TrnBank),
+      QryDeviza(DM->IBDatabase(), TrnDeviza)
 {
     setWindowTitle(QStringLiteral("Pénztár"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/penztar.svg")));
@@ -32,8 +38,8 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
     QryBank.setSql({"select * from BANK"});
     QryDeviza.setSql({"select * from DEVIZA", "where elo = 1"});
 
-    setMainDataSet(&QryPenztar, {{"NEV", "Név", 60}, {"MGJ", "MGJ", 10}, {"NEVDEVIZA", "Deviza", 50},
-                                 {"NEVBANK", "Bank", 60}});
+    setMainDataSet(&QryPenztar,
+                   {{"NEV", "Név", 60}, {"MGJ", "MGJ", 10}, {"NEVDEVIZA", "Deviza", 50}, {"NEVBANK", "Bank", 60}});
     DtsNyito = new dbaware::DataSource(&QryNyito, true, this);
 
     EdtNev = new dbaware::DbEdit(DtsMain, "NEV", Panel2);

@@ -11,8 +11,11 @@
 #include <QRegularExpressionValidator>
 
 TFrmVaros::TFrmVaros(QWidget* parent)
-    : TFrmAlap(parent), TrnVaros(DM->IBDatabase()), TrnOrszag(DM->IBDatabase()),
-      QryVaros(DM->IBDatabase(), TrnVaros), QryOrszag(DM->IBDatabase(), TrnOrszag)
+    : TFrmAlap(parent),
+      TrnVaros(DM->IBDatabase()),
+      TrnOrszag(DM->IBDatabase()),
+      QryVaros(DM->IBDatabase(), TrnVaros),
+      QryOrszag(DM->IBDatabase(), TrnOrszag)
 {
     setWindowTitle(QStringLiteral("Város"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/varos.svg")));
@@ -39,14 +42,15 @@ TFrmVaros::TFrmVaros(QWidget* parent)
 
     auto* group = new QGroupBox(QStringLiteral("Keresés"), Panel2);
     EdtIrszKeres = new QLineEdit(QStringLiteral("0"), group);
-    EdtIrszKeres->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), EdtIrszKeres));
+    EdtIrszKeres->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), EdtIrszKeres));
     EdtIrszKeres->setMaximumWidth(110);
     EdtVerosKeres = new QLineEdit(group);
     BtnKeres = new QPushButton(QStringLiteral("Keres"), group);
     BtnKeres->setAutoDefault(true);
     // The search stays out of the way of typing a city.
-    for (QWidget* w : {static_cast<QWidget*>(EdtIrszKeres), static_cast<QWidget*>(EdtVerosKeres),
-                       static_cast<QWidget*>(BtnKeres)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(EdtIrszKeres), static_cast<QWidget*>(EdtVerosKeres), static_cast<QWidget*>(BtnKeres)})
         w->setFocusPolicy(Qt::ClickFocus);
     auto* gl = new QFormLayout(group);
     gl->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);

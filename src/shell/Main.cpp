@@ -1,8 +1,8 @@
 #include "shell/Main.h"
 
-#include "shell/Sugo.h"
 #include "dbaware/EnterAsTab.h"
 #include "dbaware/WindowPlacement.h"
+#include "shell/Sugo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,8 +104,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
         {"Frissit", "Frissítés", "frissites"},
     };
     for (const Def& d : defs) {
-        QAction* a = makeAction(QString::fromLatin1(d.name), QString::fromUtf8(d.caption),
-                                QString::fromLatin1(d.icon));
+        QAction* a = makeAction(QString::fromLatin1(d.name), QString::fromUtf8(d.caption), QString::fromLatin1(d.icon));
         // A function whose window is not there yet stays visible and greyed.
         a->setEnabled(false);
     }
@@ -181,19 +180,19 @@ void TFrmMain::buildMenus()
     auto add = [&](const QString& title, const QStringList& items) {
         QMenu* m = bar->addMenu(title);
         for (const QString& it : items) {
-            if (it == u"-") m->addSeparator();
-            else m->addAction(action(it));
+            if (it == u"-")
+                m->addSeparator();
+            else
+                m->addAction(action(it));
         }
         return m;
     };
-    add(QStringLiteral("&Alapadatok"),
-        {"ActAfa", "ActBankszamla", "ActVaros", "ActOrszag", "ActJogcim", "ActDeviza", "-", "ActCeg",
-         "ActPenztar", "ActBizonylatTomb", "-", "ActPartner"});
+    add(QStringLiteral("&Alapadatok"), {"ActAfa", "ActBankszamla", "ActVaros", "ActOrszag", "ActJogcim", "ActDeviza",
+                                        "-", "ActCeg", "ActPenztar", "ActBizonylatTomb", "-", "ActPartner"});
     add(QStringLiteral("&Pénztár"),
         {"ActBeveteli", "ActKiadasi", "-", "ActZaras", "ActPenztarellenorzes", "-", "ActBizonylatKeres"});
-    add(QStringLiteral("&Listák"),
-        {"ActPenztarJelentes", "ActAfaLista", "ActPenzkeszletTullepes", "ActKeszpenzKorlat",
-         "ActValtozasnaplo", "AckFokonyviFeladas"});
+    add(QStringLiteral("&Listák"), {"ActPenztarJelentes", "ActAfaLista", "ActPenzkeszletTullepes", "ActKeszpenzKorlat",
+                                    "ActValtozasnaplo", "AckFokonyviFeladas"});
     add(QStringLiteral("Rendszer&beállítások"), {"Rendszerbelltsok1"});
     add(QStringLiteral("A&datbázis"), {"Adatbzismentse1", "Adatbzisvisszatlts1"});
     add(QStringLiteral("&Felhasználók"), {"ActFelhasznalok"});
@@ -230,9 +229,8 @@ void TFrmMain::buildOutlookBar()
          {"ActBeveteli", "ActKiadasi", "ActZaras", "ActPenztarellenorzes", "ActBizonylatKeres"});
     page(QStringLiteral("Listák"),
          {"ActPenztarJelentes", "ActAfaLista", "ActPenzkeszletTullepes", "ActKeszpenzKorlat"});
-    page(QStringLiteral("Alapadatok"),
-         {"ActPartner", "ActAfa", "ActBankszamla", "ActDeviza", "ActOrszag", "ActVaros",
-          "ActPenztar", "ActBizonylatTomb", "ActJogcim", "ActCeg", "ActFelhasznalok"});
+    page(QStringLiteral("Alapadatok"), {"ActPartner", "ActAfa", "ActBankszamla", "ActDeviza", "ActOrszag", "ActVaros",
+                                        "ActPenztar", "ActBizonylatTomb", "ActJogcim", "ActCeg", "ActFelhasznalok"});
 }
 
 void TFrmMain::registerWindow(const QString& actionName, std::function<void()> open)
@@ -263,9 +261,7 @@ QWidget* TFrmMain::MDI_Create_form(const QMetaObject& windowClass, const std::fu
         found->setWindowIcon(w->windowIcon());
         // A window that chose its size keeps it inside the frame.
         if (sized)
-            found->resize(found->sizeHint()
-                              .expandedTo(wanted + QSize(12, 34))
-                              .boundedTo(mdiArea_->viewport()->size()));
+            found->resize(found->sizeHint().expandedTo(wanted + QSize(12, 34)).boundedTo(mdiArea_->viewport()->size()));
         found->show();
     }
     if (found->isMinimized()) found->showNormal();

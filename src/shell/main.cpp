@@ -7,10 +7,10 @@
 #include "app/DataModule.h"
 #include "app/Printers.h"
 #include "app/Uzenetek.h"
-#include "shell/WindowRegistry.h"
 #include "common/Interrupt.h"
 #include "db/Attachment.h"
 #include "maintenance/VerzioInfo.h"
+#include "shell/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,7 +4,6 @@
 
 #include "app/Belepes.h"
 #include "app/DataModule.h"
-#include "shell/Main.h"
 #include "app/_kerdes.h"
 #include "common/Seams.h"
 #include "db/Error.h"
@@ -12,24 +11,25 @@
 #include "db/Transaction.h"
 #include "dbaware/EnterAsTab.h"
 #include "dbaware/WindowPlacement.h"
+#include "shell/Main.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QLabel>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QSet>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
-#include <QFileDialog>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using testsupport::RecordingSink;
@@ -92,8 +92,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << QByteArray("/srv/a.gdb") << "/srv/a.gdb";
-        QTest::newRow("second line ignored, CR dropped") << QByteArray("srv:/x/ceg.gdb\r\n/masik.gdb\n")
-                                                         << "srv:/x/ceg.gdb";
+        QTest::newRow("second line ignored, CR dropped")
+            << QByteArray("srv:/x/ceg.gdb\r\n/masik.gdb\n") << "srv:/x/ceg.gdb";
         QTest::newRow("blanks kept") << QByteArray(" /a b.gdb \n") << " /a b.gdb ";
         QTest::newRow("Windows-1250 text") << QByteArray("/p\xe9nzt\xe1r.gdb") << "/pénztár.gdb";
         QTest::newRow("UTF-8 text, as a Linux editor writes it")
@@ -228,8 +228,9 @@ private slots:
         dm.DataModuleCreate();
         QVERIFY(dm.terminated());
         QCOMPARE(dm.CurrentUserId, -911);
-        QCOMPARE(sink.texts("message"), QStringList({"A belépés elutasítva !", "A belépés elutasítva !",
-                                                     "A harmadszori kísérlet sem volt sikeres! A bejelentkezés megszakítva!"}));
+        QCOMPARE(sink.texts("message"),
+                 QStringList({"A belépés elutasítva !", "A belépés elutasítva !",
+                              "A harmadszori kísérlet sem volt sikeres! A bejelentkezés megszakítva!"}));
     }
 
     // The password is checked against its hash, typed as a user types it; every rejected
@@ -443,12 +444,13 @@ private slots:
         QTest::addColumn<int>("copies");
         QTest::addColumn<bool>("ignoreNegativ");
         // Three printers, the second selected in the system.
-        QTest::newRow("all null") << "update PRG_SET set DEF_PRINTER = null, BIZ_PREVIEW = null, DEF_PLD = null, NEGATIV = null;"
-                                  << 2 << false << 2 << false;
-        QTest::newRow("set") << "update PRG_SET set DEF_PRINTER = 3, BIZ_PREVIEW = 1, DEF_PLD = 4, NEGATIV = 1;"
-                             << 3 << true << 4 << true;
-        QTest::newRow("zeros") << "update PRG_SET set DEF_PRINTER = 1, BIZ_PREVIEW = 0, DEF_PLD = 1, NEGATIV = 0;"
-                               << 1 << false << 1 << false;
+        QTest::newRow("all null")
+            << "update PRG_SET set DEF_PRINTER = null, BIZ_PREVIEW = null, DEF_PLD = null, NEGATIV = null;" << 2
+            << false << 2 << false;
+        QTest::newRow("set") << "update PRG_SET set DEF_PRINTER = 3, BIZ_PREVIEW = 1, DEF_PLD = 4, NEGATIV = 1;" << 3
+                             << true << 4 << true;
+        QTest::newRow("zeros") << "update PRG_SET set DEF_PRINTER = 1, BIZ_PREVIEW = 0, DEF_PLD = 1, NEGATIV = 0;" << 1
+                               << false << 1 << false;
         QTest::newRow("no settings row") << "delete from PRG_SET;" << 2 << false << 2 << false;
     }
     void settingsRowGivesThePrintAndCashSettings()
@@ -558,7 +560,8 @@ private slots:
         QVERIFY(main.action("Aprogramsgja1")->isEnabled());
         main.action("Aprogramsgja1")->trigger();
         QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
-        QVERIFY(main.mdiArea()->subWindowList().first()->widget()->findChild<QTextBrowser*>()->toPlainText().contains("Bejelentkezés"));
+        QVERIFY(main.mdiArea()->subWindowList().first()->widget()->findChild<QTextBrowser*>()->toPlainText().contains(
+            "Bejelentkezés"));
     }
 
     void enterActsAsTabButPressesButtons()

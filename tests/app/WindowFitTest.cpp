@@ -5,9 +5,9 @@
 
 #include "AppFixture.h"
 
+#include "dbaware/DbGrid.h"
 #include "shell/Main.h"
 #include "shell/WindowRegistry.h"
-#include "dbaware/DbGrid.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

@@ -52,8 +52,8 @@ TEST(Win1250, EncodesHungarianAndRefusesWhatItCannotHold)
     EXPECT_EQ(static_cast<unsigned char>(ok.bytes.at(1)), 0x72);  // 'r'
     EXPECT_EQ(static_cast<unsigned char>(ok.bytes.at(0)), 0xC1);  // 'Á'
 
-    for (const QString& bad : {QStringLiteral("nyíl →"), QStringLiteral("õ"), QStringLiteral("漢字"),
-                               QStringLiteral("emoji 😀")}) {
+    for (const QString& bad :
+         {QStringLiteral("nyíl →"), QStringLiteral("õ"), QStringLiteral("漢字"), QStringLiteral("emoji 😀")}) {
         auto r = common::toWin1250(bad);
         ASSERT_TRUE(r.badCharacter) << bad.toStdString();
         EXPECT_TRUE(r.bytes.isEmpty());

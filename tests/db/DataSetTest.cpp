@@ -2,8 +2,8 @@
 
 #include "TestDb.h"
 
-#include "db/DataSet.h"
 #include "db/Attachment.h"
+#include "db/DataSet.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
 
@@ -29,8 +29,7 @@ struct AfaList {
         ds.updateSql().insertSql = {"insert into AFA (ID, NEV, AFASZ, ELO, UDATUM, UJUZER, AFAKOD)",
                                     "values (:ID, :NEV, :AFASZ, :ELO, :UDATUM, :UJUZER, :AFAKOD)"};
         ds.updateSql().modifySql = {"update AFA set NEV = :NEV, AFASZ = :AFASZ, ELO = :ELO,",
-                                    "UDATUM = :UDATUM, UJUZER = :UJUZER, AFAKOD = :AFAKOD",
-                                    "where ID = :OLD_ID"};
+                                    "UDATUM = :UDATUM, UJUZER = :UJUZER, AFAKOD = :AFAKOD", "where ID = :OLD_ID"};
         ds.updateSql().deleteSql = {"update AFA", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
     }
     // The save step of a maintenance window.

@@ -32,15 +32,14 @@ protected:
     }
 
     // A voucher straight into the table, as plain SQL or an older program writes it.
-    int voucher(int pad, const QString& date, const QString& amount, int serial = 0, int elo = 1,
-                int lezart = 0, int ceg = 1)
+    int voucher(int pad, const QString& date, const QString& amount, int serial = 0, int elo = 1, int lezart = 0,
+                int ceg = 1)
     {
         int id = ++nextId;
         Transaction t(att);
         Query q(att, t,
                 {"insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO,",
-                 " BIZONYLAT_IRANYA, BIZSZAM, BIZONYLATSZAM)",
-                 "values (:ID, :PAD, :D, :ELO, :LEZART, :CEG, :B,",
+                 " BIZONYLAT_IRANYA, BIZSZAM, BIZONYLATSZAM)", "values (:ID, :PAD, :D, :ELO, :LEZART, :CEG, :B,",
                  " (select BIZONYLAT_IRANYA from BIZONYLAT_TOMB where ID = :PAD), :SZ,",
                  " (select trim(ELOTAG) || '/' || lpad(cast(:SZ as varchar(10)), 9, '0') || '/' || trim(UTOTAG) from",
                  "  BIZONYLAT_TOMB where ID = :PAD))"});
@@ -87,7 +86,7 @@ TEST_F(Procedures, GetnyitoCountsLiveVouchersStrictlyBeforeTheDate)
         const char* expected;
     };
     const Case cases[] = {
-        {null, "1000"},                                       // the earliest year's opening only
+        {null, "1000"},                                        // the earliest year's opening only
         {QDateTime(QDate(2020, 3, 10), QTime(0, 0)), "1000"},  // a voucher on the moment itself is not before it
         {QDateTime(QDate(2020, 3, 10), QTime(0, 0, 1)), "1500"},
         {QDateTime(QDate(2020, 3, 10), QTime(12, 0)), "1500"},
@@ -139,28 +138,36 @@ TEST_F(Procedures, FastBalanceEqualsThePlainProcedureUnderRandomChanges)
             QString d = randomDate().toString("yyyy-MM-dd HH:mm");
             QString amount = QString::number(pick(1, 500000) / 100.0, 'f', 2);
             switch (op) {
-            case 0:
-            case 1:
-                ids.push_back(voucher(pick(1, 3), d, amount, 0, 1, 0, pick(0, 5) == 0 ? 2 : 1));
-                break;
-            case 2:
-                sql({QString("update BIZONYLAT set BRUTTO = %1 where ID = %2;").arg(amount).arg(ids[pick(0, ids.size() - 1)])});
-                break;
-            case 3:
-                sql({QString("update BIZONYLAT set DATUM = '%1' where ID = %2;").arg(d).arg(ids[pick(0, ids.size() - 1)])});
-                break;
-            case 4:
-                sql({QString("update BIZONYLAT set ELO = %1 where ID = %2;").arg(pick(0, 1)).arg(ids[pick(0, ids.size() - 1)])});
-                break;
-            case 5:
-                sql({QString("update BIZONYLAT set ID_BIZONYLAT_TOMB = %1 where ID = %2;").arg(pick(1, 3)).arg(ids[pick(0, ids.size() - 1)])});
-                break;
-            case 6: {
-                int id = ids[pick(0, ids.size() - 1)];
-                sql({QString("delete from BIZONYLAT where ID = %1;").arg(id)});
-                ids.erase(std::find(ids.begin(), ids.end(), id));
-                break;
-            }
+                case 0:
+                case 1:
+                    ids.push_back(voucher(pick(1, 3), d, amount, 0, 1, 0, pick(0, 5) == 0 ? 2 : 1));
+                    break;
+                case 2:
+                    sql({QString("update BIZONYLAT set BRUTTO = %1 where ID = %2;")
+                             .arg(amount)
+                             .arg(ids[pick(0, ids.size() - 1)])});
+                    break;
+                case 3:
+                    sql({QString("update BIZONYLAT set DATUM = '%1' where ID = %2;")
+                             .arg(d)
+                             .arg(ids[pick(0, ids.size() - 1)])});
+                    break;
+                case 4:
+                    sql({QString("update BIZONYLAT set ELO = %1 where ID = %2;")
+                             .arg(pick(0, 1))
+                             .arg(ids[pick(0, ids.size() - 1)])});
+                    break;
+                case 5:
+                    sql({QString("update BIZONYLAT set ID_BIZONYLAT_TOMB = %1 where ID = %2;")
+                             .arg(pick(1, 3))
+                             .arg(ids[pick(0, ids.size() - 1)])});
+                    break;
+                case 6: {
+                    int id = ids[pick(0, ids.size() - 1)];
+                    sql({QString("delete from BIZONYLAT where ID = %1;").arg(id)});
+                    ids.erase(std::find(ids.begin(), ids.end(), id));
+                    break;
+                }
             }
         }
         compare("after changes");
@@ -315,9 +322,8 @@ TEST_F(Procedures, CimletezBreaksTheAmountIntoNotesAndCoinsLargestFirst)
         EXPECT_EQ(*q.asMoney("ERTEK"), Money::fromDouble(*q.asDouble("CIMLET") * *q.asInt("DB")));
         total += *q.asMoney("ERTEK");
     }
-    const std::vector<std::pair<double, qint64>> expected{{20000, 3}, {10000, 1}, {5000, 1}, {2000, 1},
-                                                          {500, 1},   {200, 1},   {50, 1},   {20, 1},
-                                                          {5, 1}};
+    const std::vector<std::pair<double, qint64>> expected{{20000, 3}, {10000, 1}, {5000, 1}, {2000, 1}, {500, 1},
+                                                          {200, 1},   {50, 1},    {20, 1},   {5, 1}};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(total, *Money::parse("77775"));
 

@@ -51,8 +51,8 @@ TEST_F(QueryTest, HungarianTextRoundTripsAndSortsByPxwHundc)
 {
     Transaction tr(att);
     Query ins(att, tr, {"insert into ORSZAG (ID, CODE, NEV, ELO) values (:ID, :CODE, :NEV, 1)"});
-    const QStringList names{"Zsámbék", "Csór", "Cegléd", "Ábrahámhegy", "Zalaegerszeg", "Őriszentpéter",
-                            "Árvíztűrő tükörfúrógép"};
+    const QStringList names{
+        "Zsámbék", "Csór", "Cegléd", "Ábrahámhegy", "Zalaegerszeg", "Őriszentpéter", "Árvíztűrő tükörfúrógép"};
     int id = 1000;
     for (const QString& n : names) {
         ins.setParam("ID", qint64(++id));
@@ -67,7 +67,8 @@ TEST_F(QueryTest, HungarianTextRoundTripsAndSortsByPxwHundc)
     QStringList got;
     for (; !sel.eof(); sel.next()) got << *sel.asString("NEV");
     sel.close();
-    const QStringList expected{"Ábrahámhegy", "Árvíztűrő tükörfúrógép", "Cegléd", "Csór", "Őriszentpéter", "Zalaegerszeg", "Zsámbék"};
+    const QStringList expected{"Ábrahámhegy",   "Árvíztűrő tükörfúrógép", "Cegléd", "Csór",
+                               "Őriszentpéter", "Zalaegerszeg",           "Zsámbék"};
     EXPECT_EQ(got, expected);
 }
 

@@ -54,9 +54,8 @@ TEST(ScriptRunnerRun, FirstFailureStopsAndEarlierDefinitionsStay)
     testsupport::TempDatabase f;
     Attachment att(f.options());
     Transaction tr(att, Transaction::Profile::ClientDefault, false);
-    const QStringList script{"create table T1 (A integer);", "insert into T1 values (1);",
-                             "commit;", "create table T2 (B nincs_ilyen_tipus);",
-                             "create table T3 (C integer);"};
+    const QStringList script{"create table T1 (A integer);", "insert into T1 values (1);", "commit;",
+                             "create table T2 (B nincs_ilyen_tipus);", "create table T3 (C integer);"};
     EXPECT_THROW(ScriptRunner(att, tr).run(script), Error);
     tr.rollback();
     Transaction check(att);

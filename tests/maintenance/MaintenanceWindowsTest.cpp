@@ -5,8 +5,6 @@
 #include "LoopbackHttp.h"
 
 #include "app/Info.h"
-#include "shell/Main.h"
-#include "shell/WindowRegistry.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "maintenance/DatabaseMaintenance.h"
@@ -15,6 +13,8 @@
 #include "maintenance/UpgDownload.h"
 #include "maintenance/VerzioInfo.h"
 #include "maintenance/about.h"
+#include "shell/Main.h"
+#include "shell/WindowRegistry.h"
 
 #include <QAction>
 #include <QDir>

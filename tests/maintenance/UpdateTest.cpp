@@ -66,8 +66,8 @@ struct UpdateFixture {
 
     static QByteArray versionBlock(const QString& version)
     {
-        return TVerzioInfo::formatBlock({{"\\VarFileInfo\\Translation", "040E04E2"},
-                                         {"\\StringFileInfo\\040E04E2\\FileVersion", version}});
+        return TVerzioInfo::formatBlock(
+            {{"\\VarFileInfo\\Translation", "040E04E2"}, {"\\StringFileInfo\\040E04E2\\FileVersion", version}});
     }
 
     UpdateFixture()

@@ -22,10 +22,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-using testsupport::LoggedIn;
 using testsupport::dbInt;
 using testsupport::dbText;
 using testsupport::dbValue;
+using testsupport::LoggedIn;
 using testsupport::showWindow;
 using testsupport::typeText;
 
@@ -90,11 +90,26 @@ private slots:
         QTest::addColumn<QString>("adoszam");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("blank name") << "   " << true << "Fő tér 2." << "11111111211" << "Nem adott meg cégnevet!" << "EdtNev";
-        QTest::newRow("no city") << "Új Kft." << false << "Fő tér 2." << "11111111211" << "Kérem adjon meg várost!" << "CmbVaros";
-        QTest::newRow("blank street") << "Új Kft." << true << "   " << "11111111211" << "Nem adott meg címet!" << "EdtCim";
-        QTest::newRow("no tax number") << "Új Kft." << true << "Fő tér 2." << "" << "Nem adott meg adószámot!" << "EdtAdoszam";
-        QTest::newRow("complete") << "Új Kft." << true << "Fő tér 2." << "11111111211" << "" << "";
+        QTest::newRow("blank name") << "   " << true << "Fő tér 2."
+                                    << "11111111211"
+                                    << "Nem adott meg cégnevet!"
+                                    << "EdtNev";
+        QTest::newRow("no city") << "Új Kft." << false << "Fő tér 2."
+                                 << "11111111211"
+                                 << "Kérem adjon meg várost!"
+                                 << "CmbVaros";
+        QTest::newRow("blank street") << "Új Kft." << true << "   "
+                                      << "11111111211"
+                                      << "Nem adott meg címet!"
+                                      << "EdtCim";
+        QTest::newRow("no tax number") << "Új Kft." << true << "Fő tér 2."
+                                       << ""
+                                       << "Nem adott meg adószámot!"
+                                       << "EdtAdoszam";
+        QTest::newRow("complete") << "Új Kft." << true << "Fő tér 2."
+                                  << "11111111211"
+                                  << ""
+                                  << "";
     }
     void companyChecks()
     {
@@ -127,8 +142,10 @@ private slots:
         }
         QCOMPARE(w.QryCeg.state(), db::DataSet::State::Browse);
         // The mask put the dashes in; the grid names the chosen city before any re-read.
-        QCOMPARE(dbText(env, "select ADOSZAM || '|' || VAROS_ID || '|' || USELAST || '|' || ELO from CEG where NEV = 'Új Kft.'"),
-                 QString("11111111-2-11|2|0|1"));
+        QCOMPARE(
+            dbText(env,
+                   "select ADOSZAM || '|' || VAROS_ID || '|' || USELAST || '|' || ELO from CEG where NEV = 'Új Kft.'"),
+            QString("11111111-2-11|2|0|1"));
         QCOMPARE(w.QryCeg.text("NEVVAROS"), QString("Szeged"));
     }
 
@@ -196,7 +213,9 @@ private slots:
         QTest::keyClick(w.wwCheckBox2, Qt::Key_Space);
         w.BtnOk->click();
         QVERIFY(!w.QrySet.isEditing());
-        QCOMPARE(dbText(env, "select DEF_PRINTER || '|' || coalesce(DEF_PLD, '') || '|' || BIZ_PREVIEW || '|' || NEGATIV from PRG_SET"),
+        QCOMPARE(dbText(env,
+                        "select DEF_PRINTER || '|' || coalesce(DEF_PLD, '') || '|' || BIZ_PREVIEW || '|' || NEGATIV "
+                        "from PRG_SET"),
                  QString("3|%1|1|1").arg(storedCopies));
         QCOMPARE(env.dm->PrinterIndex, 3);
         QCOMPARE(env.dm->CopyCount, copyCount);
@@ -232,15 +251,38 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         const QString differ = "A megadott két jelszó nem egyezik meg!";
-        QTest::newRow("empty password, empty confirmation") << "Kiss Anna" << "anna" << "" << "" << false << "" << "";
-        QTest::newRow("matching") << "Kiss Anna" << "anna" << "titok" << "titok" << false << "" << "";
-        QTest::newRow("confirmation typed first") << "Kiss Anna" << "anna" << "titok" << "titok" << true << differ << "EdtPass1";
-        QTest::newRow("case differs") << "Kiss Anna" << "anna" << "Titok" << "titok" << false << differ << "EdtPass1";
-        QTest::newRow("trailing blank") << "Kiss Anna" << "anna" << "titok" << "titok " << false << differ << "EdtPass1";
-        QTest::newRow("blank name") << "  " << "anna" << "" << "" << false << "Kérem adja meg a felhasználó nevét!"
+        QTest::newRow("empty password, empty confirmation") << "Kiss Anna"
+                                                            << "anna"
+                                                            << ""
+                                                            << "" << false << ""
+                                                            << "";
+        QTest::newRow("matching") << "Kiss Anna"
+                                  << "anna"
+                                  << "titok"
+                                  << "titok" << false << ""
+                                  << "";
+        QTest::newRow("confirmation typed first") << "Kiss Anna"
+                                                  << "anna"
+                                                  << "titok"
+                                                  << "titok" << true << differ << "EdtPass1";
+        QTest::newRow("case differs") << "Kiss Anna"
+                                      << "anna"
+                                      << "Titok"
+                                      << "titok" << false << differ << "EdtPass1";
+        QTest::newRow("trailing blank") << "Kiss Anna"
+                                        << "anna"
+                                        << "titok"
+                                        << "titok " << false << differ << "EdtPass1";
+        QTest::newRow("blank name") << "  "
+                                    << "anna"
+                                    << ""
+                                    << "" << false << "Kérem adja meg a felhasználó nevét!"
                                     << "EdtNev";
-        QTest::newRow("blank login") << "Kiss Anna" << " " << "" << "" << false
-                                     << "Kérem adja meg a felhasználó bejelentkező kódját!" << "EdtLogin";
+        QTest::newRow("blank login") << "Kiss Anna"
+                                     << " "
+                                     << ""
+                                     << "" << false << "Kérem adja meg a felhasználó bejelentkező kódját!"
+                                     << "EdtLogin";
     }
     void newUserChecks()
     {
@@ -285,7 +327,8 @@ private slots:
         }
         QCOMPARE(env.sink.texts("message"), QStringList{message});
         QCOMPARE(w.QryFelhasznalo.state(), db::DataSet::State::Insert);
-        const QMap<QString, QWidget*> controls{{"EdtNev", w.EdtNev}, {"EdtLogin", w.EdtLogin}, {"EdtPass1", w.EdtPass1}};
+        const QMap<QString, QWidget*> controls{
+            {"EdtNev", w.EdtNev}, {"EdtLogin", w.EdtLogin}, {"EdtPass1", w.EdtPass1}};
         QCOMPARE(QApplication::focusWidget(), controls.value(focus));
         if (confirmFirst) {
             // Typed again after the password, the confirmation is accepted.
@@ -391,16 +434,19 @@ private slots:
     {
         LoggedIn env;
         // A deleted user does not count: he cannot log in.
-        testsupport::exec(env.db.path(), {"insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (7, 'Régi', 'regi', 'x', 0);"});
+        testsupport::exec(env.db.path(),
+                          {"insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (7, 'Régi', 'regi', 'x', 0);"});
         TFrmFelhasznalok w;
         showWindow(w);
         QCOMPARE(w.QryFelhasznalo.recordCount(), 1);
         w.BtnDelete->click();
-        QCOMPARE(env.sink.texts("message"), QStringList{"Az utolsó felhasználó nem törölhető, különben senki sem tudna belépni!"});
+        QCOMPARE(env.sink.texts("message"),
+                 QStringList{"Az utolsó felhasználó nem törölhető, különben senki sem tudna belépni!"});
         QCOMPARE(w.QryFelhasznalo.recordCount(), 1);
         QCOMPARE(dbInt(env, "select ELO from PENZTAROS where ID = 1"), 1);
         // Another workstation adds a user meanwhile: now the deletion goes through, at once.
-        testsupport::exec(env.db.path(), {"insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (8, 'Új', 'uj', 'x', 1);"});
+        testsupport::exec(env.db.path(),
+                          {"insert into PENZTAROS (ID, NEV, JUZER, PASS, ELO) values (8, 'Új', 'uj', 'x', 1);"});
         w.BtnDelete->click();
         QCOMPARE(w.QryFelhasznalo.recordCount(), 0);
         QCOMPARE(dbInt(env, "select ELO from PENZTAROS where ID = 1"), 0);
@@ -427,8 +473,11 @@ private slots:
         typeText(w.wwDBRichEdit1, "Csak készpénz");
         w.BtnOk->click();
         QCOMPARE(w.QryPartner.state(), db::DataSet::State::Browse);
-        QCOMPARE(dbText(env, "select ID_ORSZAG || '|' || CEG_ID || '|' || ELO || '|' || MGJ from PARTNER where NEV = 'Három Kft.'"),
-                 QString("97|1|1|Csak készpénz"));
+        QCOMPARE(
+            dbText(
+                env,
+                "select ID_ORSZAG || '|' || CEG_ID || '|' || ELO || '|' || MGJ from PARTNER where NEV = 'Három Kft.'"),
+            QString("97|1|1|Csak készpénz"));
     }
 
     void postalCodeFindsTheSeatCity_data()
@@ -471,8 +520,10 @@ private slots:
         QCOMPARE(w.CmbCimVaros->currentText(), cityText);
         w.BtnOk->click();
         QCOMPARE(w.QryPartner.state(), db::DataSet::State::Browse);
-        QCOMPARE(dbInt(env, QString("select coalesce(ID_VAROS, 0) from PARTNER where ID = %1").arg(*w.QryPartner.asInt("ID"))),
-                 city);
+        QCOMPARE(
+            dbInt(env,
+                  QString("select coalesce(ID_VAROS, 0) from PARTNER where ID = %1").arg(*w.QryPartner.asInt("ID"))),
+            city);
     }
 
     void postalCodeOutsideEditingDoesNothing()
@@ -513,9 +564,12 @@ private slots:
         typeText(u->EdtEmail, "eva@minta.hu");
         u->BtnOk->click();
         QCOMPARE(u->QryPartnerUgyint.state(), db::DataSet::State::Browse);
-        QCOMPARE(dbText(env, "select ID_PARTNER || '|' || BEOSZTAS || '|' || E_MAIL || '|' || ELO || '|' || UJUZER from UGYINTEZO "
-                             "where NEV = 'Kovács Éva' and ID = gen_id(GEN_UGYINTEZO, 0)"),
-                 QString("2|pénzügyes|eva@minta.hu|1|1"));
+        QCOMPARE(
+            dbText(
+                env,
+                "select ID_PARTNER || '|' || BEOSZTAS || '|' || E_MAIL || '|' || ELO || '|' || UJUZER from UGYINTEZO "
+                "where NEV = 'Kovács Éva' and ID = gen_id(GEN_UGYINTEZO, 0)"),
+            QString("2|pénzügyes|eva@minta.hu|1|1"));
 
         // The open contacts window follows the partner; its list is that partner's.
         QVERIFY(w.QryPartner.locate("ID", qint64(1)));
@@ -537,12 +591,18 @@ private slots:
         QTest::addColumn<QString>("irsz");
         QTest::addColumn<QString>("nev");
         QTest::addColumn<QStringList>("found");
-        const QStringList all{"Budapest", "Debrecen", "Győr", "Miskolc", "Pécs", "Szeged", "Szekszárd", "Szentendre", "Tápé"};
-        QTest::newRow("zero and no name") << "0" << "" << all;
-        QTest::newRow("empty box and no name") << "" << "" << all;
-        QTest::newRow("name prefix") << "0" << "Sze" << QStringList{"Szeged", "Szekszárd", "Szentendre"};
-        QTest::newRow("postal code") << "6720" << "" << QStringList{"Szeged", "Tápé"};
-        QTest::newRow("postal code and prefix") << "6720" << "Sz" << QStringList{"Szeged"};
+        const QStringList all{"Budapest", "Debrecen",  "Győr",       "Miskolc", "Pécs",
+                              "Szeged",   "Szekszárd", "Szentendre", "Tápé"};
+        QTest::newRow("zero and no name") << "0"
+                                          << "" << all;
+        QTest::newRow("empty box and no name") << ""
+                                               << "" << all;
+        QTest::newRow("name prefix") << "0"
+                                     << "Sze" << QStringList{"Szeged", "Szekszárd", "Szentendre"};
+        QTest::newRow("postal code") << "6720"
+                                     << "" << QStringList{"Szeged", "Tápé"};
+        QTest::newRow("postal code and prefix") << "6720"
+                                                << "Sz" << QStringList{"Szeged"};
     }
     void citySearch()
     {
@@ -550,10 +610,11 @@ private slots:
         QFETCH(QString, nev);
         QFETCH(QStringList, found);
         LoggedIn env;
-        testsupport::exec(env.db.path(), {"insert into VAROS (ID, IRSZ, NEV, ELO) values (100, '7100', 'Szekszárd', 1);",
-                                          "insert into VAROS (ID, IRSZ, NEV, ELO) values (101, '2000', 'Szentendre', 1);",
-                                          "insert into VAROS (ID, IRSZ, NEV, ELO) values (102, '6720', 'Tápé', 1);",
-                                          "insert into VAROS (ID, IRSZ, NEV, ELO) values (103, '6720', 'Szőreg', 0);"});
+        testsupport::exec(env.db.path(),
+                          {"insert into VAROS (ID, IRSZ, NEV, ELO) values (100, '7100', 'Szekszárd', 1);",
+                           "insert into VAROS (ID, IRSZ, NEV, ELO) values (101, '2000', 'Szentendre', 1);",
+                           "insert into VAROS (ID, IRSZ, NEV, ELO) values (102, '6720', 'Tápé', 1);",
+                           "insert into VAROS (ID, IRSZ, NEV, ELO) values (103, '6720', 'Szőreg', 0);"});
         TFrmVaros w;
         showWindow(w);
         // A narrower search first, so that the one under test has to widen it again.
@@ -608,8 +669,10 @@ private slots:
         chooseWithKeys(w.CmbFajta, "Papír");
         w.NavPost->click();
         QCOMPARE(w.QryCimlet.state(), db::DataSet::State::Browse);
-        QCOMPARE(dbText(env, "select ID_DEVIZA || '|' || FAJTA || '|' || ELO from CIMLETEK where CIMLET = 500 and ID_DEVIZA = 2"),
-                 QString("2|2|1"));
+        QCOMPARE(
+            dbText(env,
+                   "select ID_DEVIZA || '|' || FAJTA || '|' || ELO from CIMLETEK where CIMLET = 500 and ID_DEVIZA = 2"),
+            QString("2|2|1"));
         w.NavInsert->click();
         typeText(w.EdtCimlet, "0,25");
         w.NavPost->click();
@@ -685,8 +748,9 @@ private slots:
     void deletionsAreWrittenAtOnce()
     {
         LoggedIn env;
-        testsupport::exec(env.db.path(), {"insert into CEG (ID, NEV, ELO) values (2, 'Törlendő', 1);",
-                                          "insert into UGYINTEZO (ID, ID_PARTNER, NEV, ELO) values (1, 1, 'Nagy Béla', 1);"});
+        testsupport::exec(env.db.path(),
+                          {"insert into CEG (ID, NEV, ELO) values (2, 'Törlendő', 1);",
+                           "insert into UGYINTEZO (ID, ID_PARTNER, NEV, ELO) values (1, 1, 'Nagy Béla', 1);"});
         {
             TFrmCeg w;
             QVERIFY(w.QryCeg.locate("ID", qint64(2)));

@@ -3,19 +3,19 @@
 
 #include "AppFixture.h"
 
+#include "dbaware/EnterAsTab.h"
 #include "masterdata/Afa.h"
 #include "masterdata/BizonylatTomb.h"
 #include "masterdata/Jogcim.h"
 #include "masterdata/Penztarak.h"
-#include "dbaware/EnterAsTab.h"
 
 #include <QPushButton>
 #include <QtTest>
 
-using testsupport::LoggedIn;
 using testsupport::dbInt;
 using testsupport::dbText;
 using testsupport::dbValue;
+using testsupport::LoggedIn;
 using testsupport::showWindow;
 using testsupport::typeText;
 
@@ -28,7 +28,8 @@ private slots:
     void companyParameterLimitsTheListToTheCurrentCompany()
     {
         LoggedIn env;
-        testsupport::exec(env.db.path(), {"insert into JOGCIM (ID, NEV, ID_CEG, ELO) values (900, 'Másik cégé', 2, 1);"});
+        testsupport::exec(env.db.path(),
+                          {"insert into JOGCIM (ID, NEV, ID_CEG, ELO) values (900, 'Másik cégé', 2, 1);"});
         TFrmJogcim w;
         QVERIFY(w.QryJogcim.isActive());
         QVERIFY(!w.QryJogcim.locate("NEV", QString("Másik cégé")));
@@ -99,8 +100,11 @@ private slots:
         typeText(w.EdtFokonyv, "5211");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
         QTRY_COMPARE(w.QryJogcim.state(), db::DataSet::State::Browse);  // a mnemonic animates its click
-        QCOMPARE(dbText(env, "select FOKONYVISZAM from JOGCIM where NEV = 'Bérleti díj' and ID_CEG = 1 and ELO = 1 and UJUZER = 1"),
-                 QString("5211"));
+        QCOMPARE(
+            dbText(
+                env,
+                "select FOKONYVISZAM from JOGCIM where NEV = 'Bérleti díj' and ID_CEG = 1 and ELO = 1 and UJUZER = 1"),
+            QString("5211"));
     }
 
     // A save refused on closing must not close the window as if it had worked.
@@ -193,7 +197,8 @@ private slots:
     void openingBalanceIsSavedAtOnceAndDroppedWhenMovingAway()
     {
         LoggedIn env;
-        testsupport::exec(env.db.path(), {"insert into PENZTAR (ID, CEG_ID, NEV, ID_DEVIZA, ELO) values (50, 1, 'Második', 1, 1);"});
+        testsupport::exec(env.db.path(),
+                          {"insert into PENZTAR (ID, CEG_ID, NEV, ID_DEVIZA, ELO) values (50, 1, 'Második', 1, 1);"});
         TFrmPenztarak w;
         showWindow(w);
         QVERIFY(w.QryPenztar.locate("ID", qint64(1)));
@@ -294,7 +299,8 @@ private slots:
         QCOMPARE(w.QryBizonylatTomb.state(), db::DataSet::State::Browse);
         const qint64 id = *w.QryBizonylatTomb.asInt("ID");
         QCOMPARE(dbText(env, QString("select KEZDOSZORSZAM || '/' || SORSZAM || '/' || BIZONYLAT_IRANYA from "
-                                     "BIZONYLAT_TOMB where ID = %1").arg(id)),
+                                     "BIZONYLAT_TOMB where ID = %1")
+                                 .arg(id)),
                  QString("1/0/1"));
         QCOMPARE(w.QryBizonylatTomb.text("NEVPENZAR"), QString("Központi pénztár"));
 
@@ -312,9 +318,11 @@ private slots:
         showWindow(w);
         QVERIFY(w.QryBizonylatTomb.locate("ID", qint64(1)));
         // Another workstation issues voucher 1 and 2 from the pad.
-        testsupport::exec(env.db.path(), {"update BIZONYLAT_TOMB set SORSZAM = 2, UTOLSOKIADAS = current_timestamp where ID = 1;"});
+        testsupport::exec(env.db.path(),
+                          {"update BIZONYLAT_TOMB set SORSZAM = 2, UTOLSOKIADAS = current_timestamp where ID = 1;"});
         QTest::keyClick(w.wwDBGrid1, Qt::Key_F4);
-        QCOMPARE(env.sink.texts("message"), QStringList({"Figyelem, ebben a tömbben már van bizonylat adati nem modósíthatók!!!!"}));
+        QCOMPARE(env.sink.texts("message"),
+                 QStringList({"Figyelem, ebben a tömbben már van bizonylat adati nem modósíthatók!!!!"}));
         QCOMPARE(w.QryBizonylatTomb.state(), db::DataSet::State::Browse);
         QVERIFY(w.BtnUj->isEnabled());
         QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 2);
@@ -332,10 +340,12 @@ private slots:
         QVERIFY(w.QryBizonylatTomb.isEditing());
         w.EdtBizonylatTombNev->selectAll();
         typeText(w.EdtBizonylatTombNev, "Átnevezett");
-        testsupport::exec(env.db.path(), {"update BIZONYLAT_TOMB set SORSZAM = 5, UTOLSOKIADAS = current_timestamp where ID = 1;"});
+        testsupport::exec(env.db.path(),
+                          {"update BIZONYLAT_TOMB set SORSZAM = 5, UTOLSOKIADAS = current_timestamp where ID = 1;"});
         w.BtnOk->click();
         QVERIFY(w.QryBizonylatTomb.isEditing());
-        QCOMPARE(env.sink.texts("message").last(), QString("Figyelem, ebben a tömbben már van bizonylat adati nem modósíthatók!!!!"));
+        QCOMPARE(env.sink.texts("message").last(),
+                 QString("Figyelem, ebben a tömbben már van bizonylat adati nem modósíthatók!!!!"));
         QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 5);
         QCOMPARE(dbText(env, "select NEV from BIZONYLAT_TOMB where ID = 1"), QString("Bevételi tömb"));
     }
@@ -361,8 +371,9 @@ private slots:
         }
         typeText(w.EdtJogcim, "Félig gépelt");
         QVERIFY(w.AddJogcim("Taxi", "5291", qint64(1)));
-        QCOMPARE(dbInt(env, "select count(*) from JOGCIM where NEV = 'Taxi' and FOKONYVISZAM = '5291' and "
-                            "ID_AFA = 1 and ID_CEG = 1 and ELO = 1"),
+        QCOMPARE(dbInt(env,
+                       "select count(*) from JOGCIM where NEV = 'Taxi' and FOKONYVISZAM = '5291' and "
+                       "ID_AFA = 1 and ID_CEG = 1 and ELO = 1"),
                  1);
         QCOMPARE(w.QryJogcim.state(), inserting ? db::DataSet::State::Insert : db::DataSet::State::Edit);
         QCOMPARE(w.EdtJogcim->text(), QString(inserting ? "Félig gépelt" : "Félig gépelt"));

@@ -199,15 +199,29 @@ TEST(LedgerRecord, VariationsAgainstTheTable)
 // reference record, for ordinary lines and for every odd case it hands back to it.
 TEST(LedgerRecord, DirectBytesEqualTheEncodedReference)
 {
-    const QStringList texts = {"", "5121", "Árbevétel", "Üzemanyag", "Posta költség", "őŐűŰ áéíóöúü",
-                               "A\r\nB\tC\x7f", "12345678901234567890123456789", "Nagyon hosszú jogcím, amely nem fér el",
-                               "árvíztűrő tükörfúrógép ÁRVÍZTŰRŐ", "€ 100", QString(40, u'x')};
+    const QStringList texts = {"",
+                               "5121",
+                               "Árbevétel",
+                               "Üzemanyag",
+                               "Posta költség",
+                               "őŐűŰ áéíóöúü",
+                               "A\r\nB\tC\x7f",
+                               "12345678901234567890123456789",
+                               "Nagyon hosszú jogcím, amely nem fér el",
+                               "árvíztűrő tükörfúrógép ÁRVÍZTŰRŐ",
+                               "€ 100",
+                               QString(40, u'x')};
     const QStringList currencies = {"", "HUF", "huf", "Huf", "EUR", "Eur", "USD", "€UR", "ÁÉ"};
     const QStringList senders = {"", "01", "AB", "0123456", "Ő1"};
-    const QList<QDate> dates = {QDate(2008, 3, 5), QDate(2009, 12, 31), QDate(2000, 1, 1), QDate(1999, 10, 9),
-                                QDate(999, 5, 6), QDate(10001, 1, 2), QDate()};
-    const QList<qint64> cents = {0, 1, -1, 123450, -400, 999999999999LL, 99999999999999999LL, 100000000000000000LL,
-                                 -100000000000000000LL};
+    const QList<QDate> dates = {QDate(2008, 3, 5),
+                                QDate(2009, 12, 31),
+                                QDate(2000, 1, 1),
+                                QDate(1999, 10, 9),
+                                QDate(999, 5, 6),
+                                QDate(10001, 1, 2),
+                                QDate()};
+    const QList<qint64> cents = {
+        0, 1, -1, 123450, -400, 999999999999LL, 99999999999999999LL, 100000000000000000LL, -100000000000000000LL};
     quint32 seed = 12345;
     auto pick = [&seed](qsizetype n) {
         seed = seed * 1664525u + 1013904223u;

@@ -209,25 +209,23 @@ QByteArray perLineExport(const TempDatabase& db, const reports::Selection& sel, 
 // as the line-at-a-time export's, for several selections.
 TEST_F(LedgerExportTest, SameBytesAsTheLineAtATimeExport)
 {
-    QStringList s = {
-        "INSERT INTO DEVIZA (ID, NEV, KOD, ELO) VALUES (3, 'forint kisbetűvel', 'huf', 1);",
-        "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
-        "BIZONYLAT_IRANYA, NEV) VALUES (7, 1, 2, 3, 'KB', '2008', 0, 1, 1, 'Kisbetűs bevételi');",
-        "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
-        "BIZONYLAT_IRANYA, NEV) VALUES (8, 1, 2, 99, 'NB', '2008', 0, 1, -1, 'Deviza nélküli');"};
+    QStringList s = {"INSERT INTO DEVIZA (ID, NEV, KOD, ELO) VALUES (3, 'forint kisbetűvel', 'huf', 1);",
+                     "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
+                     "BIZONYLAT_IRANYA, NEV) VALUES (7, 1, 2, 3, 'KB', '2008', 0, 1, 1, 'Kisbetűs bevételi');",
+                     "INSERT INTO BIZONYLAT_TOMB (ID, CEG_ID, PENZTAR_ID, ID_DEVIZA, ELOTAG, UTOTAG, SORSZAM, ELO, "
+                     "BIZONYLAT_IRANYA, NEV) VALUES (8, 1, 2, 99, 'NB', '2008', 0, 1, -1, 'Deviza nélküli');"};
     const QStringList titles = {"Árbevétel", "Irodaszer", "Posta költség", "Üzemanyag", "Őrzés-védelem díja (hosszú)"};
     const int pads[] = {1, 2, 3, 4, 5, 7, 8};
     int item = 1000;
     for (int v = 0; v < 60; ++v) {
         const int tomb = pads[v % 7];
-        s << reportdata::voucherSql({200 + v, tomb, v + 1, QDate(2008, 1 + v % 12, 1 + (v * 7) % 28),
-                                     1000 + v * 37, 1, 1, v % 11 == 5 ? 0 : 1});
+        s << reportdata::voucherSql({200 + v, tomb, v + 1, QDate(2008, 1 + v % 12, 1 + (v * 7) % 28), 1000 + v * 37, 1,
+                                     1, v % 11 == 5 ? 0 : 1});
         for (int l = 0; l < 1 + v % 4; ++l)
-            s << reportdata::itemSql({item++, 200 + v, (v % 9 == 3 ? -1 : 1) * (100 + v * 13 + l),
-                                      titles[(v + l) % titles.size()], QString::number(5000 + l * 11),
-                                      l == 2 ? QString("SZ-%1/nagyon-hosszú-számlaszám").arg(v) : QString(),
-                                      l == 1 ? QString("KTG-%1").arg(v % 3) : QString(), 1 + l % 4,
-                                      v % 13 == 7 && l == 0 ? 0 : 1});
+            s << reportdata::itemSql(
+                {item++, 200 + v, (v % 9 == 3 ? -1 : 1) * (100 + v * 13 + l), titles[(v + l) % titles.size()],
+                 QString::number(5000 + l * 11), l == 2 ? QString("SZ-%1/nagyon-hosszú-számlaszám").arg(v) : QString(),
+                 l == 1 ? QString("KTG-%1").arg(v % 3) : QString(), 1 + l % 4, v % 13 == 7 && l == 0 ? 0 : 1});
     }
     testsupport::exec(db.path(), s);
 
@@ -261,7 +259,8 @@ TEST_F(LedgerExportTest, CancelledExportLeavesNoFile)
     // Enough lines for the progress to be asked before the end.
     testsupport::exec(
         db.path(),
-        {"SET TERM ^ ;", "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 10000) DO BEGIN "
+        {"SET TERM ^ ;",
+         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 10000) DO BEGIN "
          "INSERT INTO BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, NETTO, AFA, JOGCIM_NEV, "
          "JOGCIIM_FOKONYV, ELO) VALUES (100000 + :I, 2, 1, 12, 10, 0, 0, 'Árbevétel', '9111', 1); I = I + 1; END END ^",
          "SET TERM ; ^"});
@@ -287,8 +286,7 @@ TEST_F(LedgerExportTest, CancelledExportLeavesNoFile)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("regi tartalom");
     }
-    EXPECT_EQ(reports::exportLedger(att, 1, reports::Selection{}, "01", old, [](qint64, qint64) { return false; }),
-              -1);
+    EXPECT_EQ(reports::exportLedger(att, 1, reports::Selection{}, "01", old, [](qint64, qint64) { return false; }), -1);
     EXPECT_EQ(readAll(old), "regi tartalom");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"regi.ndf"});
 }

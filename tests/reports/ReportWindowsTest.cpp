@@ -4,8 +4,6 @@
 #include "AppFixture.h"
 #include "ReportData.h"
 
-#include "shell/Main.h"
-#include "shell/WindowRegistry.h"
 #include "common/HuFormat.h"
 #include "printing/Preview.h"
 #include "reports/AfaLista.h"
@@ -15,6 +13,8 @@
 #include "reports/FokonyviFeladas.h"
 #include "reports/PenztarJelentes.h"
 #include "reports/Zaras.h"
+#include "shell/Main.h"
+#include "shell/WindowRegistry.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
 

@@ -6,7 +6,6 @@
 #include "Cashier.h"
 #include "XlsxReader.h"
 
-#include "shell/Main.h"
 #include "printing/Preview.h"
 #include "printing/XlsxExport.h"
 #include "reports/BizonylatKeres.h"
@@ -14,6 +13,7 @@
 #include "reports/FokonyviFeladas.h"
 #include "reports/PenztarJelentes.h"
 #include "reports/Zaras.h"
+#include "shell/Main.h"
 #include "vouchers/BeKiParent.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 
 #include "app/Belepes.h"
 #include "app/DataModule.h"
-#include "shell/Main.h"
-#include "shell/WindowRegistry.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "shell/Main.h"
+#include "shell/WindowRegistry.h"
 
 #include <QApplication>
 #include <QFile>

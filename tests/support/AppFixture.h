@@ -5,8 +5,8 @@
 #include "app/DataModule.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
 #include <QWidget>
+#include <QtTest>
 
 #include <memory>
 
@@ -27,10 +27,7 @@ struct LoggedIn {
         dm->CurrentCegId = 1;
         dm->CurrentUserId = 1;
     }
-    ~LoggedIn()
-    {
-        dm.reset();
-    }
+    ~LoggedIn() { dm.reset(); }
 };
 
 // A single value of the database as a number or as text, read as another workstation

@@ -50,10 +50,8 @@ TempDatabase::TempDatabase(Content content)
     : dir_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tamorin-test-XXXXXX")))
 {
     path_ = dir_->filePath(QStringLiteral("test.gdb"));
-    if (!QFile::copy(templatePath(content), path_))
-        throw std::runtime_error("cannot copy the template database");
-    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                     QFile::WriteGroup);
+    if (!QFile::copy(templatePath(content), path_)) throw std::runtime_error("cannot copy the template database");
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 }
 
 TempDatabase::~TempDatabase() = default;

@@ -20,7 +20,11 @@ double msSince(std::chrono::steady_clock::time_point& mark)
 }  // namespace
 
 VoucherWorkstation::VoucherWorkstation(const db::Attachment::Options& options, qint64 padId)
-    : att_(options), trnHeader_(att_), trnItems_(att_), header_(att_, trnHeader_), items_(att_, trnItems_),
+    : att_(options),
+      trnHeader_(att_),
+      trnItems_(att_),
+      header_(att_, trnHeader_),
+      items_(att_, trnItems_),
       padId_(padId)
 {
     {

@@ -52,10 +52,10 @@ TEST(VatSplit, PartsAddUpToTheGross)
         {127000, 27, 27000},  // 1270 at 27 %: 270 VAT, 1000 net
         {125000, 25, 25000},
         {125000, 0, 0},
-        {100, 27, 21},        // 0,2126 → 0,21
-        {1000, 27, 213},      // 2,1259… → 2,13
-        {333, 5, 16},         // 0,1585… → 0,16
-        {-400, 27, -85},      // −4 at 27 %: −0,8503… → −0,85 (half away from zero)
+        {100, 27, 21},    // 0,2126 → 0,21
+        {1000, 27, 213},  // 2,1259… → 2,13
+        {333, 5, 16},     // 0,1585… → 0,16
+        {-400, 27, -85},  // −4 at 27 %: −0,8503… → −0,85 (half away from zero)
         {999999999900, 27, 212598425176},
         {1, 18, 0},
     };
@@ -87,8 +87,16 @@ TEST(VatSplit, AmountRange)
 TEST(AmountInWords, GroupsAndDigits)
 {
     const std::pair<int, const char*> groups[] = {
-        {0, ""}, {7, "hét"}, {12, "tizenkettő"}, {20, "húsz"}, {21, "huszonegy"}, {100, "egyszáz"},
-        {110, "egyszáztíz"}, {200, "kettőszáz"}, {345, "háromszáznegyvenöt"}, {999, "kilencszázkilencvenkilenc"},
+        {0, ""},
+        {7, "hét"},
+        {12, "tizenkettő"},
+        {20, "húsz"},
+        {21, "huszonegy"},
+        {100, "egyszáz"},
+        {110, "egyszáztíz"},
+        {200, "kettőszáz"},
+        {345, "háromszáznegyvenöt"},
+        {999, "kilencszázkilencvenkilenc"},
     };
     for (auto [n, words] : groups) EXPECT_EQ(GroupInWords(n), QString::fromUtf8(words)) << n;
     EXPECT_EQ(DigitInWords(0), QString());
@@ -149,6 +157,5 @@ TEST(AmountInWords, FarBeyondTheLimit)
     EXPECT_TRUE(AmountInWords(QStringLiteral("forint"), cents(std::numeric_limits<std::int64_t>::min()))
                     .startsWith(QStringLiteral("???* forint")));
     // The exact type gives the same text as the double for every voucher amount.
-    EXPECT_EQ(AmountInWords(QStringLiteral("forint"), cents(123456)),
-              AmountInWords(QStringLiteral("forint"), 1234.56));
+    EXPECT_EQ(AmountInWords(QStringLiteral("forint"), cents(123456)), AmountInWords(QStringLiteral("forint"), 1234.56));
 }

@@ -19,10 +19,10 @@
 #include <QTabWidget>
 #include <QtTest>
 
-using testsupport::LoggedIn;
 using testsupport::dbInt;
 using testsupport::dbText;
 using testsupport::dbValue;
+using testsupport::LoggedIn;
 using testsupport::showWindow;
 using testsupport::typeText;
 
@@ -33,7 +33,6 @@ common::Money dbMoney(const LoggedIn& env, const QString& sql)
 }
 
 const QString kNegative = QStringLiteral("A pénzár negatívba ment át!! Kérem javítsa!!");
-
 
 // Makes the demo income pad (ID 1) a pad of 2008 whose last serial is `sorszam`.
 void padOf2008(const LoggedIn& env, qint64 sorszam, const QString& prefix = "B")
@@ -84,7 +83,7 @@ void typeLine(TFrmBeKiParent& w, const QString& title, const QString& amount)
     w.CmbJogcim->setFocus();
     typeText(w.CmbJogcim->lineEdit(), title);
     w.EdtSzamlaszam->setFocus();
-  // leaving the title field fills the line from the title
+    // leaving the title field fills the line from the title
     w.EdtBrutto->setFocus();
     w.EdtBrutto->selectAll();
     typeText(w.EdtBrutto, amount);
@@ -101,9 +100,12 @@ private slots:
         QTest::addColumn<qint64>("sorszam");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("after 41") << qint64(41) << "B" << "B/000000042/2008";
-        QTest::newRow("ten digits") << qint64(1234567889) << "B" << "B/1234567890/2008";
-        QTest::newRow("blanks around the prefix") << qint64(0) << "  X " << "X/000000001/2008";
+        QTest::newRow("after 41") << qint64(41) << "B"
+                                  << "B/000000042/2008";
+        QTest::newRow("ten digits") << qint64(1234567889) << "B"
+                                    << "B/1234567890/2008";
+        QTest::newRow("blanks around the prefix") << qint64(0) << "  X "
+                                                  << "X/000000001/2008";
     }
     void numbering()
     {
@@ -148,9 +150,8 @@ private slots:
 
         w.DtpDatum->setDate(QDate(2008, 3, 14));
         w.BtnOk->click();
-        QCOMPARE(env.sink.texts("message"),
-                 QStringList{"Van már későbbi dátum a bizonylatok között! Utolsó dátum: " +
-                             common::shortDate(QDate(2008, 3, 15))});
+        QCOMPARE(env.sink.texts("message"), QStringList{"Van már későbbi dátum a bizonylatok között! Utolsó dátum: " +
+                                                        common::shortDate(QDate(2008, 3, 15))});
         QVERIFY(w.DtpDatum->hasFocus());
         QCOMPARE(w.QryBizonylat.state(), db::DataSet::State::Insert);
         QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 1);
@@ -262,8 +263,8 @@ private slots:
         QCOMPARE(env.sink.texts("message"), QStringList{vouchers::kClosedText});
         QVERIFY(!w.QryBizonylatTetel.isEditing());
         w.BtnDelTetelClick();
-        QCOMPARE(dbInt(env, QString("select count(*) from BIZONYLAT_TETEL where ELO = 1 and BIZONYLAT_ID = %1").arg(id)),
-                 1);
+        QCOMPARE(
+            dbInt(env, QString("select count(*) from BIZONYLAT_TETEL where ELO = 1 and BIZONYLAT_ID = %1").arg(id)), 1);
         QCOMPARE(dbInt(env, QString("select LEZART from BIZONYLAT where ID = %1").arg(id)), 1);
     }
 
@@ -298,10 +299,14 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<qint64>("vatCents");
         QTest::addColumn<qint64>("netCents");
-        QTest::newRow("1270 at 27 %") << "1270" << "27%" << qint64(27000) << qint64(100000);
-        QTest::newRow("1250 at 0 %") << "1250" << "0%" << qint64(0) << qint64(125000);
-        QTest::newRow("third decimal") << "10" << "27%" << qint64(213) << qint64(787);
-        QTest::newRow("-4 at 5 %") << "-4" << "5%" << qint64(-19) << qint64(-381);
+        QTest::newRow("1270 at 27 %") << "1270"
+                                      << "27%" << qint64(27000) << qint64(100000);
+        QTest::newRow("1250 at 0 %") << "1250"
+                                     << "0%" << qint64(0) << qint64(125000);
+        QTest::newRow("third decimal") << "10"
+                                       << "27%" << qint64(213) << qint64(787);
+        QTest::newRow("-4 at 5 %") << "-4"
+                                   << "5%" << qint64(-19) << qint64(-381);
     }
     void vatSplit()
     {
@@ -335,7 +340,7 @@ private slots:
         typeLine(w, "Posta költség", "500");  // a title at 0 %
         w.BtnOkTetel->click();
         QVERIFY(w.QryAfa.locate("ID", qint64(4)));  // the list stands on 0 %
-        typeLine(w, "Bérleti díj", "1270");           // a new title: the pad's 27 %
+        typeLine(w, "Bérleti díj", "1270");         // a new title: the pad's 27 %
         QCOMPARE(w.QryBizonylatTetel.asInt("AFA_ID"), 1);
         w.BtnOkTetel->click();
         const qint64 second = *w.QryBizonylatTetel.asInt("ID");
@@ -413,8 +418,8 @@ private slots:
         // Deleting every line leaves a total of 0, written.
         w.BtnDelTetelClick();
         w.BtnDelTetelClick();
-        QCOMPARE(dbInt(env, QString("select count(*) from BIZONYLAT_TETEL where ELO = 1 and BIZONYLAT_ID = %1").arg(id)),
-                 0);
+        QCOMPARE(
+            dbInt(env, QString("select count(*) from BIZONYLAT_TETEL where ELO = 1 and BIZONYLAT_ID = %1").arg(id)), 0);
         QCOMPARE(total(), common::Money());
         QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT_TETEL where ELO = 0"), 2);
     }
@@ -434,8 +439,9 @@ private slots:
         typeLine(w, "irodaszer", "1000");
         w.BtnOkTetel->click();
         QVERIFY(env.sink.texts("message").isEmpty());
-        QCOMPARE(dbText(env, "select FOKONYVISZAM || '/' || ID_AFA || '/' || ID_CEG from JOGCIM where NEV = 'Bérleti díj'"),
-                 QString("5211/1/1"));
+        QCOMPARE(
+            dbText(env, "select FOKONYVISZAM || '/' || ID_AFA || '/' || ID_CEG from JOGCIM where NEV = 'Bérleti díj'"),
+            QString("5211/1/1"));
         QCOMPARE(dbInt(env, "select count(*) from JOGCIM where NEV = 'irodaszer'"), 1);
         QCOMPARE(dbInt(env, "select count(*) from JOGCIM where NEV = 'Irodaszer'"), 1);
         QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT_TETEL where JOGCIM_ID is null"), 2);
