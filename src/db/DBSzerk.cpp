@@ -464,6 +464,8 @@ void addCashCountAndLimits(Database& db, Transaction* tr)
                                      "END^"),
                       QStringLiteral("SET TERM ; ^")},
                      tr);
+}
+
 // Strict accountability: the company's switch, the voucher columns its void, reversal
 // and copy rules keep, and the change log with its seal. A company that existed before
 // keeps the switch off (delete and renumber, as it always worked); a company created
