@@ -4,12 +4,14 @@
 #include "common/Seams.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <cmath>
 #include <utility>
 
 namespace printing {
@@ -202,6 +204,7 @@ private:
     {
         Page p;
         p.setup = report_->page;
+        p.watermark = report_->watermark;
         doc_.pages.push_back(std::move(p));
         y_ = report_->page.topMm;
         Band& h = report_->pageHeader;
@@ -356,6 +359,24 @@ void paintPage(QPainter& painter, const Page& page)
         } else {
             painter.drawText(r, flags | Qt::TextDontClip, t.text);
         }
+    }
+    if (!page.watermark.isEmpty()) {
+        // Corner to corner, from bottom left to top right, sized to about two thirds of
+        // the diagonal; grey, so the voucher under it stays readable.
+        const double w = page.setup.widthMm * kx, h = page.setup.heightMm * ky;
+        const double diagonal = std::hypot(w, h);
+        QFont big(QStringLiteral("Arial"));
+        big.setBold(true);
+        big.setPixelSize(std::max(1, static_cast<int>(h / 10)));
+        const double textWidth = QFontMetricsF(big, dev).horizontalAdvance(page.watermark);
+        if (textWidth > 0)
+            big.setPixelSize(std::max(1, static_cast<int>(big.pixelSize() * diagonal * 0.66 / textWidth)));
+        painter.setFont(big);
+        painter.setPen(QColor(150, 150, 150));
+        painter.translate(w / 2, h / 2);
+        painter.rotate(-std::atan2(h, w) * 180.0 / M_PI);
+        const QRectF box(-diagonal / 2, -h / 2, diagonal, h);
+        painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, page.watermark);
     }
     painter.restore();
 }
