@@ -24,12 +24,12 @@ std::vector<OverDay> daysOverLimit(db::Attachment& att, qint64 deskId, const QDa
     common::Money balance = openingBalance(att, tr, deskId, from);
     std::map<QDate, common::Money> moves;
     {
-        db::Query q(
-            att, tr,
-            {"select cast(b.DATUM as date) as NAP, sum(b.BIZONYLAT_IRANYA * b.BRUTTO) as OSSZEG",
-             "from BIZONYLAT_TOMB bt join BIZONYLAT b on b.ID_BIZONYLAT_TOMB = bt.ID",
-             "where bt.PENZTAR_ID = :P and b.ELO = 1", "  and b.CEG_ID = (select CEG_ID from PENZTAR where ID = :P)",
-             "  and b.DATUM >= :TOL and b.DATUM < :IG", "group by 1"});
+        db::Query q(att, tr,
+                    {"select cast(b.DATUM as date) as NAP, sum(b.BIZONYLAT_IRANYA * b.BRUTTO) as OSSZEG",
+                     "from BIZONYLAT_TOMB bt join BIZONYLAT b on b.ID_BIZONYLAT_TOMB = bt.ID",
+                     "where bt.PENZTAR_ID = :P and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0",
+                     "  and b.CEG_ID = (select CEG_ID from PENZTAR where ID = :P)",
+                     "  and b.DATUM >= :TOL and b.DATUM < :IG", "group by 1"});
         q.setParam("P", deskId);
         q.setParam("TOL", midnight(from));
         q.setParam("IG", midnight(to.addDays(1)));

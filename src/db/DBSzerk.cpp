@@ -73,6 +73,9 @@ void UpgradeColumns(Database& db)
         {"BIZONYLAT_TETEL", "KTGHELY VARCHAR(50) COLLATE PXW_HUNDC", {}},
         {"AFA", "AFAKOD VARCHAR(50) COLLATE PXW_HUNDC", {}},
         {"PENZTAROS", "FELADOKOD VARCHAR(2) COLLATE PXW_HUNDC", {}},
+        // A void voucher keeps its number but counts zero: the balance procedures, the
+        // closing and the balance triggers below read the column, so it comes first.
+        {"BIZONYLAT", "RONTOTT SMALLINT DEFAULT 0", {}},
         // The day a closing closed the books up to. Older closings did not keep it: the
         // best known is the latest date among the company's closed vouchers, recorded on
         // its latest closing's rows, or on a row of its own when no closing row is left
@@ -95,13 +98,22 @@ void UpgradeColumns(Database& db)
         AddColumnIfMissing(db, QString::fromLatin1(c.table), QString::fromLatin1(c.definition), c.followUp);
 }
 
+namespace {
+// The version of PROC_GETNYITO this program installs, plain or fast.
+constexpr int kBalanceVersion = 3;
+}  // namespace
+
 void UpgradeProcedures(Database& db)
 {
     try {
-        UpdateProcedure(db, QStringLiteral("PROC_GETNYITO"), 2, schemaScript(QStringLiteral("proc_getnyito")));
+        // Version 3 counts a void voucher as zero. The plain body is installed here; the
+        // fast one over the movement table follows in installFastBalanceProcedure.
+        UpdateProcedure(db, QStringLiteral("PROC_GETNYITO"), kBalanceVersion,
+                        schemaScript(QStringLiteral("proc_getnyito")));
         // Version 3 closes the whole closing day and keeps it in ZARAS.LEZARVA_NAP;
-        // version 4 closes each pad with one update instead of one per voucher.
-        UpdateProcedure(db, QStringLiteral("PROC_ZARAS"), 4, schemaScript(QStringLiteral("proc_zaras")));
+        // version 4 closes each pad with one update instead of one per voucher; version 5
+        // leaves void vouchers out of the closed total.
+        UpdateProcedure(db, QStringLiteral("PROC_ZARAS"), 5, schemaScript(QStringLiteral("proc_zaras")));
     } catch (...) {
         ShowInfo(QStringLiteral("Hiba az eljárások frissítése közben!"));
     }
@@ -180,7 +192,7 @@ void installFastBalanceProcedure(Database& db, Transaction* tr)
     // Only over our own version: a newer program's procedure is left as it is. The
     // version row may still be uncommitted in TrnIbDatabase, so it is read there.
     Value v = DBSelectValue(db, QStringLiteral("SELECT MAX(VERSION) FROM PROCEDURES WHERE (\"PROCEDURE\" = 'PROC_GETNYITO')"));
-    if (toInt(v).value_or(0) != 2) return;
+    if (toInt(v).value_or(0) != kBalanceVersion) return;
     qint64 fast = selectCount(
         db, tr, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
                            "'PROC_GETNYITO' and rdb$procedure_source containing 'PENZTAR_MOZGAS'"));
@@ -228,9 +240,10 @@ void addDescendingIndexes(Database& db, Transaction* tr)
 }
 
 // The voucher trigger of the balance learnt to leave at once when an update changes
-// nothing it counts (a closing of half a million vouchers fired it for each). Replaced
-// while the installed body is an earlier one; a database without the balance gets the
-// whole set from installBalance.
+// nothing it counts (a closing of half a million vouchers fired it for each), and the
+// triggers and the backfill learnt that a void voucher counts zero. Replaced while the
+// installed body is an earlier one; a database without the balance gets the whole set
+// from installBalance.
 void updateBalanceTrigger(Database& db, Transaction* tr)
 {
     if (selectCount(db, tr,
@@ -238,9 +251,11 @@ void updateBalanceTrigger(Database& db, Transaction* tr)
                                    "'BIZONYLAT_MOZGAS'")) != 1)
         return;
     if (selectCount(db, tr,
-                    QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = "
+                    QStringLiteral("select count(*) from rdb$triggers where (rdb$trigger_name = "
                                    "'BIZONYLAT_MOZGAS' and rdb$trigger_source containing "
-                                   "'OLD.BRUTTO IS NOT DISTINCT FROM NEW.BRUTTO'")) != 0)
+                                   "'OLD.BRUTTO IS NOT DISTINCT FROM NEW.BRUTTO' and rdb$trigger_source containing "
+                                   "'RONTOTT') or (rdb$trigger_name = 'BIZONYLAT_TOMB_MOZGAS' and "
+                                   "rdb$trigger_source containing 'RONTOTT')")) == 2)
         return;
     DBExecScript(db, schemaScript(QStringLiteral("balance_trigger")), tr);
 }

@@ -4,12 +4,14 @@
 #include "common/Seams.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <cmath>
 #include <utility>
 
 namespace printing {
@@ -202,6 +204,7 @@ private:
     {
         Page p;
         p.setup = report_->page;
+        p.watermark = report_->watermark;
         doc_.pages.push_back(std::move(p));
         y_ = report_->page.topMm;
         Band& h = report_->pageHeader;
@@ -324,6 +327,26 @@ void paintPage(QPainter& painter, const Page& page)
     auto rect = [&](const MmRect& r) { return QRectF(r.x * kx, r.y * ky, r.w * kx, r.h * ky); };
 
     painter.save();
+    if (!page.watermark.isEmpty()) {
+        // Under everything else, corner to corner from bottom left to top right, about
+        // two thirds of the diagonal long and light grey, so the voucher stays readable.
+        const double w = page.setup.widthMm * kx, h = page.setup.heightMm * ky;
+        const double diagonal = std::hypot(w, h);
+        QFont big(QStringLiteral("Arial"));
+        big.setBold(true);
+        big.setPixelSize(std::max(1, static_cast<int>(h / 10)));
+        const double textWidth = QFontMetricsF(big, dev).horizontalAdvance(page.watermark);
+        if (textWidth > 0)
+            big.setPixelSize(std::max(1, static_cast<int>(big.pixelSize() * diagonal * 0.66 / textWidth)));
+        painter.setFont(big);
+        painter.setPen(QColor(200, 200, 200));
+        painter.save();
+        painter.translate(w / 2, h / 2);
+        painter.rotate(-std::atan2(h, w) * 180.0 / M_PI);
+        const QRectF box(-diagonal / 2, -h / 2, diagonal, h);
+        painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, page.watermark);
+        painter.restore();
+    }
     painter.setBrush(Qt::NoBrush);
     for (const BoxItem& b : page.boxes) {
         painter.setPen(QPen(Qt::black, b.penMm * kx));

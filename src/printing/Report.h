@@ -199,6 +199,9 @@ class Report {
 public:
     QString jobTitle;  // the print job's name
     PageSetup page;
+    // When set, printed large and light across every page, corner to corner, over the
+    // bands (a voucher that must stay readable but is no longer valid).
+    QString watermark;
     Band title, pageHeader, detail, summary, pageFooter;
     RowSource* rows = nullptr;  // not owned; nullptr: no detail rows
     // Runs once before the layout starts (a window resets its running balance here).
@@ -224,6 +227,7 @@ struct LineItem {
 };
 struct Page {
     PageSetup setup;
+    QString watermark;  // the report's, drawn diagonally across the page
     std::vector<TextItem> texts;
     std::vector<BoxItem> boxes;
     std::vector<LineItem> lines;

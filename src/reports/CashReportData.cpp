@@ -13,11 +13,14 @@ QDate zeroDate() { return QDate(1899, 12, 30); }
 
 // The income and expense columns from the voucher's pad, as proc_bev_kiad splits them:
 // the amount (null as 0) in the column of the pad's direction, 0 in the other, and 0 in
-// both for a voucher whose pad is missing or has no direction.
-const QString kBevetelExpr =
-    QStringLiteral("cast(case when bt.bizonylat_iranya = 1 then coalesce(b.brutto, 0) else 0 end as numeric(18,2))");
-const QString kKiadasExpr =
-    QStringLiteral("cast(case when bt.bizonylat_iranya = -1 then coalesce(b.brutto, 0) else 0 end as numeric(18,2))");
+// both for a voucher whose pad is missing or has no direction. A void voucher is listed
+// (its number stays accounted for) with 0 in both: no money moved.
+const QString kBevetelExpr = QStringLiteral(
+    "cast(case when coalesce(b.rontott, 0) = 1 then 0 when bt.bizonylat_iranya = 1 then coalesce(b.brutto, 0) "
+    "else 0 end as numeric(18,2))");
+const QString kKiadasExpr = QStringLiteral(
+    "cast(case when coalesce(b.rontott, 0) = 1 then 0 when bt.bizonylat_iranya = -1 then coalesce(b.brutto, 0) "
+    "else 0 end as numeric(18,2))");
 
 const QStringList& voucherListColumns()
 {
@@ -26,9 +29,11 @@ const QStringList& voucherListColumns()
     // LIST its rows in that order (sorted on "t.id + 0": ordering on the key itself would
     // make the engine walk the whole item index for every voucher). A text longer than
     // the procedure's 1000 characters, and a voucher without titles, are left to the
-    // procedure, which cuts at a whole title and gives '' for none.
+    // procedure, which cuts at a whole title and gives '' for none. A void voucher shows
+    // "RONTOTT" in their place, so every list that shows titles marks it.
     static const QStringList columns = {
         QStringLiteral("select b.id,"),
+        QStringLiteral("case when coalesce(b.rontott, 0) = 1 then cast('RONTOTT' as varchar(1000)) else"),
         QStringLiteral("coalesce((select cast(list(x.jogcim_nev, ', ') as varchar(1000)) from"),
         QStringLiteral(" (select t.jogcim_nev from bizonylat_tetel t"),
         QStringLiteral("   where t.bizonylat_id = b.id and t.elo = 1 and trim(t.jogcim_nev) <> ''"),
@@ -36,7 +41,7 @@ const QStringList& voucherListColumns()
         QStringLiteral("     and e.elo = 1 and e.id + 0 < t.id and e.jogcim_nev = t.jogcim_nev)"),
         QStringLiteral("   order by t.id + 0) x"),
         QStringLiteral(" having sum(char_length(x.jogcim_nev) + 2) <= 1002),"),
-        QStringLiteral(" (select jogcimek from proc_getjogcimek(b.id))) as jogcimek,"),
+        QStringLiteral(" (select jogcimek from proc_getjogcimek(b.id))) end as jogcimek,"),
         kBevetelExpr + QStringLiteral(" as bevetel,"),
         kKiadasExpr + QStringLiteral(" as kiadas,"),
         QStringLiteral("b.datum, b.bizonylatszam, p.nev as partner"),

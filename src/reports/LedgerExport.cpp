@@ -24,10 +24,12 @@ LedgerExport::LedgerExport(db::Attachment& attachment, qint64 cegId)
 
 LedgerExport::~LedgerExport() = default;
 
+// A void voucher moved no money: the ledger gets none of its lines.
 QStringList LedgerExport::baseSql()
 {
     return {"select bt.*, b.*, a.*", "from bizonylat_tetel bt", "left join bizonylat b on (b.id = bt.bizonylat_id)",
-            "left join afa a on (a.id = bt.afa_id)", "where b.ceg_id = :CID and b.elo = 1 and bt.elo = 1"};
+            "left join afa a on (a.id = bt.afa_id)",
+            "where b.ceg_id = :CID and b.elo = 1 and bt.elo = 1 and coalesce(b.rontott, 0) = 0"};
 }
 
 bool LedgerExport::open(const Selection& selection)
@@ -66,7 +68,7 @@ qint64 LedgerExport::countSelected()
 {
     db::Query count(attachment_, trn_,
                     {"select count(*)", "from bizonylat_tetel bt", "left join bizonylat b on (b.id = bt.bizonylat_id)",
-                     "where b.ceg_id = :CID and b.elo = 1 and bt.elo = 1"});
+                     "where b.ceg_id = :CID and b.elo = 1 and bt.elo = 1 and coalesce(b.rontott, 0) = 0"});
     count.setParam("CID", cegId_);
     WhereOsszerak(count, selection_);
     count.open();

@@ -15,6 +15,7 @@
 #include "vouchers/PenztarBizNyomtat.h"
 #include "vouchers/VoucherModel.h"
 #include "vouchers/VoucherRules.h"
+#include "vouchers/VoucherVoid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,7 +280,7 @@ std::function<void(const vouchers::Deletion&, const QString&)> TFrmBeKiParent::p
 
 void TFrmBeKiParent::BtnDeleteClick()
 {
-    if (QryBizonylat.isEditing() || QryBizonylat.recordCount() == 0) return;
+    if (QryBizonylat.isEditing() || QryBizonylat.recordCount() == 0 || voidInsteadOfDelete()) return;
     const db::Value id = QryBizonylat.value("ID");
     auto state = vouchers::VoucherState::Closed;
     if (QryBizonylat.asInt("LEZART").value_or(0) != 1 &&
@@ -315,10 +316,9 @@ void TFrmBeKiParent::BtnDeleteClick()
 
 void TFrmBeKiParent::applyClosedRule()
 {
-    if (QryBizonylat.asInt("LEZART").value_or(0) == 1) {
-        BtnDelete->setEnabled(false);
-        Panel2->setEnabled(false);
-    }
+    const bool closed = QryBizonylat.asInt("LEZART").value_or(0) == 1;
+    if (closed) BtnDelete->setEnabled(false);
+    if (closed || vouchers::isVoid(QryBizonylat)) Panel2->setEnabled(false);
 }
 
 void TFrmBeKiParent::DtsMainDataChange()
@@ -346,6 +346,7 @@ void TFrmBeKiParent::CheckNotClosed()
 {
     const vouchers::VoucherState state = vouchers::headerState(DM->IBDatabase(), QryBizonylat);
     if (state == vouchers::VoucherState::Gone) ShowMessage(vouchers::kGoneText);
+    if (state == vouchers::VoucherState::Void) ShowMessage(vouchers::kVoidText);
     if (state == vouchers::VoucherState::Closed) {
         if (!QryBizonylat.isEditing()) QryBizonylat.setFieldDirect("LEZART", qint64(1));
         ShowMessage(vouchers::kClosedText);

@@ -80,6 +80,9 @@ private:
     // Deletes the shown voucher after the question; the later vouchers of its pad move
     // down one number and the list of changed numbers is shown for printing.
     void BtnDeleteClick();
+    // With the company's strict accountability on, F8 voids the voucher instead (asked,
+    // with a reason): true then, whatever the answer. False with the switch off.
+    bool voidInsteadOfDelete();
     void FormActivate();
 
     void DtsMainStateChange();

@@ -171,6 +171,27 @@ BookCheckResult checkBooks(db::Attachment& att)
                           .arg(voucherName(q), common::shortDate(q.asDateTime("DATUM").value_or(QDateTime()).date()),
                                common::shortDate(q.asDateTime("NAP").value_or(QDateTime()).date())));
     }
+    if (hasColumn(att, tr, QStringLiteral("PENZTAR_MOZGAS"), QStringLiteral("OSSZEG")) &&
+        hasColumn(att, tr, QStringLiteral("BIZONYLAT"), QStringLiteral("RONTOTT"))) {
+        // Every balance after the first of a day is read from these rows: a trigger that
+        // counted a void or deleted voucher would show only as a wrong balance.
+        db::Query q(
+            att, tr,
+            {"select x.ID_PENZTAR, x.NAP, sum(x.OSSZEG) as ELTERES from (",
+             "  select t.PENZTAR_ID, b.CEG_ID, cast(b.DATUM as date), coalesce(b.BIZONYLAT_IRANYA * b.BRUTTO, 0)",
+             "    from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB",
+             "   where b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and b.DATUM is not null",
+             "     and b.CEG_ID is not null and t.PENZTAR_ID is not null", "  union all",
+             "  select m.ID_PENZTAR, m.CEG_ID, m.NAP, -m.OSSZEG from PENZTAR_MOZGAS m",
+             ") x (ID_PENZTAR, CEG_ID, NAP, OSSZEG)", "group by x.ID_PENZTAR, x.CEG_ID, x.NAP",
+             "having sum(x.OSSZEG) <> 0", "order by x.ID_PENZTAR, x.NAP"});
+        for (q.open(); !q.eof(); q.next())
+            violation(QStringLiteral("A(z) %1 azonosítójú pénztár %2 napi forgalma az egyenlegtáblában %3-val eltér a "
+                                     "bizonylatoktól.")
+                          .arg(q.asInt("ID_PENZTAR").value_or(0))
+                          .arg(common::shortDate(db::toDate(q.value("NAP")).value_or(QDate())),
+                               money(q, "ELTERES").toString()));
+    }
     tr.rollback();
     return result;
 }

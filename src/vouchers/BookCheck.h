@@ -18,7 +18,10 @@ namespace vouchers {
 // - the serials of each pad's live vouchers run from the pad's first serial without a gap
 //   or a repeat, and the pad's counter stands at the last one issued;
 // - every line's VAT part plus net part equals its gross amount;
-// - nothing dated on or before a company's closing date is still open.
+// - nothing dated on or before a company's closing date is still open;
+// - the running balance rows (PENZTAR_MOZGAS) add up, per desk, company and day, to the
+//   live vouchers that are not void (a void voucher keeps its number and lines and
+//   counts zero).
 // Besides the violations it lists the numbered vouchers that have no live line and a zero
 // total (a save interrupted between the header and its first line): not wrong in itself,
 // since the number must stay issued, but the cashier has to complete or delete them.

@@ -111,6 +111,8 @@ void TFrmPenztarBizNyomtat::fill(const VoucherPrintData& v)
 {
     printing::Report& r = QrpPenztarBizonylat;
     r.jobTitle = title(v.irany) + u' ' + v.number;
+    // A void voucher keeps its paper readable, crossed by the word.
+    r.watermark = v.isVoid ? QStringLiteral("RONTOTT") : QString();
     auto set = [](printing::Band& b, const char* name, const QString& text) {
         b.label(QString::fromLatin1(name))->text = text;
     };

@@ -8,6 +8,7 @@
 #include "db/Work.h"
 #include "vouchers/VoucherRules.h"
 #include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherVoid.h"
 
 namespace vouchers {
 
@@ -180,6 +181,7 @@ std::optional<VoucherPlace> voucherPlace(db::Work& work, const db::Value& vouche
 VoucherState headerState(db::Attachment& att, const db::DataSet& h)
 {
     if (h.asInt("LEZART").value_or(0) == 1) return VoucherState::Closed;
+    if (isVoid(h)) return VoucherState::Void;
     if (h.currentChange() == db::DataSet::RowChange::Inserted || h.state() == db::DataSet::State::Insert ||
         db::isNull(h.value("ID")))
         return VoucherState::Open;
@@ -193,7 +195,7 @@ VoucherPrintData voucherPrintData(db::Work& work, db::DataSet& header, qint64 ce
     v.irany = irany;
     db::Value padId, partnerId;
     {
-        db::Query q(work, {"select BIZONYLATSZAM, DATUM, BRUTTO, ELO, LEZART, ID_BIZONYLAT_TOMB, ID_PARTNER",
+        db::Query q(work, {"select BIZONYLATSZAM, DATUM, BRUTTO, ELO, LEZART, RONTOTT, ID_BIZONYLAT_TOMB, ID_PARTNER",
                            "from BIZONYLAT where ID = :ID"});
         q.setParam("ID", voucherId);
         q.open();
@@ -201,9 +203,10 @@ VoucherPrintData voucherPrintData(db::Work& work, db::DataSet& header, qint64 ce
         v.number = q.asString("BIZONYLATSZAM").value_or(QString());
         if (auto d = q.asDateTime("DATUM")) v.date = d->date();
         v.total = q.asMoney("BRUTTO").value_or(common::Money());
+        v.isVoid = q.asInt("RONTOTT").value_or(0) == 1;
         padId = q.value("ID_BIZONYLAT_TOMB");
         partnerId = q.value("ID_PARTNER");
-        for (const char* f : {"BIZONYLATSZAM", "DATUM", "BRUTTO", "LEZART"})
+        for (const char* f : {"BIZONYLATSZAM", "DATUM", "BRUTTO", "LEZART", "RONTOTT"})
             header.setFieldDirect(QString::fromLatin1(f), q.value(QString::fromLatin1(f)));
     }
     {

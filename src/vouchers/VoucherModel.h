@@ -144,6 +144,7 @@ struct VoucherPrintData {
     common::Money total;    // the header's BRUTTO
     QString currencyCode;   // the pad's DEVIZAKOD
     QString currencyName;   // the pad's DEVIZANEV
+    bool isVoid = false;    // RONTOTT: printed with "RONTOTT" across the page
 };
 
 // The print data of the voucher on show in `header` as the database holds it now. Its

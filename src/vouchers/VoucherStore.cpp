@@ -8,6 +8,7 @@
 #include "db/Work.h"
 #include "vouchers/VoucherModel.h"
 #include "vouchers/VoucherRules.h"
+#include "vouchers/VoucherVoid.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -27,14 +28,15 @@ const QString kBusyText = QStringLiteral(
     "Egy másik munkaállomás éppen ebbe a bizonylattömbbe rögzít. A bizonylat nem lett "
     "elmentve, kérem próbálja újra!");
 
-// Refuses a voucher that is closed or no longer live, reading inside `work`.
+// Refuses a voucher that is closed, void or no longer live, reading inside `work`.
 void checkOpen(db::Work& work, const db::Value& id)
 {
-    db::Query q(work, {"select LEZART, ELO from BIZONYLAT where ID = :ID"});
+    db::Query q(work, {"select LEZART, ELO, RONTOTT from BIZONYLAT where ID = :ID"});
     q.setParam("ID", id);
     q.open();
     if (q.eof() || q.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
     if (q.asInt("LEZART").value_or(0) == 1) throw db::Error(kClosedText);
+    if (q.asInt("RONTOTT").value_or(0) == 1) throw db::Error(kVoidText);
 }
 
 // Refuses a header dated on or before its company's closing day, reading inside `work`.
@@ -97,11 +99,13 @@ void configureHeader(db::DataSet& h)
                    "   :FELVEVEDAT, :BIZONYLAT_IRANYA)"};
     // Only what the window edits: the number, the total and the closed flag belong to
     // the numbering, the item lines and the closing, and a copy loaded earlier must not
-    // overwrite them. A closed or deleted voucher is never written.
-    u.modifySql = {"update BIZONYLAT", "set",
+    // overwrite them. A closed, void or deleted voucher is never written.
+    u.modifySql = {"update BIZONYLAT",
+                   "set",
                    "  ID_PARTNER = :ID_PARTNER, DATUM = :DATUM, UDATUM = :UDATUM, UJUZER = :UJUZER,",
                    "  CEG_ID = :CEG_ID",
-                   "where", "  ID = :OLD_ID and LEZART = 0 and ELO = 1"};
+                   "where",
+                   "  ID = :OLD_ID and LEZART = 0 and ELO = 1 and coalesce(RONTOTT, 0) = 0"};
     u.modifyMissText = kClosedText;
     u.refreshSql = {"select * from BIZONYLAT", "where ID = :ID"};
 }
@@ -144,12 +148,12 @@ void takeNumber(db::Work& work, db::DataSet& h)
 }
 
 // Makes the voucher's total the sum of its stored live lines, inside `work`; a voucher
-// closed or deleted meanwhile refuses (and takes the lines back with the unit).
+// closed, voided or deleted meanwhile refuses (and takes the lines back with the unit).
 common::Money recomputeTotal(db::Work& work, const db::Value& voucherId)
 {
     db::Query sum(work, {"update BIZONYLAT set BRUTTO =", "  (select coalesce(sum(t.BRUTTO), 0) from BIZONYLAT_TETEL t",
-                         "   where t.ELO = 1 and t.BIZONYLAT_ID = :ID)", "where ID = :ID and LEZART = 0 and ELO = 1",
-                         "returning BRUTTO"});
+                         "   where t.ELO = 1 and t.BIZONYLAT_ID = :ID)",
+                         "where ID = :ID and LEZART = 0 and ELO = 1 and coalesce(RONTOTT, 0) = 0", "returning BRUTTO"});
     sum.setParam("ID", voucherId);
     sum.execute();
     if (sum.isNull("BRUTTO")) throw db::Error(kClosedText);
@@ -254,11 +258,12 @@ QString emptyVouchersText(const QStringList& numbers)
 VoucherState voucherState(db::Attachment& att, const db::Value& voucherId)
 {
     db::Transaction tr(att);
-    db::Query q(att, tr, {"select LEZART, ELO from BIZONYLAT where ID = :ID"});
+    db::Query q(att, tr, {"select LEZART, ELO, RONTOTT from BIZONYLAT where ID = :ID"});
     q.setParam("ID", voucherId);
     q.open();
     if (q.eof() || q.asInt("ELO").value_or(1) == 0) return VoucherState::Gone;
-    return q.asInt("LEZART").value_or(0) == 1 ? VoucherState::Closed : VoucherState::Open;
+    if (q.asInt("LEZART").value_or(0) == 1) return VoucherState::Closed;
+    return q.asInt("RONTOTT").value_or(0) == 1 ? VoucherState::Void : VoucherState::Open;
 }
 
 bool isClosedInDatabase(db::Attachment& att, const db::Value& voucherId)

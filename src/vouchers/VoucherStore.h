@@ -41,8 +41,8 @@ void saveHeader(db::DataSet& header);
 // Returns the new total. The lines of saveVoucher, for a caller that holds no header.
 common::Money saveItems(db::DataSet& items, const db::Value& voucherId);
 
-// The voucher as the database says now.
-enum class VoucherState { Open, Closed, Gone };
+// The voucher as the database says now. A void voucher that is also closed is Closed.
+enum class VoucherState { Open, Closed, Gone, Void };
 VoucherState voucherState(db::Attachment& attachment, const db::Value& voucherId);
 
 // Is the voucher closed (or gone) as the database says now?

@@ -23,6 +23,8 @@ private slots:
     {
         Program p;
         SCENARIO_CHECK(p);
+        // A company without strict accountability: F8 deletes and renumbers.
+        testsupport::exec(p.database().path(), {"update CEG set SZIGORU_SZAMADAS = 0 where ID = 1;"});
         Cashier c{p};
         c.open(true);
         const std::vector<std::vector<Line>> lines = {

@@ -26,10 +26,11 @@ const QStringList kQuestion{"Bizonylat törlés esetén minden ezután kiállít
                             "Biztos a bizonylat törlésében?"};
 
 // Vouchers 1…count of a 2008 pad, voucher n with ID 500 + n, dated n March, and the pad's
-// counter at `count`.
+// counter at `count`. The company keeps no strict accountability: F8 deletes and renumbers.
 void padWithVouchers(const LoggedIn& env, int pad, const QString& prefix, int count)
 {
-    QStringList sql{QString("update BIZONYLAT_TOMB set UTOTAG = '2008', ELOTAG = '%1', SORSZAM = %2 where ID = %3;")
+    QStringList sql{QStringLiteral("update CEG set SZIGORU_SZAMADAS = 0 where ID = 1;"),
+                    QString("update BIZONYLAT_TOMB set UTOTAG = '2008', ELOTAG = '%1', SORSZAM = %2 where ID = %3;")
                         .arg(prefix)
                         .arg(count)
                         .arg(pad)};

@@ -21,7 +21,8 @@
   The contribution of a voucher is BIZONYLAT_IRANYA * BRUTTO (null counts
   0) on the day of its DATUM, for the cash desk of its pad, and only while
   the voucher is live (ELO = 1) and has a date, a company and a pad that
-  belongs to a cash desk.  This is exactly what the balance adds up.
+  belongs to a cash desk, and is not void (RONTOTT = 1: it keeps its
+  number, but no money moved).  This is exactly what the balance adds up.
 */
 
 CREATE GENERATOR GEN_PENZTAR_MOZGAS;
@@ -46,64 +47,7 @@ SET TERM ^ ;
 /* The voucher trigger BIZONYLAT_MOZGAS is in balance_trigger.sql: the
    upgrade replaces it on its own when its body changes. */
 
-/* A voucher counts for the cash desk of its pad, so when a pad moves to
-   another desk, gets another ID, appears or disappears, all its live
-   vouchers move with it: their per-company, per-day totals are taken
-   away from the old desk and added to the new one.  Editing anything
-   else on a pad (name, numbering and so on) writes nothing. */
-CREATE OR ALTER TRIGGER BIZONYLAT_TOMB_MOZGAS FOR BIZONYLAT_TOMB
-ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
-AS
-  DECLARE VARIABLE M_CEG INTEGER;
-  DECLARE VARIABLE M_NAP DATE;
-  DECLARE VARIABLE M_OSSZEG NUMERIC(18,2);
-BEGIN
-  IF (UPDATING) THEN
-  BEGIN
-    IF (OLD.ID = NEW.ID
-        AND OLD.PENZTAR_ID IS NOT DISTINCT FROM NEW.PENZTAR_ID) THEN
-      EXIT;
-  END
-
-  IF (NOT INSERTING) THEN
-  BEGIN
-    IF (OLD.PENZTAR_ID IS NOT NULL) THEN
-      FOR SELECT B.CEG_ID, CAST(B.DATUM AS DATE),
-                 SUM(COALESCE(B.BIZONYLAT_IRANYA * B.BRUTTO, 0))
-            FROM BIZONYLAT B
-           WHERE B.ID_BIZONYLAT_TOMB = OLD.ID
-             AND B.ELO = 1
-             AND B.DATUM IS NOT NULL
-             AND B.CEG_ID IS NOT NULL
-           GROUP BY B.CEG_ID, CAST(B.DATUM AS DATE)
-          INTO :M_CEG, :M_NAP, :M_OSSZEG
-      DO
-        IF (M_OSSZEG <> 0) THEN
-          INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
-          VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), OLD.PENZTAR_ID, :M_CEG, :M_NAP,
-                  -:M_OSSZEG, 0);
-  END
-
-  IF (NOT DELETING) THEN
-  BEGIN
-    IF (NEW.PENZTAR_ID IS NOT NULL) THEN
-      FOR SELECT B.CEG_ID, CAST(B.DATUM AS DATE),
-                 SUM(COALESCE(B.BIZONYLAT_IRANYA * B.BRUTTO, 0))
-            FROM BIZONYLAT B
-           WHERE B.ID_BIZONYLAT_TOMB = NEW.ID
-             AND B.ELO = 1
-             AND B.DATUM IS NOT NULL
-             AND B.CEG_ID IS NOT NULL
-           GROUP BY B.CEG_ID, CAST(B.DATUM AS DATE)
-          INTO :M_CEG, :M_NAP, :M_OSSZEG
-      DO
-        IF (M_OSSZEG <> 0) THEN
-          INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
-          VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), NEW.PENZTAR_ID, :M_CEG, :M_NAP,
-                  :M_OSSZEG, 0);
-  END
-END
-^
+/* The pad trigger BIZONYLAT_TOMB_MOZGAS is there too. */
 
 /* Folds the rows written by the triggers into one total per key.  Only
    keys that have new rows are visited, so the work depends on what was
@@ -152,44 +96,6 @@ BEGIN
 END
 ^
 
-/* Backfill for a database that already had vouchers when the table was
-   created.  For every key it writes the difference between the true total
-   of the vouchers and what the table already holds, so it is also right
-   when the triggers have already written rows for vouchers saved since
-   they went live (and it would repair the table if it ever went wrong).
-   The program runs it in a SNAPSHOT transaction: both sides are then read
-   from the same moment and the difference is exact. */
-CREATE OR ALTER PROCEDURE PROC_MOZGAS_FELTOLT
-AS
-  DECLARE VARIABLE K_PENZTAR INTEGER;
-  DECLARE VARIABLE K_CEG INTEGER;
-  DECLARE VARIABLE K_NAP DATE;
-  DECLARE VARIABLE ELTERES NUMERIC(18,2);
-BEGIN
-  /* The GROUP BY reads everything before the first row comes back, so the
-     inserts below are not read again by this same query. */
-  FOR SELECT X.ID_PENZTAR, X.CEG_ID, X.NAP, SUM(X.OSSZEG)
-        FROM (
-          SELECT T.PENZTAR_ID, B.CEG_ID, CAST(B.DATUM AS DATE),
-                 COALESCE(B.BIZONYLAT_IRANYA * B.BRUTTO, 0)
-            FROM BIZONYLAT B
-            JOIN BIZONYLAT_TOMB T ON T.ID = B.ID_BIZONYLAT_TOMB
-           WHERE B.ELO = 1
-             AND B.DATUM IS NOT NULL
-             AND B.CEG_ID IS NOT NULL
-             AND T.PENZTAR_ID IS NOT NULL
-          UNION ALL
-          SELECT M.ID_PENZTAR, M.CEG_ID, M.NAP, -M.OSSZEG
-            FROM PENZTAR_MOZGAS M
-        ) X (ID_PENZTAR, CEG_ID, NAP, OSSZEG)
-       GROUP BY X.ID_PENZTAR, X.CEG_ID, X.NAP
-      HAVING SUM(X.OSSZEG) <> 0
-        INTO :K_PENZTAR, :K_CEG, :K_NAP, :ELTERES
-  DO
-    INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
-    VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :K_PENZTAR, :K_CEG, :K_NAP,
-            :ELTERES, 1);
-END
-^
+/* The backfill PROC_MOZGAS_FELTOLT is in balance_trigger.sql as well. */
 
 SET TERM ; ^

@@ -1,6 +1,7 @@
 /*
-  Tamorin - the voucher trigger of the running cash desk balance (see
-  balance.sql for the table it writes and why).
+  Tamorin - the triggers and the backfill of the running cash desk balance
+  (see balance.sql for the table they write and why).  Kept apart from the
+  table so that the upgrade can replace them when what counts changes.
 */
 
 SET TERM ^ ;
@@ -9,7 +10,8 @@ SET TERM ^ ;
    the old contribution taken away at the old key, the new one added at
    the new key.  When the key stays the same only the difference is
    written, and nothing at all when the amount does not change (closing a
-   voucher or renumbering it writes no rows). */
+   voucher or renumbering it writes no rows).  Voiding a voucher takes its
+   amount away like a deletion does. */
 CREATE OR ALTER TRIGGER BIZONYLAT_MOZGAS FOR BIZONYLAT
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
@@ -33,7 +35,8 @@ BEGIN
         AND OLD.CEG_ID IS NOT DISTINCT FROM NEW.CEG_ID
         AND OLD.ID_BIZONYLAT_TOMB IS NOT DISTINCT FROM NEW.ID_BIZONYLAT_TOMB
         AND OLD.BIZONYLAT_IRANYA IS NOT DISTINCT FROM NEW.BIZONYLAT_IRANYA
-        AND OLD.BRUTTO IS NOT DISTINCT FROM NEW.BRUTTO) THEN
+        AND OLD.BRUTTO IS NOT DISTINCT FROM NEW.BRUTTO
+        AND COALESCE(OLD.RONTOTT, 0) = COALESCE(NEW.RONTOTT, 0)) THEN
       EXIT;
   END
 
@@ -44,7 +47,7 @@ BEGIN
 
   IF (NOT INSERTING) THEN
   BEGIN
-    IF (OLD.ELO = 1 AND OLD.DATUM IS NOT NULL AND OLD.CEG_ID IS NOT NULL
+    IF (OLD.ELO = 1 AND COALESCE(OLD.RONTOTT, 0) = 0 AND OLD.DATUM IS NOT NULL AND OLD.CEG_ID IS NOT NULL
         AND OLD.ID_BIZONYLAT_TOMB IS NOT NULL) THEN
     BEGIN
       SELECT T.PENZTAR_ID
@@ -59,7 +62,7 @@ BEGIN
 
   IF (NOT DELETING) THEN
   BEGIN
-    IF (NEW.ELO = 1 AND NEW.DATUM IS NOT NULL AND NEW.CEG_ID IS NOT NULL
+    IF (NEW.ELO = 1 AND COALESCE(NEW.RONTOTT, 0) = 0 AND NEW.DATUM IS NOT NULL AND NEW.CEG_ID IS NOT NULL
         AND NEW.ID_BIZONYLAT_TOMB IS NOT NULL) THEN
     BEGIN
       SELECT T.PENZTAR_ID
@@ -96,6 +99,108 @@ BEGIN
       VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :U_PENZTAR, :U_CEG, :U_NAP,
               :U_OSSZEG, 0);
   END
+END
+^
+
+/* A voucher counts for the cash desk of its pad, so when a pad moves to
+   another desk, gets another ID, appears or disappears, all its live
+   vouchers move with it: their per-company, per-day totals are taken
+   away from the old desk and added to the new one.  Editing anything
+   else on a pad (name, numbering and so on) writes nothing. */
+CREATE OR ALTER TRIGGER BIZONYLAT_TOMB_MOZGAS FOR BIZONYLAT_TOMB
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+  DECLARE VARIABLE M_CEG INTEGER;
+  DECLARE VARIABLE M_NAP DATE;
+  DECLARE VARIABLE M_OSSZEG NUMERIC(18,2);
+BEGIN
+  IF (UPDATING) THEN
+  BEGIN
+    IF (OLD.ID = NEW.ID
+        AND OLD.PENZTAR_ID IS NOT DISTINCT FROM NEW.PENZTAR_ID) THEN
+      EXIT;
+  END
+
+  IF (NOT INSERTING) THEN
+  BEGIN
+    IF (OLD.PENZTAR_ID IS NOT NULL) THEN
+      FOR SELECT B.CEG_ID, CAST(B.DATUM AS DATE),
+                 SUM(COALESCE(B.BIZONYLAT_IRANYA * B.BRUTTO, 0))
+            FROM BIZONYLAT B
+           WHERE B.ID_BIZONYLAT_TOMB = OLD.ID
+             AND B.ELO = 1
+             AND COALESCE(B.RONTOTT, 0) = 0
+             AND B.DATUM IS NOT NULL
+             AND B.CEG_ID IS NOT NULL
+           GROUP BY B.CEG_ID, CAST(B.DATUM AS DATE)
+          INTO :M_CEG, :M_NAP, :M_OSSZEG
+      DO
+        IF (M_OSSZEG <> 0) THEN
+          INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+          VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), OLD.PENZTAR_ID, :M_CEG, :M_NAP,
+                  -:M_OSSZEG, 0);
+  END
+
+  IF (NOT DELETING) THEN
+  BEGIN
+    IF (NEW.PENZTAR_ID IS NOT NULL) THEN
+      FOR SELECT B.CEG_ID, CAST(B.DATUM AS DATE),
+                 SUM(COALESCE(B.BIZONYLAT_IRANYA * B.BRUTTO, 0))
+            FROM BIZONYLAT B
+           WHERE B.ID_BIZONYLAT_TOMB = NEW.ID
+             AND B.ELO = 1
+             AND COALESCE(B.RONTOTT, 0) = 0
+             AND B.DATUM IS NOT NULL
+             AND B.CEG_ID IS NOT NULL
+           GROUP BY B.CEG_ID, CAST(B.DATUM AS DATE)
+          INTO :M_CEG, :M_NAP, :M_OSSZEG
+      DO
+        IF (M_OSSZEG <> 0) THEN
+          INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+          VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), NEW.PENZTAR_ID, :M_CEG, :M_NAP,
+                  :M_OSSZEG, 0);
+  END
+END
+^
+
+/* Backfill for a database that already had vouchers when the table was
+   created.  For every key it writes the difference between the true total
+   of the vouchers and what the table already holds, so it is also right
+   when the triggers have already written rows for vouchers saved since
+   they went live (and it would repair the table if it ever went wrong).
+   The program runs it in a SNAPSHOT transaction: both sides are then read
+   from the same moment and the difference is exact. */
+CREATE OR ALTER PROCEDURE PROC_MOZGAS_FELTOLT
+AS
+  DECLARE VARIABLE K_PENZTAR INTEGER;
+  DECLARE VARIABLE K_CEG INTEGER;
+  DECLARE VARIABLE K_NAP DATE;
+  DECLARE VARIABLE ELTERES NUMERIC(18,2);
+BEGIN
+  /* The GROUP BY reads everything before the first row comes back, so the
+     inserts below are not read again by this same query. */
+  FOR SELECT X.ID_PENZTAR, X.CEG_ID, X.NAP, SUM(X.OSSZEG)
+        FROM (
+          SELECT T.PENZTAR_ID, B.CEG_ID, CAST(B.DATUM AS DATE),
+                 COALESCE(B.BIZONYLAT_IRANYA * B.BRUTTO, 0)
+            FROM BIZONYLAT B
+            JOIN BIZONYLAT_TOMB T ON T.ID = B.ID_BIZONYLAT_TOMB
+           WHERE B.ELO = 1
+             AND COALESCE(B.RONTOTT, 0) = 0
+             AND B.DATUM IS NOT NULL
+             AND B.CEG_ID IS NOT NULL
+             AND T.PENZTAR_ID IS NOT NULL
+          UNION ALL
+          SELECT M.ID_PENZTAR, M.CEG_ID, M.NAP, -M.OSSZEG
+            FROM PENZTAR_MOZGAS M
+        ) X (ID_PENZTAR, CEG_ID, NAP, OSSZEG)
+       GROUP BY X.ID_PENZTAR, X.CEG_ID, X.NAP
+      HAVING SUM(X.OSSZEG) <> 0
+        INTO :K_PENZTAR, :K_CEG, :K_NAP, :ELTERES
+  DO
+    INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+    VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :K_PENZTAR, :K_CEG, :K_NAP,
+            :ELTERES, 1);
 END
 ^
 

@@ -10,7 +10,7 @@ AS
   DECLARE VARIABLE CEG_ID INTEGER;
 begin
   /* Balance of a cash desk at a moment: the opening balance of its first
-     year plus every live voucher of the company of the desk, written on a
+     year plus every live, not void voucher of the company of the desk, written on a
      pad of the desk and dated before that moment.  Without a moment only
      the opening balance is returned. */
   ceg_id = null;
@@ -39,6 +39,7 @@ begin
      where bt.PENZTAR_ID = :penztar_id
        and b.DATUM < :datum
        and b.ELO = 1
+       and coalesce(b.RONTOTT, 0) = 0
        and b.CEG_ID = :ceg_id
       into :tmp_nyito;
     tmp_nyito = coalesce(tmp_nyito, 0);

@@ -14,7 +14,7 @@ AS
   DECLARE VARIABLE AZNAP NUMERIC(18,2);
 begin
   /* Balance of a cash desk at a moment: the opening balance of its first
-     year plus every live voucher of the company of the desk, written on a
+     year plus every live, not void voucher of the company of the desk, written on a
      pad of the desk and dated before that moment.  Whole days come from
      the daily totals in PENZTAR_MOZGAS (kept up to date by triggers),
      only the vouchers of that same day are read one by one, through the
@@ -54,6 +54,7 @@ begin
        and b.DATUM >= :nap_kezdete
        and b.DATUM < :datum
        and b.ELO = 1
+       and coalesce(b.RONTOTT, 0) = 0
        and b.CEG_ID = :ceg_id
       into :aznap;
 

@@ -61,9 +61,11 @@ begin
        and b.ELO = 1
        and b.DATUM + 0 < :nap_utan;
     tetelszam = row_count;
+    /* A void voucher is closed with the others, so its number stays in the
+       closed books, but it moved no money: its amount counts zero. */
     ertek = 0;
     if (tetelszam > 0) then
-      select coalesce(sum(b.BRUTTO), 0)
+      select coalesce(sum(case when coalesce(b.RONTOTT, 0) = 1 then 0 else b.BRUTTO end), 0)
         from BIZONYLAT b
        where b.ID_BIZONYLAT_TOMB = :biztomb
          and b.LEZART = 1

@@ -1,0 +1,204 @@
+// A cashier of a company that keeps strict accountability spoils a voucher in the middle
+// of a pad and marks it void by keys: found through the search, F8, the question, the
+// reason. The books then keep every number and count the void voucher as zero.
+
+#include "Cashier.h"
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "printing/Preview.h"
+#include "reports/BizonylatKeres.h"
+#include "reports/CashReportData.h"
+#include "reports/LedgerExport.h"
+#include "reports/SelectionPanel.h"
+#include "shell/Main.h"
+#include "vouchers/BeKiParent.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace scenario;
+
+namespace {
+
+QString num(int serial) { return QString("B/%1/%2").arg(serial, 9, 10, QChar(u'0')).arg(year()); }
+
+template <class W>
+W* activeChild(Program& p)
+{
+    QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
+    return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
+}
+
+}  // namespace
+
+class StrictBooksScenario : public QObject {
+    Q_OBJECT
+private slots:
+    void voidInTheMiddleOfAPad()
+    {
+        Program p;
+        testsupport::exec(p.database().path(), {"update CEG set SZIGORU_SZAMADAS = 1 where ID = 1;"});
+        const qint64 opening =
+            p.number("select first 1 cast(NYITO * 100 as bigint) from NYITO where ID_PENZTAR = 1 order by EV");
+        Cashier c{p};
+        c.open(true);
+        c.record("Pél", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
+        for (const char* amount : {"2000", "3000"}) {
+            p.key(Qt::Key_F5);
+            c.record("", QString(), {{"Árbev", "SZ-2", amount}});
+            if (QTest::currentTestFailed()) return;
+        }
+        SCENARIO_CHECK(p);
+        QCOMPARE(c.w->EdtBizonylatszam->text(), num(3));
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+
+        // The second voucher, found through the search ("Pénztár", last item).
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Up, Qt::Key_Return});
+        auto* search = activeChild<TFrmBizonylatKeres>(p);
+        QVERIFY(search);
+        QVERIFY2(p.tabTo(search->BtnKeres), qPrintable(focusName()));
+        p.key(Qt::Key_Return);
+        QCOMPARE(search->QryLekerdez.recordCount(), 3);
+        p.key(Qt::Key_Tab);
+        QVERIFY2(Program::keyTarget() == search->GrdLista, qPrintable(focusName()));
+        p.key(Qt::Key_Home, Qt::ControlModifier);
+        p.key(Qt::Key_Down);
+        p.key(Qt::Key_Return);
+        Program::settle(30);
+        TFrmBeKiParent* w = voucherWindow(p);
+        QVERIFY(w);
+        QCOMPARE(w->EdtBizonylatszam->text(), num(2));
+
+        // F8 asks "Rontottnak jelöli …?" (default "Nem": Tab, Enter says "Igen"), then the
+        // reason: Enter on an empty one is refused and the cursor stays; typed, it is taken.
+        bool reasonAsked = false;
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
+        p.onNextWindow("TFrmRontasOka", [&](QWidget* dialog) {
+            reasonAsked = true;
+            p.boxes().expect({Qt::Key_Return});
+            p.key(Qt::Key_Return);
+            if (!dialog->isVisible()) return;
+            p.type("Elírt összeg, új bizonylat készült");
+            p.key(Qt::Key_Return);
+        });
+        p.key(Qt::Key_F8);
+        Program::settle(50);
+        QVERIFY(reasonAsked);
+        QVERIFY(!p.windowPending());
+        QCOMPARE(p.boxes().texts("question").last().trimmed(),
+                 QString("Rontottnak jelöli a(z) %1 bizonylatot?").arg(num(2)));
+        QCOMPARE(p.boxes().texts("message").last(), QString("A rontás okát meg kell adni!"));
+        SCENARIO_CHECK(p);
+
+        // Another workstation's view: marked with reason and user, nothing renumbered,
+        // the counter unchanged, the lines kept.
+        QCOMPARE(p.text("select RONTOTT || '|' || RONTAS_OKA || '|' || RONTAS_UJUZER from BIZONYLAT "
+                        "where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 2"),
+                 QString("1|Elírt összeg, új bizonylat készült|1"));
+        QVERIFY(!p.text("select RONTAS_DATUM from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 2").isEmpty());
+        QCOMPARE(p.text("select list(BIZONYLATSZAM, ' ') from (select BIZONYLATSZAM from BIZONYLAT where "
+                        "ID_BIZONYLAT_TOMB = 1 and ELO = 1 order by BIZSZAM)"),
+                 QStringList({num(1), num(2), num(3)}).join(u' '));
+        QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 3);
+        QCOMPARE(p.number("select count(*) from BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = t.BIZONYLAT_ID "
+                          "where b.ID_BIZONYLAT_TOMB = 1 and b.BIZSZAM = 2 and t.ELO = 1"),
+                 1);
+        // The balance counts 1000 and 3000 only, whatever day is asked.
+        QCOMPARE(p.number(QString("select cast(NYITO * 100 as bigint) from PROC_GETNYITO('%1-12-31', 1)").arg(year())),
+                 opening + 400000);
+
+        // The window keeps it readable and locked: F4 refused, a second F8 told.
+        QVERIFY(!w->Panel2->isEnabled());
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_F4);
+        QCOMPARE(p.boxes().texts("message").last(), QString("A bizonylat rontott, nem javítható!"));
+        QVERIFY(!w->QryBizonylat.isEditing());
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_F8);
+        QCOMPARE(p.boxes().texts("message").last(), QString("A bizonylat már rontottként van megjelölve."));
+        SCENARIO_CHECK(p);
+
+        // Printed, it carries "RONTOTT" across the page.
+        QString watermark;
+        p.onNextWindow("printing::TFrmPreview", [&watermark](QWidget* wnd) {
+            auto* preview = qobject_cast<printing::TFrmPreview*>(wnd);
+            auto tries = std::make_shared<int>(0);
+            auto read = std::make_shared<std::function<void()>>();
+            *read = [preview, tries, read, &watermark] {
+                if (preview->PagesAvailable() == 0 && ++*tries < 200) {
+                    QTimer::singleShot(20, *read);
+                    return;
+                }
+                watermark = preview->document().pages.empty() ? QString("-") : preview->document().pages[0].watermark;
+                QTest::keyClick(preview, Qt::Key_Escape);
+            };
+            QTimer::singleShot(50, *read);
+        });
+        p.key(Qt::Key_F9);
+        QTRY_VERIFY(!watermark.isEmpty());
+        QCOMPARE(watermark, QString("RONTOTT"));
+
+        // The search lists it, marked, with no amount; so does the cash report, whose
+        // totals leave it out; the ledger export omits its line.
+        {
+            db::Attachment other(p.database().options());
+            db::Transaction t(other);
+            db::Query list(other, t);
+            reports::prepareLekerdez(list, 1, reports::Selection{}, reports::kCashReportOrder);
+            QStringList rows;
+            for (list.open(); !list.eof(); list.next())
+                rows << list.asString("BIZONYLATSZAM").value_or(QString()) + u' ' +
+                            list.asString("JOGCIMEK").value_or(QString()) + u' ' +
+                            list.asMoney("BEVETEL").value_or(common::Money()).toString();
+            QCOMPARE(rows, (QStringList{num(1) + " Árbevétel 1 000,00", num(2) + " RONTOTT 0,00",
+                                        num(3) + " Árbevétel 3 000,00"}));
+            db::Query sums(other, t);
+            reports::prepareLekSeged(sums, 1, reports::Selection{});
+            sums.open();
+            QCOMPARE(sums.asMoney("BEVETEL")->toString(), QString("4 000,00"));
+            reports::LedgerExport ledger(other, 1);
+            QVERIFY(ledger.open(reports::Selection{}));
+            QCOMPARE(ledger.countSelected(), qint64(2));
+        }
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        search = activeChild<TFrmBizonylatKeres>(p);
+        QVERIFY(search);
+        QVERIFY2(p.tabTo(search->BtnKeres), qPrintable(focusName()));
+        p.key(Qt::Key_Return);
+        const int row = search->QryLekerdez.fieldIndex("JOGCIMEK");
+        QCOMPARE(db::displayText(search->QryLekerdez.valueAt(1, row)), QString("RONTOTT"));
+        SCENARIO_CHECK(p);
+    }
+
+    // With the switch off, F8 still deletes and renumbers, exactly as before.
+    void switchOffStillDeletes()
+    {
+        Program p;
+        testsupport::exec(p.database().path(), {"update CEG set SZIGORU_SZAMADAS = 0 where ID = 1;"});
+        Cashier c{p};
+        c.open(true);
+        c.record("", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
+        p.key(Qt::Key_F5);
+        c.record("", QString(), {{"Árbev", "SZ-2", "2000"}});
+        SCENARIO_CHECK(p);
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
+        p.onNextWindow("printing::TFrmPreview", [](QWidget* preview) { QTest::keyClick(preview, Qt::Key_Escape); });
+        p.key(Qt::Key_F8);
+        Program::settle(50);
+        QVERIFY(!p.windowPending());
+        QVERIFY(p.boxes().texts("question").last().contains("sorszáma megváltozik"));
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where ELO = 1 and ID_BIZONYLAT_TOMB = 1"), 1);
+        QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 1);
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where RONTOTT = 1"), 0);
+        SCENARIO_CHECK(p);
+    }
+};
+
+QTEST_MAIN(StrictBooksScenario)
+#include "StrictBooksScenario.moc"
