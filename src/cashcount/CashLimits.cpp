@@ -57,6 +57,7 @@ std::vector<PartnerOver> partnersOverLimit(db::Attachment& att, qint64 cegId, co
                 {"select b.ID_PARTNER, p.NEV, b.BIZONYLAT_IRANYA, b.ID, b.BIZONYLATSZAM, b.DATUM, b.BRUTTO",
                  "from BIZONYLAT b join PARTNER p on p.ID = b.ID_PARTNER",
                  "where b.CEG_ID = :CEG and b.ELO = 1 and coalesce(p.MAGANSZEMELY, 0) <> 1",
+                 "  and coalesce(b.RONTOTT, 0) = 0",  // a void voucher paid nothing
                  "  and b.DATUM >= :TOL and b.DATUM < :IG",
                  "order by p.NEV, b.ID_PARTNER, b.BIZONYLAT_IRANYA desc, b.DATUM, b.BIZONYLATSZAM"});
     q.setParam("CEG", cegId);

@@ -110,6 +110,7 @@ common::Money partnerMonthTotal(db::Attachment& att, qint64 cegId, qint64 partne
     db::Query q(att, tr,
                 {"select sum(b.BRUTTO) from BIZONYLAT b",
                  "where b.CEG_ID = :CEG and b.ID_PARTNER = :P and b.BIZONYLAT_IRANYA = :DIR and b.ELO = 1",
+                 "  and coalesce(b.RONTOTT, 0) = 0",  // a void voucher paid nothing
                  "  and b.DATUM >= :TOL and b.DATUM < :IG and b.ID <> :X"});
     q.setParam("CEG", cegId);
     q.setParam("P", partnerId);
