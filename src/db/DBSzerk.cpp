@@ -43,8 +43,7 @@ void AddColumnIfMissing(Database& db, const QString& table, const QString& colum
 bool UpdateProcedure(Database& db, const QString& procedure, int version, const QStringList& script)
 {
     Value v = DBSelectValue(
-        db, QStringLiteral("SELECT MAX(VERSION) FROM PROCEDURES WHERE (\"PROCEDURE\" = '%1')")
-                .arg(procedure));
+        db, QStringLiteral("SELECT MAX(VERSION) FROM PROCEDURES WHERE (\"PROCEDURE\" = '%1')").arg(procedure));
     qint64 stored = std::holds_alternative<bool>(v) ? 0 : toInt(v).value_or(0);
     if (stored != 0 && stored >= version) return false;
     if (!DBExecScript(db, script)) return false;
@@ -159,17 +158,20 @@ void installBalance(Database& db, Transaction* tr)
         for (int i = 0; i < drops.size(); ++i)
             if (selectCount(db, tr, checks[i]) > 0 && !DBExecScript(db, {drops[i] + u';'}, tr)) return;
         // The fast procedure body reads the table: put the plain body back first.
-        if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
-                                           "'PROC_GETNYITO' and rdb$procedure_source containing "
-                                           "'PENZTAR_MOZGAS'")) > 0 &&
+        if (selectCount(db, tr,
+                        QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
+                                       "'PROC_GETNYITO' and rdb$procedure_source containing "
+                                       "'PENZTAR_MOZGAS'")) > 0 &&
             !DBExecScript(db, schemaScript(QStringLiteral("proc_getnyito")), tr))
             return;
-        if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
-                                           "'PENZTAR_MOZGAS'")) > 0 &&
+        if (selectCount(db, tr,
+                        QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
+                                       "'PENZTAR_MOZGAS'")) > 0 &&
             !DBExecScript(db, {QStringLiteral("drop table PENZTAR_MOZGAS;")}, tr))
             return;
-        if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = "
-                                           "'GEN_PENZTAR_MOZGAS'")) > 0 &&
+        if (selectCount(db, tr,
+                        QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = "
+                                       "'GEN_PENZTAR_MOZGAS'")) > 0 &&
             !DBExecScript(db, {QStringLiteral("drop sequence GEN_PENZTAR_MOZGAS;")}, tr))
             return;
     }
@@ -191,14 +193,16 @@ void installFastBalanceProcedure(Database& db, Transaction* tr)
 {
     // Only over our own version: a newer program's procedure is left as it is. The
     // version row may still be uncommitted in TrnIbDatabase, so it is read there.
-    Value v = DBSelectValue(db, QStringLiteral("SELECT MAX(VERSION) FROM PROCEDURES WHERE (\"PROCEDURE\" = 'PROC_GETNYITO')"));
+    Value v = DBSelectValue(
+        db, QStringLiteral("SELECT MAX(VERSION) FROM PROCEDURES WHERE (\"PROCEDURE\" = 'PROC_GETNYITO')"));
     if (toInt(v).value_or(0) != kBalanceVersion) return;
-    qint64 fast = selectCount(
-        db, tr, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
-                           "'PROC_GETNYITO' and rdb$procedure_source containing 'PENZTAR_MOZGAS'"));
+    qint64 fast = selectCount(db, tr,
+                              QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
+                                             "'PROC_GETNYITO' and rdb$procedure_source containing 'PENZTAR_MOZGAS'"));
     if (fast != 0) return;
-    if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
-                                       "'PENZTAR_MOZGAS'")) != 1)
+    if (selectCount(db, tr,
+                    QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
+                                   "'PENZTAR_MOZGAS'")) != 1)
         return;
     DBExecScript(db, schemaScript(QStringLiteral("proc_getnyito_fast")), tr);
 }
@@ -207,8 +211,9 @@ void installFastBalanceProcedure(Database& db, Transaction* tr)
 // for every voucher listed. Replaced only while it is not our current body.
 void installTitlesProcedure(Database& db, Transaction* tr)
 {
-    if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
-                                           "'PROC_GETJOGCIMEK' and rdb$procedure_source containing 'T.ID + 0'")) != 0)
+    if (selectCount(db, tr,
+                    QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
+                                   "'PROC_GETJOGCIMEK' and rdb$procedure_source containing 'T.ID + 0'")) != 0)
         return;
     DBExecScript(db, schemaScript(QStringLiteral("proc_getjogcimek")), tr);
 }
@@ -225,17 +230,19 @@ void addDescendingIndexes(Database& db, Transaction* tr)
     };
     static const Index indexes[] = {{"IX_BIZONYLAT_TOMB_DATUM_DESC", "ID_BIZONYLAT_TOMB, DATUM"},
                                     {"IX_BIZONYLAT_TOMB_LEZART_DATUM", "ID_BIZONYLAT_TOMB, LEZART, DATUM"}};
-    if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$indices where rdb$index_name in "
-                                           "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM')")) == 2)
+    if (selectCount(db, tr,
+                    QStringLiteral("select count(*) from rdb$indices where rdb$index_name in "
+                                   "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM')")) == 2)
         return;
     for (const Index& i : indexes) {
         const QString name = QString::fromLatin1(i.name);
-        if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = '%1'")
-                                    .arg(name)) != 0)
+        if (selectCount(db, tr,
+                        QStringLiteral("select count(*) from rdb$indices where rdb$index_name = '%1'").arg(name)) != 0)
             continue;
-        DBExecScript(db, {QStringLiteral("create descending index %1 on BIZONYLAT (%2);")
-                              .arg(name, QString::fromLatin1(i.columns))},
-                     tr);
+        DBExecScript(
+            db,
+            {QStringLiteral("create descending index %1 on BIZONYLAT (%2);").arg(name, QString::fromLatin1(i.columns))},
+            tr);
     }
 }
 
@@ -283,16 +290,17 @@ void addGenerators(Database& db, Transaction* tr)
     static const Gen gens[] = {{"GEN_UGYINTEZO", "UGYINTEZO"}};
     for (const Gen& g : gens) {
         const QString name = QString::fromLatin1(g.name);
-        qint64 n = selectCount(db, tr, QStringLiteral("select count(*) from rdb$generators where "
-                                                  "rdb$generator_name = '%1'")
-                                       .arg(name));
+        qint64 n = selectCount(db, tr,
+                               QStringLiteral("select count(*) from rdb$generators where "
+                                              "rdb$generator_name = '%1'")
+                                   .arg(name));
         if (n != 0) continue;
         if (!DBExecScript(db, {QStringLiteral("create sequence %1;").arg(name)}, tr)) continue;
-        qint64 top = toInt(DBSelectValue(db, QStringLiteral("select coalesce(max(ID), 0) from %1")
-                                                 .arg(QString::fromLatin1(g.table)), tr))
-                         .value_or(0);
-        if (top > 0)
-            DBExecScript(db, {QStringLiteral("alter sequence %1 restart with %2;").arg(name).arg(top)}, tr);
+        qint64 top =
+            toInt(DBSelectValue(
+                      db, QStringLiteral("select coalesce(max(ID), 0) from %1").arg(QString::fromLatin1(g.table)), tr))
+                .value_or(0);
+        if (top > 0) DBExecScript(db, {QStringLiteral("alter sequence %1 restart with %2;").arg(name).arg(top)}, tr);
     }
 }
 
@@ -302,8 +310,9 @@ void addGenerators(Database& db, Transaction* tr)
 // work is as good as ours, so that is not worth a message.
 void compactBalance(Database& db, Transaction* tr)
 {
-    if (selectCount(db, tr, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
-                                       "'PROC_MOZGAS_TOMORIT'")) != 1)
+    if (selectCount(db, tr,
+                    QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
+                                   "'PROC_MOZGAS_TOMORIT'")) != 1)
         return;
     Transaction work(db.attachment(), Transaction::Profile::ReadCommitted, false);
     try {

@@ -8,12 +8,12 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
-#include <QPointer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>

@@ -3,9 +3,9 @@
 #include "app/DataModule.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "dbaware/WindowPlacement.h"
 #include "reports/CashReportData.h"
 #include "reports/PenztarJelentesNyomtat.h"
-#include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -122,10 +122,7 @@ void TFrmListaBeAllitParent::BtnNyomtatClick()
     }
 }
 
-void TFrmListaBeAllitParent::BtnKilepClick()
-{
-    dbaware::closeWindow(this);
-}
+void TFrmListaBeAllitParent::BtnKilepClick() { dbaware::closeWindow(this); }
 
 void TFrmListaBeAllitParent::closeEvent(QCloseEvent* e)
 {

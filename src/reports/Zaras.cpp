@@ -3,10 +3,10 @@
 #include "app/DataModule.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "dbaware/WindowPlacement.h"
 #include "reports/DatePicker.h"
 #include "reports/ZarasData.h"
 #include "reports/ZarasNyomtat.h"
-#include "dbaware/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -163,10 +163,7 @@ void TFrmZaras::BtnNyomtatClick()
     BtnZaras->setEnabled(true);
 }
 
-void TFrmZaras::BtnExitClick()
-{
-    dbaware::closeWindow(this);
-}
+void TFrmZaras::BtnExitClick() { dbaware::closeWindow(this); }
 
 void TFrmZaras::closeEvent(QCloseEvent* e)
 {

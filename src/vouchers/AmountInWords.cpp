@@ -17,16 +17,35 @@ QString GroupInWords(int n)
     QString r;
     if (h != 0) r += DigitInWords(h) + QStringLiteral("száz");
     switch (t) {
-    case 1: r += u == 0 ? QStringLiteral("tíz") : QStringLiteral("tizen"); break;
-    case 2: r += u == 0 ? QStringLiteral("húsz") : QStringLiteral("huszon"); break;
-    case 3: r += QStringLiteral("harminc"); break;
-    case 4: r += QStringLiteral("negyven"); break;
-    case 5: r += QStringLiteral("ötven"); break;
-    case 6: r += QStringLiteral("hatvan"); break;
-    case 7: r += QStringLiteral("hetven"); break;
-    case 8: r += QStringLiteral("nyolcvan"); break;
-    case 9: r += QStringLiteral("kilencven"); break;
-    default: break;
+        case 1:
+            r += u == 0 ? QStringLiteral("tíz") : QStringLiteral("tizen");
+            break;
+        case 2:
+            r += u == 0 ? QStringLiteral("húsz") : QStringLiteral("huszon");
+            break;
+        case 3:
+            r += QStringLiteral("harminc");
+            break;
+        case 4:
+            r += QStringLiteral("negyven");
+            break;
+        case 5:
+            r += QStringLiteral("ötven");
+            break;
+        case 6:
+            r += QStringLiteral("hatvan");
+            break;
+        case 7:
+            r += QStringLiteral("hetven");
+            break;
+        case 8:
+            r += QStringLiteral("nyolcvan");
+            break;
+        case 9:
+            r += QStringLiteral("kilencven");
+            break;
+        default:
+            break;
     }
     if (u != 0) r += DigitInWords(u);
     return r;
@@ -37,9 +56,8 @@ QString AmountInWords(const QString& currencyName, common::Money amount)
     QString result;
     // Unsigned arithmetic on the absolute value in hundredths: even the most negative
     // amount has a magnitude that fits.
-    std::uint64_t cents = amount.isNegative()
-                              ? static_cast<std::uint64_t>(-(amount.cents() + 1)) + 1
-                              : static_cast<std::uint64_t>(amount.cents());
+    std::uint64_t cents = amount.isNegative() ? static_cast<std::uint64_t>(-(amount.cents() + 1)) + 1
+                                              : static_cast<std::uint64_t>(amount.cents());
     if (amount.isNegative()) result = QStringLiteral("mínusz ");
     if (cents == 0) result = QStringLiteral("Nulla");
     const std::uint64_t limit = 99999999999ULL;  // 999 999 999,99 in hundredths
@@ -70,7 +88,6 @@ QString AmountInWords(const QString& currencyName, common::Money amount)
 QString AmountInWords(const QString& currencyName, double amount)
 {
     // Far beyond any voucher: only the sign and the size matter, there are no fillérs.
-    if (!std::isfinite(amount) || std::fabs(amount) >= 9.0e16)
-        return QStringLiteral("???* ") + currencyName;
+    if (!std::isfinite(amount) || std::fabs(amount) >= 9.0e16) return QStringLiteral("???* ") + currencyName;
     return AmountInWords(currencyName, common::Money::fromDouble(amount));
 }

@@ -63,8 +63,8 @@ protected:
 
 private:
     db::DataSet QryPartner;
-    PadChoice* pads_;      // page 1: the cash desk and the pad
-    VoucherLines* lines_;  // the item panel
+    PadChoice* pads_;              // page 1: the cash desk and the pad
+    VoucherLines* lines_;          // the item panel
     VoucherLimitPrompts* limits_;  // the cash limits' question and warning
     dbaware::DataSource* DtsMain;
     dbaware::DataSource* DtsBizonylatTetel;

@@ -121,11 +121,13 @@ void configureItems(db::DataSet& items)
                    "values",
                    "  (:AFA, :AFA_ID, :BIZONYLAT_ID, :BRUTTO, :ELO, :ID, :JOGCIIM_FOKONYV, :JOGCIM_ID, :JOGCIM_NEV,",
                    "   :NETTO, :UDATUM, :UJUZER, :SZAMLASZAM, :KTGHELY)"};
-    u.modifySql = {"update BIZONYLAT_TETEL", "set",
+    u.modifySql = {"update BIZONYLAT_TETEL",
+                   "set",
                    "  AFA = :AFA, AFA_ID = :AFA_ID, BIZONYLAT_ID = :BIZONYLAT_ID, BRUTTO = :BRUTTO, ELO = :ELO,",
                    "  ID = :ID, JOGCIIM_FOKONYV = :JOGCIIM_FOKONYV, JOGCIM_ID = :JOGCIM_ID, JOGCIM_NEV = :JOGCIM_NEV,",
                    "  NETTO = :NETTO, UDATUM = :UDATUM, UJUZER = :UJUZER, SZAMLASZAM = :SZAMLASZAM, KTGHELY = :KTGHELY",
-                   "where", "  ID = :OLD_ID"};
+                   "where",
+                   "  ID = :OLD_ID"};
     u.deleteSql = {"update BIZONYLAT_TETEL", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
 }
 
@@ -290,8 +292,8 @@ QString closedPeriodText(const QDate& closedThrough)
 common::Money balanceThroughDay(db::Attachment& att, const QDate& day, const db::Value& padId)
 {
     db::Transaction tr(att);
-    db::Query q(att, tr, {"select * from proc_getnyito(:DATUM,",
-                          "  (select PENZTAR_ID from BIZONYLAT_TOMB where ID = :PAD))"});
+    db::Query q(att, tr,
+                {"select * from proc_getnyito(:DATUM,", "  (select PENZTAR_ID from BIZONYLAT_TOMB where ID = :PAD))"});
     q.setParam("DATUM", QDateTime(day.addDays(1), QTime(0, 0)));
     q.setParam("PAD", padId);
     q.open();
@@ -304,8 +306,8 @@ Deletion deleteVoucher(db::Attachment& att, const db::Value& voucherId)
         Deletion d;
         db::Value padId;
         {
-            db::Query v(work, {"select BIZONYLATSZAM, DATUM, LEZART, ELO, ID_BIZONYLAT_TOMB from BIZONYLAT",
-                                  "where ID = :ID"});
+            db::Query v(
+                work, {"select BIZONYLATSZAM, DATUM, LEZART, ELO, ID_BIZONYLAT_TOMB from BIZONYLAT", "where ID = :ID"});
             v.setParam("ID", voucherId);
             v.open();
             if (v.eof() || v.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
@@ -319,8 +321,8 @@ Deletion deleteVoucher(db::Attachment& att, const db::Value& voucherId)
         // voucher numbered in between would keep its number while the counter fell
         // under it, and the next voucher would take that number again.
         {
-            db::Query lower(work, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM - 1, UTOLSOKIADAS = :MOST",
-                                      "where ID = :ID"});
+            db::Query lower(
+                work, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM - 1, UTOLSOKIADAS = :MOST", "where ID = :ID"});
             lower.setParam("MOST", common::now());
             lower.setParam("ID", padId);
             lower.execute();

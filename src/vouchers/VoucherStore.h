@@ -62,7 +62,6 @@ QStringList emptyNumberedVouchers(db::Attachment& attachment, const db::Value& p
 // "A tömbben tétel nélküli, 0 összegű bizonylat van: …. Egészítse ki vagy törölje!"
 QString emptyVouchersText(const QStringList& numbers);
 
-
 // The balance of the pad's cash desk at the end of the given day: the day's own vouchers
 // count, so an expense that takes the desk below zero shows on its own day.
 common::Money balanceThroughDay(db::Attachment& attachment, const QDate& day, const db::Value& padId);

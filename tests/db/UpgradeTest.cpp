@@ -44,8 +44,8 @@ void startProgram(const TempDatabase& f)
 
 QString versionOf(const TempDatabase& f, const QString& proc)
 {
-    return displayText(scalar(
-        f, QStringLiteral("select list(VERSION) from PROCEDURES where \"PROCEDURE\" = '%1'").arg(proc)));
+    return displayText(
+        scalar(f, QStringLiteral("select list(VERSION) from PROCEDURES where \"PROCEDURE\" = '%1'").arg(proc)));
 }
 
 const QString kWarning = QStringLiteral("A végrehajtás során hiba történt. A hiba oka: ");
@@ -55,8 +55,8 @@ const QString kWarning = QStringLiteral("A végrehajtás során hiba történt. 
 TEST(Upgrade, UpToDateDatabaseIsLeftAsItIsAndNothingIsShown)
 {
     TempDatabase f(TempDatabase::Content::Demo);
-    const QString catalogBefore = displayText(scalar(
-        f, "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) from rdb$relation_fields"));
+    const QString catalogBefore = displayText(
+        scalar(f, "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) from rdb$relation_fields"));
     RecordingSink sink;
     startProgram(f);
     startProgram(f);
@@ -64,8 +64,9 @@ TEST(Upgrade, UpToDateDatabaseIsLeftAsItIsAndNothingIsShown)
     EXPECT_EQ(versionOf(f, "PROC_GETNYITO"), "3");
     EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "5");
     EXPECT_EQ(count(f, "select NEGATIV from PRG_SET"), 0);
-    EXPECT_EQ(displayText(scalar(f, "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) "
-                                    "from rdb$relation_fields")),
+    EXPECT_EQ(displayText(scalar(f,
+                                 "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) "
+                                 "from rdb$relation_fields")),
               catalogBefore);
 }
 
@@ -95,8 +96,10 @@ TEST(Upgrade, OtherMissingColumnsAreAddedWithTheHungarianCollation)
     RecordingSink sink;
     startProgram(f);
     EXPECT_TRUE(sink.entries.empty());
-    for (auto [t, c] : {std::pair{"BIZONYLAT_TETEL", "SZAMLASZAM"}, {"BIZONYLAT_TETEL", "KTGHELY"},
-                        {"AFA", "AFAKOD"}, {"PENZTAROS", "FELADOKOD"}}) {
+    for (auto [t, c] : {std::pair{"BIZONYLAT_TETEL", "SZAMLASZAM"},
+                        {"BIZONYLAT_TETEL", "KTGHELY"},
+                        {"AFA", "AFAKOD"},
+                        {"PENZTAROS", "FELADOKOD"}}) {
         EXPECT_EQ(count(f, catalogQuery(t, c)), 1) << c;
         EXPECT_EQ(displayText(scalar(f, QStringLiteral("select trim(c.rdb$collation_name) from rdb$relation_fields rf "
                                                        "join rdb$fields fl on fl.rdb$field_name = rf.rdb$field_source "
@@ -140,14 +143,13 @@ TEST(Upgrade, ProcedureVersionsDecideWhatIsInstalled)
         SCOPED_TRACE(c.name);
         TempDatabase f;
         // Marker bodies show whether a procedure was installed again.
-        testsupport::exec(
-            f.path(),
-            {c.setup, "SET TERM ^ ;",
-             "CREATE OR ALTER PROCEDURE PROC_ZARAS (ceg INTEGER, userid INTEGER, datum TIMESTAMP) "
-             "RETURNS (id_bizonylattomb INTEGER) AS BEGIN id_bizonylattomb = -77; SUSPEND; END^",
-             "CREATE OR ALTER PROCEDURE PROC_GETNYITO (datum TIMESTAMP, penztar_id INTEGER) "
-             "RETURNS (nyito NUMERIC(14,2)) AS BEGIN /* PENZTAR_MOZGAS */ nyito = -77; SUSPEND; END^",
-             "SET TERM ; ^"});
+        testsupport::exec(f.path(),
+                          {c.setup, "SET TERM ^ ;",
+                           "CREATE OR ALTER PROCEDURE PROC_ZARAS (ceg INTEGER, userid INTEGER, datum TIMESTAMP) "
+                           "RETURNS (id_bizonylattomb INTEGER) AS BEGIN id_bizonylattomb = -77; SUSPEND; END^",
+                           "CREATE OR ALTER PROCEDURE PROC_GETNYITO (datum TIMESTAMP, penztar_id INTEGER) "
+                           "RETURNS (nyito NUMERIC(14,2)) AS BEGIN /* PENZTAR_MOZGAS */ nyito = -77; SUSPEND; END^",
+                           "SET TERM ; ^"});
         RecordingSink sink;
         startProgram(f);
         EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
@@ -170,8 +172,16 @@ TEST(Upgrade, FailingProcedureScriptWarnsOnceAndWritesNoVersion)
     TempDatabase f;
     RecordingSink sink;
     Database d(f.options());
-    const QStringList broken{"SET TERM ^ ;", "", "CREATE OR ALTER PROCEDURE PROC_ROSSZ (",
-                             "  a INTEGER)", "AS", "BEGIN", "  nincs_ilyen_utasitas;", "end", "^", "",
+    const QStringList broken{"SET TERM ^ ;",
+                             "",
+                             "CREATE OR ALTER PROCEDURE PROC_ROSSZ (",
+                             "  a INTEGER)",
+                             "AS",
+                             "BEGIN",
+                             "  nincs_ilyen_utasitas;",
+                             "end",
+                             "^",
+                             "",
                              "SET TERM ; ^"};
     EXPECT_FALSE(UpdateProcedure(d, "PROC_ROSSZ", 2, broken));
     d.attachment().close();
@@ -241,26 +251,26 @@ TEST(Upgrade, ForeignDatabaseIsRefusedAndLeftUnchanged)
 TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
 {
     TempDatabase f(TempDatabase::Content::Demo);
-    testsupport::exec(
-        f.path(),
-        {"drop trigger BIZONYLAT_MOZGAS;", "drop trigger BIZONYLAT_TOMB_MOZGAS;",
-         "drop procedure PROC_MOZGAS_TOMORIT;", "drop procedure PROC_MOZGAS_FELTOLT;"});
+    testsupport::exec(f.path(), {"drop trigger BIZONYLAT_MOZGAS;", "drop trigger BIZONYLAT_TOMB_MOZGAS;",
+                                 "drop procedure PROC_MOZGAS_TOMORIT;", "drop procedure PROC_MOZGAS_FELTOLT;"});
     // Put the plain procedure body back, as an older program left it.
     {
         Attachment a(f.options());
         Transaction t(a, Transaction::Profile::ClientDefault, false);
         ScriptRunner(a, t).run(schemaScript("proc_getnyito"));
-        ScriptRunner(a, t).run({"drop table PENZTAR_MOZGAS;", "drop sequence GEN_PENZTAR_MOZGAS;",
-                                "drop sequence GEN_UGYINTEZO;"});
+        ScriptRunner(a, t).run(
+            {"drop table PENZTAR_MOZGAS;", "drop sequence GEN_PENZTAR_MOZGAS;", "drop sequence GEN_UGYINTEZO;"});
         // The titles procedure as an earlier version wrote it (walking the item index).
         QStringList titles = schemaScript("proc_getjogcimek");
         titles.replaceInStrings("T.ID + 0", "T.ID").replaceInStrings("E.ID + 0", "E.ID");
         ScriptRunner(a, t).run(titles);
-        ScriptRunner(a, t).run({"drop index IX_BIZONYLAT_TOMB_DATUM_DESC;", "drop index IX_BIZONYLAT_TOMB_LEZART_DATUM;"});
+        ScriptRunner(a, t).run(
+            {"drop index IX_BIZONYLAT_TOMB_DATUM_DESC;", "drop index IX_BIZONYLAT_TOMB_LEZART_DATUM;"});
         t.commit();
     }
-    const QString fastTitles = "select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_GETJOGCIMEK' "
-                               "and rdb$procedure_source containing 'T.ID + 0'";
+    const QString fastTitles =
+        "select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_GETJOGCIMEK' "
+        "and rdb$procedure_source containing 'T.ID + 0'";
     EXPECT_EQ(count(f, fastTitles), 0);
     testsupport::exec(
         f.path(),
@@ -275,14 +285,16 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
     RecordingSink sink;
     startProgram(f);
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
-    EXPECT_EQ(count(f, "select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_GETNYITO' "
-                       "and rdb$procedure_source containing 'PENZTAR_MOZGAS'"),
+    EXPECT_EQ(count(f,
+                    "select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_GETNYITO' "
+                    "and rdb$procedure_source containing 'PENZTAR_MOZGAS'"),
               1);
     EXPECT_EQ(*toMoney(scalar(f, balance)), expected);
     EXPECT_EQ(count(f, "select gen_id(GEN_UGYINTEZO, 0) from rdb$database"), 41);
     EXPECT_EQ(count(f, fastTitles), 1);
-    EXPECT_EQ(count(f, "select count(*) from rdb$indices where rdb$index_name in "
-                       "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM') and rdb$index_type = 1"),
+    EXPECT_EQ(count(f,
+                    "select count(*) from rdb$indices where rdb$index_name in "
+                    "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM') and rdb$index_type = 1"),
               2);
     const qint64 rows = count(f, "select count(*) from PENZTAR_MOZGAS");
     EXPECT_GT(rows, 0);

@@ -15,15 +15,16 @@
 #include <QPushButton>
 #include <QtTest>
 
-using testsupport::LoggedIn;
 using testsupport::dbInt;
 using testsupport::dbText;
 using testsupport::dbValue;
+using testsupport::LoggedIn;
 using testsupport::showWindow;
 
 namespace {
-const QStringList kQuestion{"Bizonylat törlés esetén minden ezután kiállított|bizonylat sorszáma megváltozik!!!|"
-                            "Biztos a bizonylat törlésében?"};
+const QStringList kQuestion{
+    "Bizonylat törlés esetén minden ezután kiállított|bizonylat sorszáma megváltozik!!!|"
+    "Biztos a bizonylat törlésében?"};
 
 // Vouchers 1…count of a 2008 pad, voucher n with ID 500 + n, dated n March, and the pad's
 // counter at `count`. The company keeps no strict accountability: F8 deletes and renumbers.
@@ -35,9 +36,10 @@ void padWithVouchers(const LoggedIn& env, int pad, const QString& prefix, int co
                         .arg(count)
                         .arg(pad)};
     for (int n = 1; n <= count; ++n)
-        sql << QString("insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
-                       "BIZSZAM, BIZONYLATSZAM, CEG_ID, PENZTAROS_ID) values (%1, %2, 1, '2008-03-%3', 1, 0, 100, %4, "
-                       "'%5/%6/2008', 1, 1);")
+        sql << QString(
+                   "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+                   "BIZSZAM, BIZONYLATSZAM, CEG_ID, PENZTAROS_ID) values (%1, %2, 1, '2008-03-%3', 1, 0, 100, %4, "
+                   "'%5/%6/2008', 1, 1);")
                    .arg(pad * 100 + 400 + n)
                    .arg(pad)
                    .arg(n, 2, 10, QChar('0'))
