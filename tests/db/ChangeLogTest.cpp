@@ -323,7 +323,8 @@ TEST(ChangeLog, UpgradeKeepsOlderCompaniesOffAndNewOnesOn)
         << "drop table VALTOZASNAPLO;"
         << "drop sequence GEN_VALTOZASNAPLO;"
         << "alter table CEG drop SZIGORU_SZAMADAS;"
-        << "alter table BIZONYLAT drop RONTOTT;"
+        // RONTOTT stays: the balance procedures and triggers read it; the upgrade tests
+        // of the void column cover a database from before it.
         << "alter table BIZONYLAT drop NYOMTATAS_SZAMA;";
     testsupport::exec(f.path(), age);
     RecordingSink sink;
