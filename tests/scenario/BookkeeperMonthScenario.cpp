@@ -58,20 +58,6 @@ W* activeChild(Program& p)
     return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
 }
 
-// The text of a PDF as a reader copies it, one printed line per line, the thousands
-// separators made plain blanks.
-QStringList pdfLines(const QString& file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    QStringList lines;
-    for (const QString& l : text.split(u'\n')) lines << l.simplified();
-    return lines;
-}
-
 QString lineWith(const QStringList& lines, const QString& needle)
 {
     for (const QString& l : lines)
@@ -98,39 +84,8 @@ struct Printed {
 // `xlsxPath` is given) through the real file dialogs, by keys, then closes it by Escape.
 void printThroughPreview(Program& p, int key, Printed& out, const QString& pdfPath, const QString& xlsxPath = {})
 {
-    auto done = std::make_shared<bool>(false);
     QStringList opened;
-    printing::setFileOpener([&opened](const QString& path) {
-        opened << path;
-        return true;
-    });
-    p.onNextWindow("printing::TFrmPreview", [&p, pdfPath, xlsxPath, done](QWidget* w) {
-        auto* preview = qobject_cast<printing::TFrmPreview*>(w);
-        // The window shows while it lays the pages out: the keys wait for the pages, as a
-        // person waits for the first page on screen.
-        auto tries = std::make_shared<int>(0);
-        auto act = std::make_shared<std::function<void()>>();
-        *act = [&p, preview, pdfPath, xlsxPath, done, tries, act] {
-            if (preview->PagesAvailable() == 0 && ++*tries < 500) {
-                QTimer::singleShot(20, *act);
-                return;
-            }
-            p.answerFileDialog(pdfPath);
-            if (p.tabTo(preview->BtnPdf)) p.key(Qt::Key_Space);
-            if (!xlsxPath.isEmpty()) {
-                p.answerFileDialog(xlsxPath);
-                if (p.tabTo(preview->BtnExcel)) p.key(Qt::Key_Space);
-            }
-            p.key(Qt::Key_Escape);
-            if (preview->isVisible()) preview->close();  // a story gone wrong must not hang here
-            *done = true;
-        };
-        QTimer::singleShot(20, *act);
-    });
-    p.key(key);
-    QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);
-    printing::setFileOpener({});
-    Program::settle(30);
+    QVERIFY2(saveThroughPreview(p, key, Qt::NoModifier, pdfPath, xlsxPath, &opened), "az előnézet nem zárult be");
     // The saved files were handed to the desktop to open, as a bookkeeper expects.
     if (!opened.contains(pdfPath)) QTest::qFail("a PDF nem nyílt meg", __FILE__, __LINE__);
     out.pdf = pdfLines(pdfPath);

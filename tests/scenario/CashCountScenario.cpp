@@ -38,50 +38,12 @@ using namespace scenario;
 
 namespace {
 
-QStringList pdfLines(const QString& file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-    QStringList lines;
-    for (const QString& l : text.split(u'\n')) lines << l.simplified();
-    return lines;
-}
-
 // The preview opened by `key`: the PDF saved through its button and the file dialog,
-// then closed by Escape.
+// then closed by Escape; the PDF's lines, empty when the preview did not finish.
 QStringList printToPdf(Program& p, int key, Qt::KeyboardModifiers modifiers, const QString& pdfPath,
                        const QString& xlsxPath = {})
 {
-    auto done = std::make_shared<bool>(false);
-    printing::setFileOpener([](const QString&) { return true; });
-    p.onNextWindow("printing::TFrmPreview", [&p, pdfPath, xlsxPath, done](QWidget* w) {
-        auto* preview = qobject_cast<printing::TFrmPreview*>(w);
-        auto tries = std::make_shared<int>(0);
-        auto act = std::make_shared<std::function<void()>>();
-        *act = [&p, preview, pdfPath, xlsxPath, done, tries, act] {
-            if (preview->PagesAvailable() == 0 && ++*tries < 500) {
-                QTimer::singleShot(20, *act);
-                return;
-            }
-            p.answerFileDialog(pdfPath);
-            if (p.tabTo(preview->BtnPdf)) p.key(Qt::Key_Space);
-            if (!xlsxPath.isEmpty()) {
-                p.answerFileDialog(xlsxPath);
-                if (p.tabTo(preview->BtnExcel)) p.key(Qt::Key_Space);
-            }
-            p.key(Qt::Key_Escape);
-            if (preview->isVisible()) preview->close();
-            *done = true;
-        };
-        QTimer::singleShot(20, *act);
-    });
-    p.key(key, modifiers);
-    if (!QTest::qWaitFor([&] { return *done; }, 20000)) return {};
-    printing::setFileOpener({});
-    Program::settle(30);
+    if (!saveThroughPreview(p, key, modifiers, pdfPath, xlsxPath)) return {};
     return pdfLines(pdfPath);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Cashier.h"
 
+#include "printing/Preview.h"
+#include "printing/XlsxExport.h"
 #include "shell/Main.h"
 #include "vouchers/BeKiParent.h"
 
@@ -10,7 +12,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace scenario {
@@ -109,6 +114,56 @@ void Cashier::itemsBelongToHeader()
         QCOMPARE(db::displayText(w->QryBizonylatTetel.valueAt(r, w->QryBizonylatTetel.fieldIndex("BIZONYLAT_ID"))), id);
     QCOMPARE(qint64(w->QryBizonylatTetel.recordCount()),
              p.number(QString("select count(*) from BIZONYLAT_TETEL where ELO = 1 and BIZONYLAT_ID = %1").arg(id)));
+}
+
+QStringList pdfLines(const QString& file)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", file, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    QStringList lines;
+    for (const QString& l : text.split(u'\n')) lines << l.simplified();
+    return lines;
+}
+
+bool saveThroughPreview(Program& p, int key, Qt::KeyboardModifiers modifiers, const QString& pdfPath,
+                        const QString& xlsxPath, QStringList* opened)
+{
+    auto done = std::make_shared<bool>(false);
+    printing::setFileOpener([opened](const QString& path) {
+        if (opened) *opened << path;
+        return true;
+    });
+    p.onNextWindow("printing::TFrmPreview", [&p, pdfPath, xlsxPath, done](QWidget* w) {
+        auto* preview = qobject_cast<printing::TFrmPreview*>(w);
+        // The window shows while it lays the pages out: the keys wait for the pages, as a
+        // person waits for the first page on screen.
+        auto tries = std::make_shared<int>(0);
+        auto act = std::make_shared<std::function<void()>>();
+        *act = [&p, preview, pdfPath, xlsxPath, done, tries, act] {
+            if (preview->PagesAvailable() == 0 && ++*tries < 500) {
+                QTimer::singleShot(20, *act);
+                return;
+            }
+            p.answerFileDialog(pdfPath);
+            if (p.tabTo(preview->BtnPdf)) p.key(Qt::Key_Space);
+            if (!xlsxPath.isEmpty()) {
+                p.answerFileDialog(xlsxPath);
+                if (p.tabTo(preview->BtnExcel)) p.key(Qt::Key_Space);
+            }
+            p.key(Qt::Key_Escape);
+            if (preview->isVisible()) preview->close();  // a story gone wrong must not hang here
+            *done = true;
+        };
+        QTimer::singleShot(20, *act);
+    });
+    p.key(key, modifiers);
+    const bool finished = QTest::qWaitFor([&] { return *done; }, 20000);
+    printing::setFileOpener({});
+    Program::settle(30);
+    return finished;
 }
 
 }  // namespace scenario

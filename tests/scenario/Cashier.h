@@ -6,6 +6,7 @@
 #include "Program.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,6 +21,15 @@ QString focusName();
 TFrmBeKiParent* voucherWindow(Program& p);
 // The current year as text: the demo pads number this year's vouchers.
 QString year();
+// The text of a PDF as a reader copies it (pdftotext), one printed line per line, the
+// thousands separators made plain blanks; empty when it cannot be read.
+QStringList pdfLines(const QString& file);
+// Presses the key that opens the preview; in it, once its pages are laid out, saves the
+// PDF (and the spreadsheet when `xlsxPath` is given) through the real file dialogs by
+// keys, then closes it by Escape. The files handed to the desktop to open are added to
+// `opened`. False when the preview did not finish within 20 s.
+bool saveThroughPreview(Program& p, int key, Qt::KeyboardModifiers modifiers, const QString& pdfPath,
+                        const QString& xlsxPath = {}, QStringList* opened = nullptr);
 
 struct Line {
     QString title;  // typed; a prefix of a known title is completed from the list
