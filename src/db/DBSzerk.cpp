@@ -75,6 +75,9 @@ void UpgradeColumns(Database& db)
         // A void voucher keeps its number but counts zero: the balance procedures, the
         // closing and the balance triggers below read the column, so it comes first.
         {"BIZONYLAT", "RONTOTT SMALLINT DEFAULT 0", {}},
+        // The closing counts the reversals it closes: the link of a reversal to its
+        // original, the rest of the strict-accountability columns come later.
+        {"BIZONYLAT", "SZTORNOZOTT_ID INTEGER", {}},
         // The day a closing closed the books up to. Older closings did not keep it: the
         // best known is the latest date among the company's closed vouchers, recorded on
         // its latest closing's rows, or on a row of its own when no closing row is left
@@ -111,8 +114,9 @@ void UpgradeProcedures(Database& db)
                         schemaScript(QStringLiteral("proc_getnyito")));
         // Version 3 closes the whole closing day and keeps it in ZARAS.LEZARVA_NAP;
         // version 4 closes each pad with one update instead of one per voucher; version 5
-        // leaves void vouchers out of the closed total.
-        UpdateProcedure(db, QStringLiteral("PROC_ZARAS"), 5, schemaScript(QStringLiteral("proc_zaras")));
+        // leaves void vouchers out of the closed total; version 6 counts the void vouchers
+        // and the reversals it closed per pad.
+        UpdateProcedure(db, QStringLiteral("PROC_ZARAS"), 6, schemaScript(QStringLiteral("proc_zaras")));
     } catch (...) {
         ShowInfo(QStringLiteral("Hiba az eljárások frissítése közben!"));
     }

@@ -272,8 +272,27 @@ void TFrmPreview::SetupSpeedClick()
     if (dialog.exec() == QDialog::Accepted) printerName_ = printer.printerName();
 }
 
+bool TFrmPreview::prepareOutput()
+{
+    bool relayout = false;
+    for (Report* r : parts_)
+        if (r->beforeOutput) {
+            if (!r->beforeOutput()) return false;
+            relayout = true;
+        }
+    if (relayout) {
+        const int page = current_;
+        produced_ = false;
+        produce();
+        current_ = qBound(1, page, qMax(1, PagesAvailable()));
+        showPage();
+    }
+    return true;
+}
+
 void TFrmPreview::NyomBtnClick()
 {
+    if (!prepareOutput()) return;
     // A failed print is told: otherwise the user takes the paper for printed.
     QString error;
     if (!printDocument(doc_, printerName_, &error)) ShowWarning(error);
@@ -291,7 +310,7 @@ void TFrmPreview::BtnPdfClick()
             p += QStringLiteral(".pdf");
         return p;
     }();
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !prepareOutput()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = writePdf(doc_, path);
     QApplication::restoreOverrideCursor();

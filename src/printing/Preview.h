@@ -83,6 +83,9 @@ private:
     void QRPreviewPageAvailable(int pages, int row, int rowCount);
     void showPage();
     void refreshLabel();
+    // Each report's beforeOutput, then the pages laid out again when any has one; false
+    // when a report stopped the output.
+    bool prepareOutput();
     void pageMouseRelease(Qt::MouseButton button);
 
     std::vector<Report*> parts_;

@@ -206,6 +206,10 @@ public:
     RowSource* rows = nullptr;  // not owned; nullptr: no detail rows
     // Runs once before the layout starts (a window resets its running balance here).
     std::function<void()> beforeLayout;
+    // Runs when the preview is about to send its pages to a printer or a PDF file; false
+    // stops that output. It may change labels (a voucher's copy ordinal, counted at this
+    // moment): the preview lays the pages out again before it writes them.
+    std::function<bool()> beforeOutput;
 };
 
 // ---- The laid-out document ----

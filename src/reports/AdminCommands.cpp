@@ -310,16 +310,20 @@ int closing(db::Attachment& att, const Args& a)
     if (!log.isEmpty()) probeWritable(log);
 
     db::Transaction trn(att, db::Transaction::Profile::ReadCommitted, false);
+    const bool strict = strictCompany(att, trn, ceg);
     db::DataSet zaras(att, trn);
     runZaras(zaras, ceg, user.id, datum);
+    // A strict-accountability company's lines add the void and reversal counts.
     for (const ZarasRow& r : zarasRows(zaras))
         out(QStringLiteral("%1\t%2\t%3\t%4\t%5")
                 .arg(r.bizonylatnev, fajtaText(r.bizirany))
                 .arg(r.tetelszam)
-                .arg(r.ertek.toString(), r.dkod));
+                .arg(r.ertek.toString(), r.dkod) +
+            (strict ? QStringLiteral("\t%1\t%2").arg(r.rontott).arg(r.sztorno) : QString()));
     if (!log.isEmpty()) {
         TFrmZarasNyomtat form(zaras, companyName(att, ceg));
         form.setZarasDatum(datum);
+        if (strict) form.showVoidAndReversalCounts();
         savePdf(form.layout(), log);
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "app/Workspace.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Work.h"
 #include "dbaware/EnterAsTab.h"
 #include "dbaware/WindowPlacement.h"
 #include "reports/CashReportData.h"
@@ -12,6 +13,7 @@
 #include "reports/ReportError.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
+#include "vouchers/VoucherVoid.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,7 +31,15 @@ namespace {
 QStringList searchSql()
 {
     QStringList sql = reports::voucherListColumns();
-    sql.last() += QStringLiteral(", b.BIZONYLAT_IRANYA");
+    sql.last() += QStringLiteral(", b.BIZONYLAT_IRANYA,");
+    // Strict accountability: a void voucher, a reversed one and a reversal say so, with
+    // the number of the voucher on the other end of the link.
+    sql << QStringLiteral("case when coalesce(b.rontott, 0) = 1 then cast('RONTOTT' as varchar(60))")
+        << QStringLiteral(" when b.sztorno_id is not null then 'Sztornózta: ' ||")
+        << QStringLiteral("  (select trim(s.bizonylatszam) from bizonylat s where s.id = b.sztorno_id)")
+        << QStringLiteral(" when b.sztornozott_id is not null then 'Sztornó: ' ||")
+        << QStringLiteral("  (select trim(s.bizonylatszam) from bizonylat s where s.id = b.sztornozott_id)")
+        << QStringLiteral(" else '' end as ALLAPOT");
     sql << reports::voucherListFrom() << QStringLiteral("where b.ceg_id = :CID and b.elo = 1 ");
     return sql;
 }
@@ -55,14 +65,21 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
     BtnKilep = button(QStringLiteral("Kilépés"));
 
     DtsLekerdez = new dbaware::DataSource(&QryLekerdez, false, this);
-    GrdLista = new dbaware::DbGrid(&QryLekerdez,
-                                   {{"BIZONYLATSZAM", "Bizonylatszám", 50},
-                                    {"DATUM", "Dátum", 18},
-                                    {"BEVETEL", "Bevétel", 19},
-                                    {"KIADAS", "Kiadás", 19},
-                                    {"PARTNER", "Partner", 60},
-                                    {"JOGCIMEK", "Jogcím", 100}},
-                                   this);
+    std::vector<dbaware::GridColumn> columns = {{"BIZONYLATSZAM", "Bizonylatszám", 50},
+                                                {"DATUM", "Dátum", 18},
+                                                {"BEVETEL", "Bevétel", 19},
+                                                {"KIADAS", "Kiadás", 19},
+                                                {"PARTNER", "Partner", 60},
+                                                {"JOGCIMEK", "Jogcím", 100}};
+    // The void and reversal marks only where the company keeps strict accountability.
+    bool strict = false;
+    try {
+        db::Work work(DM->IBDatabase());
+        strict = vouchers::strictAccounting(work, DM->CurrentCegId);
+    } catch (const db::Error&) {
+    }
+    if (strict) columns.insert(columns.begin() + 1, {"ALLAPOT", "Állapot", 30});
+    GrdLista = new dbaware::DbGrid(&QryLekerdez, columns, this);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BtnKeres, BtnMegnyit, BtnFelad}) buttons->addWidget(b);

@@ -1,12 +1,15 @@
 #include "reports/Zaras.h"
 
 #include "app/DataModule.h"
+#include "app/Workspace.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Transaction.h"
 #include "dbaware/WindowPlacement.h"
 #include "reports/DatePicker.h"
 #include "reports/ZarasData.h"
 #include "reports/ZarasNyomtat.h"
+#include "vouchers/BeKiParent.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -124,6 +127,23 @@ void TFrmZaras::BtnZarasClick()
         return;
     }
     EdtZarasDatum->setDate(*datum);
+    try {
+        db::Transaction tr(DM->IBDatabase());
+        strict_ = reports::strictCompany(DM->IBDatabase(), tr, DM->CurrentCegId);
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+        return;
+    }
+    // In strict accountability a voucher still being typed on this workstation is
+    // saved or given up first: the closing must not close the period under it.
+    if (strict_ && FrmMain)
+        for (QMdiSubWindow* sub : FrmMain->mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<TFrmBeKiParent*>(sub->widget()); w && w->isEditing()) {
+                ShowMessage(QStringLiteral("A zárás nem futtatható, amíg a(z) „%1” ablakban mentetlen bizonylat "
+                                           "van. Mentse vagy vesse el!")
+                                .arg(sub->windowTitle()));
+                return;
+            }
     if (!AskYesNo(QStringLiteral("A lezárt tételek többé nem javíthatóak"), QString(),
                   QStringLiteral("Biztos, hogy lezárjam?"), false))
         return;
@@ -156,6 +176,7 @@ void TFrmZaras::BtnNyomtatClick()
             cegNev = reports::companyName(DM->IBDatabase(), DM->CurrentCegId);
         TFrmZarasNyomtat form(QryZaras, cegNev);
         form.setZarasDatum(zarasDatum_);
+        if (strict_) form.showVoidAndReversalCounts();
         form.preview();
     } catch (const db::Error& e) {
         ShowError(e.message());

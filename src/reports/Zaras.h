@@ -49,4 +49,5 @@ protected:
 private:
     QDate zarasDatum_;  // the date of the closing whose log is held
     bool activationConnected_ = false;
+    bool strict_ = false;  // the company keeps strict accountability (read at the run)
 };

@@ -45,6 +45,41 @@ QString closedThroughText(const std::optional<QDate>& day)
     return QStringLiteral("Lezárva: %1-ig").arg(common::shortDate(*day));
 }
 
+bool strictCompany(db::Attachment& att, db::Transaction& tr, qint64 cegId)
+{
+    db::Query q(att, tr, {"select SZIGORU_SZAMADAS from CEG where ID = :ID"});
+    q.setParam("ID", cegId);
+    q.open();
+    return !q.eof() && q.asInt("SZIGORU_SZAMADAS").value_or(0) == 1;
+}
+
+std::optional<QString> strictClosingRefusal(db::Attachment& att, db::Transaction& tr, qint64 cegId,
+                                            const QDate& datum)
+{
+    if (!strictCompany(att, tr, cegId)) return std::nullopt;
+    // A number issued in the period must end up accounted for: a voucher left without
+    // lines (a save interrupted, or given up) is either completed or marked void first.
+    db::Query q(att, tr,
+                {"select first 6 b.BIZONYLATSZAM from BIZONYLAT b",
+                 "where b.CEG_ID = :CEG and b.ELO = 1 and b.LEZART = 0 and coalesce(b.RONTOTT, 0) = 0",
+                 "  and b.BIZSZAM is not null and b.DATUM < :NAP_UTAN",
+                 "  and not exists (select 1 from BIZONYLAT_TETEL t where t.BIZONYLAT_ID = b.ID and t.ELO = 1)",
+                 "order by b.DATUM, b.ID"});
+    q.setParam("CEG", cegId);
+    q.setParam("NAP_UTAN", QDateTime(datum.addDays(1), QTime(0, 0)));
+    QStringList numbers;
+    for (q.open(); !q.eof(); q.next()) numbers << q.asString("BIZONYLATSZAM").value_or(QString()).trimmed();
+    q.close();
+    if (numbers.isEmpty()) return std::nullopt;
+    if (numbers.size() > 5) {
+        numbers.removeLast();
+        numbers << QStringLiteral("…");
+    }
+    return QStringLiteral("A zárás nem futtatható: a lezárandó időszakban tétel nélküli bizonylat van: %1. "
+                          "Egészítse ki, vagy jelölje rontottnak!")
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+
 void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum)
 {
     qryZaras.close();
@@ -54,6 +89,7 @@ void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& d
     qryZaras.setParam("DATUM", QDateTime(datum, QTime(0, 0)));
     db::Transaction& trn = qryZaras.transaction();
     try {
+        if (auto refusal = strictClosingRefusal(qryZaras.attachment(), trn, cegId, datum)) throw db::Error(*refusal);
         qryZaras.open();  // reads every row before anything is committed
         trn.commit();
     } catch (...) {
@@ -72,7 +108,8 @@ std::vector<ZarasRow> zarasRows(const db::DataSet& q)
     if (!q.isActive()) return rows;
     const int iTomb = q.fieldIndex("ID_BIZONYLATTOMB"), iSzam = q.fieldIndex("TETELSZAM"),
               iErtek = q.fieldIndex("ERTEK"), iNev = q.fieldIndex("BIZONYLATNEV"), iKod = q.fieldIndex("DKOD"),
-              iIrany = q.fieldIndex("BIZIRANY");
+              iIrany = q.fieldIndex("BIZIRANY"), iRontott = q.fieldIndex("RONTOTT_DB"),
+              iSztorno = q.fieldIndex("SZTORNO_DB");
     for (int i = 0; i < q.recordCount(); ++i) {
         ZarasRow r;
         r.tombId = db::toInt(q.valueAt(i, iTomb)).value_or(0);
@@ -81,6 +118,8 @@ std::vector<ZarasRow> zarasRows(const db::DataSet& q)
         r.bizonylatnev = db::toText(q.valueAt(i, iNev)).value_or(QString());
         r.dkod = db::toText(q.valueAt(i, iKod)).value_or(QString());
         r.bizirany = db::toInt(q.valueAt(i, iIrany)).value_or(0);
+        if (iRontott >= 0) r.rontott = db::toInt(q.valueAt(i, iRontott)).value_or(0);
+        if (iSztorno >= 0) r.sztorno = db::toInt(q.valueAt(i, iSztorno)).value_or(0);
         rows.push_back(std::move(r));
     }
     return rows;

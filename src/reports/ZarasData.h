@@ -13,6 +13,7 @@ namespace db {
 class Attachment;
 class DataSet;
 class Query;
+class Transaction;
 }  // namespace db
 
 namespace reports {
@@ -32,10 +33,19 @@ QString closedThroughText(const std::optional<QDate>& day);
 // Short date, then the time unless it is midnight: "2008. 03. 15. 14:05:09".
 QString generalDateTime(const QDateTime& moment);
 
+// Does the company keep strict accountability (CEG.SZIGORU_SZAMADAS), read in `tr`?
+bool strictCompany(db::Attachment& attachment, db::Transaction& tr, qint64 cegId);
+// In a company that keeps strict accountability the closing refuses while the period
+// holds a numbered voucher without a live line that is not void: the refusal's text,
+// naming up to five of them. Empty otherwise.
+std::optional<QString> strictClosingRefusal(db::Attachment& attachment, db::Transaction& tr, qint64 cegId,
+                                            const QDate& datum);
+
 // Runs PROC_ZARAS on QryZaras (whose transaction must not commit by itself): every row
 // is fetched, since the procedure closes a pad's vouchers and writes its ZARAS row only
 // as its rows are read; then the transaction is committed. On a failure it is rolled
-// back, so a closing never stays half done, and the error propagates. The rows stay in
+// back, so a closing never stays half done, and the error propagates. A strict
+// company's refusal (strictClosingRefusal) comes first, in the same transaction. The rows stay in
 // the data set as the closing log.
 void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum);
 
@@ -46,6 +56,8 @@ struct ZarasRow {
     QString bizonylatnev;
     QString dkod;
     qint64 bizirany = 0;
+    qint64 rontott = 0;  // void vouchers among the closed
+    qint64 sztorno = 0;  // reversals among the closed
 };
 std::vector<ZarasRow> zarasRows(const db::DataSet& qryZaras);
 

@@ -38,7 +38,12 @@ TFrmZarasNyomtat::TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev)
     d.field("ERTEK", MmRect{130, 0.6, 35.5, 4.5}, font(10), Align::Right);
     d.field("DKOD", MmRect{166.7, 0.6, 22, 4.5}, font(10));
     d.beforePrint = [this](printing::Band& band, printing::BandContext&) {
-        band.label("LblFajta")->text = reports::fajtaText(rows_.dataSet().asInt("BIZIRANY").value_or(0));
+        const db::DataSet& z = rows_.dataSet();
+        band.label("LblFajta")->text = reports::fajtaText(z.asInt("BIZIRANY").value_or(0));
+        if (printing::Label* counts = band.label("LblSzigoru"))
+            counts->text = QStringLiteral("ebből rontott: %1 db, sztornó: %2 db")
+                               .arg(z.fieldIndex("RONTOTT_DB") >= 0 ? z.asInt("RONTOTT_DB").value_or(0) : 0)
+                               .arg(z.fieldIndex("SZTORNO_DB") >= 0 ? z.asInt("SZTORNO_DB").value_or(0) : 0);
     };
 
     printing::Band& f = r.pageFooter;
@@ -50,6 +55,13 @@ TFrmZarasNyomtat::TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev)
 void TFrmZarasNyomtat::setZarasDatum(const QDate& date)
 {
     QrpZarasNyomtat.pageHeader.label("LblZarasDatum")->text = QStringLiteral("Zárás dátum: ") + common::shortDate(date);
+}
+
+void TFrmZarasNyomtat::showVoidAndReversalCounts()
+{
+    printing::Band& d = QrpZarasNyomtat.detail;
+    d.height = 9.6;
+    d.text(63.5, 5.0, QString(), font(8, false, true)).name = QStringLiteral("LblSzigoru");
 }
 
 void TFrmZarasNyomtat::preview() { printing::previewReport(QrpZarasNyomtat); }

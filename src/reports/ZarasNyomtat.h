@@ -18,6 +18,9 @@ public:
     printing::Report QrpZarasNyomtat;
     // "Zárás dátum: " and the closing date in the short date format.
     void setZarasDatum(const QDate& date);
+    // A strict-accountability company's log: under each pad, how many of the closed
+    // vouchers are void and how many are reversals.
+    void showVoidAndReversalCounts();
 
     printing::Document layout() { return printing::layout(QrpZarasNyomtat); }
     void preview();

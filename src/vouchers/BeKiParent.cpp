@@ -14,6 +14,7 @@
 #include "vouchers/PadChoice.h"
 #include "vouchers/PenztarBizNyomtat.h"
 #include "vouchers/VoucherModel.h"
+#include "vouchers/VoucherReversal.h"
 #include "vouchers/VoucherRules.h"
 #include "vouchers/VoucherVoid.h"
 
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -183,6 +185,12 @@ void TFrmBeKiParent::SetBizonylat()
 
 void TFrmBeKiParent::FormActivate()
 {
+    // The company's switch may have changed in its window meanwhile.
+    Guard::guarded([this] {
+        db::Work work(DM->IBDatabase());
+        strict_ = vouchers::strictAccounting(work, DM->CurrentCegId);
+    });
+    DtsMainStateChange();
     Guard::guarded([this] {
         for (db::DataSet* list : {&QryPartner, &QryJogcim, &QryAfa}) {
             list->close();
@@ -265,10 +273,37 @@ void TFrmBeKiParent::DtsMainStateChange()
 }
 
 // A voucher that has its number and is not closed may be deleted whenever it is shown.
+// With strict accountability F8 voids a voucher never printed and reverses a printed or
+// closed one; the caption says which.
 void TFrmBeKiParent::updateDeleteButton()
 {
+    const bool shown = QryBizonylat.isActive() && !QryBizonylat.isEmpty();
+    const bool closed = shown && QryBizonylat.asInt("LEZART").value_or(0) == 1;
     BtnDelete->setEnabled(!QryBizonylat.isEditing() && QryBizonylat.recordCount() > 0 &&
-                          !db::isNull(QryBizonylat.value("BIZSZAM")) && QryBizonylat.asInt("LEZART").value_or(0) != 1);
+                          !db::isNull(QryBizonylat.value("BIZSZAM")) && (strict_ || !closed));
+    const bool printed = shown && QryBizonylat.fieldIndex("NYOMTATAS_SZAMA") >= 0 &&
+                         QryBizonylat.asInt("NYOMTATAS_SZAMA").value_or(0) > 0;
+    BtnDelete->setText(!strict_                ? QStringLiteral("F8 Törlés")
+                       : closed || printed ? QStringLiteral("F8 Sztornó")
+                                           : QStringLiteral("F8 Rontás"));
+}
+
+void TFrmBeKiParent::showStrictStatus()
+{
+    QString text;
+    const bool any = QryBizonylat.isActive() && !QryBizonylat.isEmpty() && !db::isNull(QryBizonylat.value("ID")) &&
+                     (vouchers::isVoid(QryBizonylat) || vouchers::isReversalLinked(QryBizonylat) ||
+                      (strict_ && QryBizonylat.fieldIndex("NYOMTATAS_SZAMA") >= 0 &&
+                       QryBizonylat.asInt("NYOMTATAS_SZAMA").value_or(0) > 0));
+    if (any)
+        Guard::guarded([&] {
+            db::Work work(DM->IBDatabase());
+            vouchers::StrictFacts f = vouchers::strictFacts(work, QryBizonylat.value("ID"));
+            if (!strict_) f.prints = 0;  // counted always, told where copies are marked
+            text = vouchers::strictStatusText(f);
+        });
+    LblAllapot->setText(text);
+    LblAllapot->setVisible(!text.isEmpty());
 }
 
 std::function<void(const vouchers::Deletion&, const QString&)> TFrmBeKiParent::previewNumberChanges =
@@ -280,7 +315,7 @@ std::function<void(const vouchers::Deletion&, const QString&)> TFrmBeKiParent::p
 
 void TFrmBeKiParent::BtnDeleteClick()
 {
-    if (QryBizonylat.isEditing() || QryBizonylat.recordCount() == 0 || voidInsteadOfDelete()) return;
+    if (QryBizonylat.isEditing() || QryBizonylat.recordCount() == 0 || strictInsteadOfDelete()) return;
     const db::Value id = QryBizonylat.value("ID");
     auto state = vouchers::VoucherState::Closed;
     if (QryBizonylat.asInt("LEZART").value_or(0) != 1 &&
@@ -317,8 +352,8 @@ void TFrmBeKiParent::BtnDeleteClick()
 void TFrmBeKiParent::applyClosedRule()
 {
     const bool closed = QryBizonylat.asInt("LEZART").value_or(0) == 1;
-    if (closed) BtnDelete->setEnabled(false);
-    if (closed || vouchers::isVoid(QryBizonylat)) Panel2->setEnabled(false);
+    if (closed && !strict_) BtnDelete->setEnabled(false);
+    if (closed || vouchers::isVoid(QryBizonylat) || vouchers::isReversalLinked(QryBizonylat)) Panel2->setEnabled(false);
 }
 
 void TFrmBeKiParent::DtsMainDataChange()
@@ -340,6 +375,7 @@ void TFrmBeKiParent::DtsMainDataChange()
     }
     updateDeleteButton();
     applyClosedRule();
+    showStrictStatus();
 }
 
 void TFrmBeKiParent::CheckNotClosed()
@@ -347,6 +383,7 @@ void TFrmBeKiParent::CheckNotClosed()
     const vouchers::VoucherState state = vouchers::headerState(DM->IBDatabase(), QryBizonylat);
     if (state == vouchers::VoucherState::Gone) ShowMessage(vouchers::kGoneText);
     if (state == vouchers::VoucherState::Void) ShowMessage(vouchers::kVoidText);
+    if (state == vouchers::VoucherState::Reversed) ShowMessage(vouchers::kReversedText);
     if (state == vouchers::VoucherState::Closed) {
         if (!QryBizonylat.isEditing()) QryBizonylat.setFieldDirect("LEZART", qint64(1));
         ShowMessage(vouchers::kClosedText);
@@ -428,8 +465,13 @@ void TFrmBeKiParent::BtnNyomtatClick()
         printing::DataSetRows items(*wwDBGrid1);
         TFrmPenztarBizNyomtat form(items);
         form.fill(v);
+        // Every paper and PDF is counted as it leaves: a later one is a marked copy.
+        const db::Value id = QryBizonylat.value("ID");
+        form.countPrint = [id] { return vouchers::countPrint(DM->IBDatabase(), id, DM->CurrentUserId); };
         form.print(DM->PrinterIndex, DM->PrintImmediately, DM->CopyCount);
+        QryBizonylat.refresh();
     });
+    DtsMainStateChange();
 }
 
 void TFrmBeKiParent::wwDBGrid1TitleButtonClick(const QString& field)

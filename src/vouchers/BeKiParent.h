@@ -80,9 +80,14 @@ private:
     // Deletes the shown voucher after the question; the later vouchers of its pad move
     // down one number and the list of changed numbers is shown for printing.
     void BtnDeleteClick();
-    // With the company's strict accountability on, F8 voids the voucher instead (asked,
-    // with a reason): true then, whatever the answer. False with the switch off.
-    bool voidInsteadOfDelete();
+    // With the company's strict accountability on, F8 voids a voucher never printed
+    // (asked, with a reason) and reverses a printed or closed one (asked) instead: true
+    // then, whatever the answer. False with the switch off.
+    bool strictInsteadOfDelete();
+    void voidShown(const QString& number);
+    void reverseShown(const QString& number);
+    // The voucher's void, reversal and print facts under the header; hidden when none.
+    void showStrictStatus();
     void FormActivate();
 
     void DtsMainStateChange();
@@ -103,5 +108,6 @@ private:
 
     std::optional<QDate> maxDatum_;  // the pad's latest date when the new voucher started
     bool activated_ = false;
+    bool strict_ = false;  // the company keeps strict accountability (read on activation)
     QString itemsVoucher_;  // the key of the voucher the item list was loaded for
 };

@@ -158,6 +158,14 @@ void BeKiParentUi::setupPage2(const Sources& s)
     page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* v = new QVBoxLayout(page);
     v->addWidget(Panel2);
+    // Outside the header panel, so it stays readable when a closed or void voucher
+    // greys the panel out.
+    LblAllapot = new QLabel(page);
+    LblAllapot->setObjectName(QStringLiteral("LblAllapot"));
+    LblAllapot->setWordWrap(true);
+    LblAllapot->setStyleSheet(QStringLiteral("font-weight: bold; color: #a00000;"));
+    LblAllapot->setVisible(false);
+    v->addWidget(LblAllapot);
     v->addWidget(wwDBGrid1, 1);
     v->addLayout(bottom);
     PageControl1->addTab(page, QStringLiteral("Bizonylatok"));

@@ -6,6 +6,7 @@
 #include "dbaware/DbGrid.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -56,6 +57,8 @@ struct BeKiParentUi {
     QPushButton* BtnCancelTetel = nullptr;
     QPushButton* BtnDelTetel = nullptr;
     dbaware::DbGrid* wwDBGrid1 = nullptr;
+    // Strict accountability: void with its reason, the reversal links, the prints.
+    QLabel* LblAllapot = nullptr;
 
     QPushButton* BtnUj = nullptr;
     QPushButton* BtnEdit = nullptr;

@@ -1,19 +1,24 @@
-// The voucher window's void: in a company that keeps strict accountability F8 marks an
-// open voucher void instead of deleting it and renumbering the later ones.
+// The voucher window's F8 in a company that keeps strict accountability: a voucher never
+// printed is marked void instead of deleted and renumbered; a printed or closed one is
+// corrected by a reversal.
 
 #include "vouchers/BeKiParent.h"
 
 #include "app/DataModule.h"
 #include "common/Messages.h"
+#include "common/Seams.h"
 #include "db/Error.h"
 #include "db/Work.h"
 #include "masterdata/Alap.h"
+#include "vouchers/PadChoice.h"
 #include "vouchers/RontasOka.h"
+#include "vouchers/VoucherModel.h"
+#include "vouchers/VoucherReversal.h"
 #include "vouchers/VoucherVoid.h"
 
 #include <QPushButton>
 
-bool TFrmBeKiParent::voidInsteadOfDelete()
+bool TFrmBeKiParent::strictInsteadOfDelete()
 {
     bool strict = false;
     if (!TFrmAlap::guarded([&] {
@@ -21,40 +26,74 @@ bool TFrmBeKiParent::voidInsteadOfDelete()
             strict = vouchers::strictAccounting(work, DM->CurrentCegId);
         }))
         return true;
+    strict_ = strict;
     if (!strict) return false;
+    vouchers::StrictFacts facts;
+    if (!TFrmAlap::guarded([&] {
+            db::Work work(DM->IBDatabase());
+            facts = vouchers::strictFacts(work, QryBizonylat.value("ID"));
+        }))
+        return true;
+    const vouchers::StrictAction action = vouchers::strictDeleteAction(facts);
+    if (const QString* refusal = std::get_if<QString>(&action))
+        ShowMessage(*refusal);
+    else if (std::holds_alternative<vouchers::VoidIt>(action))
+        voidShown(facts.number);
+    else
+        reverseShown(facts.number);
+    return true;
+}
+
+void TFrmBeKiParent::voidShown(const QString& number)
+{
     const db::Value id = QryBizonylat.value("ID");
-    auto state = vouchers::VoucherState::Closed;
-    if (!TFrmAlap::guarded([&] { state = vouchers::voucherState(DM->IBDatabase(), id); })) return true;
-    switch (state) {
-        case vouchers::VoucherState::Gone:
-            ShowMessage(vouchers::kGoneText);
-            return true;
-        case vouchers::VoucherState::Void:
-            ShowMessage(QStringLiteral("A bizonylat már rontottként van megjelölve."));
-            return true;
-        case vouchers::VoucherState::Closed:
-            ShowMessage(QStringLiteral("A bizonylat már le van zárva, nem jelölhető rontottnak!"));
-            return true;
-        case vouchers::VoucherState::Open:
-            break;
-    }
-    const QString number = QryBizonylat.text("BIZONYLATSZAM").trimmed();
-    if (!AskYesNo(vouchers::voidQuestion(number), QString(), QString(), false)) return true;
+    if (!AskYesNo(vouchers::voidQuestion(number), QString(), QString(), false)) return;
     const std::optional<QString> reason = TFrmRontasOka::ask(number, this);
     // The keyboard back to this window once the box is gone, whatever the desktop does
     // with the activation (a bare X server hands it to no one).
     window()->activateWindow();
     BtnUj->setFocus();
-    if (!reason) return true;
+    if (!reason) return;
     try {
         vouchers::voidVoucher(DM->IBDatabase(), id, *reason, DM->CurrentUserId);
     } catch (const db::Error& e) {
         ShowError(vouchers::userText(e));
-        return true;
+        return;
     }
     // The row as stored now: void, with its reason, user and moment; the panel locks.
     TFrmAlap::guarded([this] { QryBizonylat.refresh(); });
     DtsMainDataChange();
     DtsMainStateChange();
-    return true;
+}
+
+void TFrmBeKiParent::reverseShown(const QString& number)
+{
+    const db::Value id = QryBizonylat.value("ID");
+    const bool yes = AskYesNo(vouchers::reversalQuestion(number), QString(), QString(), false);
+    window()->activateWindow();
+    BtnUj->setFocus();
+    if (!yes) return;
+    vouchers::Reversal reversal;
+    try {
+        reversal = vouchers::reverseVoucher(DM->IBDatabase(), id, DM->CurrentUserId, common::now().date());
+    } catch (const db::Error& e) {
+        ShowError(vouchers::userText(e));
+        return;
+    }
+    // The reversal on show, in its pad (the original's, unless that one takes no voucher
+    // dated today), ready to be printed; the original is one step back.
+    TFrmAlap::guarded([&] {
+        if (db::displayText(reversal.padId) != db::displayText(QryBizonylat.value("ID_BIZONYLAT_TOMB"))) {
+            db::Work work(DM->IBDatabase());
+            if (auto place = vouchers::voucherPlace(work, reversal.id)) pads_->choose(place->deskId, place->padId);
+        }
+        vouchers::selectPadVouchers(QryBizonylat, reversal.padId);
+        if (!QryBizonylat.locate(QStringLiteral("ID"), reversal.id)) QryBizonylat.last();
+    });
+    DtsMainDataChange();
+    DtsMainStateChange();
+    ShowInfo(QStringLiteral("Elkészült a(z) %1 sztornó bizonylat. Nyomtassa ki, majd rögzítse a helyes "
+                            "bizonylatot!")
+                 .arg(reversal.number));
+    negativeCashCheck();
 }

@@ -2,8 +2,10 @@
 
 #include "common/HuFormat.h"
 #include "common/Messages.h"
+#include "db/Error.h"
 #include "printing/Preview.h"
 #include "vouchers/AmountInWords.h"
+#include "vouchers/VoucherReversal.h"
 
 using printing::Align;
 using printing::font;
@@ -50,6 +52,10 @@ TFrmPenztarBizNyomtat::TFrmPenztarBizNyomtat(printing::RowSource& items)
     printing::Label& t = h.textIn(0.3, 187.9, 4.5, QString(), font(20.25, true), Align::Center);
     t.rect.h = 9.0;
     t.name = QStringLiteral("LblCim");
+    // A reversal names its original under the title (the title moves up for it); a copy
+    // of a voucher in strict accountability says so above the number.
+    h.textIn(0.3, 187.9, 10.2, QString(), kText, Align::Center).name = QStringLiteral("LblSztorno");
+    h.textIn(120.0, 186.5, 0.6, QString(), kBold, Align::Right).name = QStringLiteral("LblPeldany");
     h.textRightTo(186.5, 4.5, QStringLiteral("Sorszám:"), kText);
     h.textIn(146.1, 186.5, 9.0, QString(), kBold, Align::Right).name = QStringLiteral("LblSorszam");
     h.addBox(0, 188.4, 13.8, 40.5);
@@ -117,6 +123,11 @@ void TFrmPenztarBizNyomtat::fill(const VoucherPrintData& v)
         b.label(QString::fromLatin1(name))->text = text;
     };
     set(r.pageHeader, "LblCim", title(v.irany));
+    const bool reversal = !v.reversesNumber.isEmpty();
+    r.pageHeader.label(QStringLiteral("LblCim"))->rect.y = reversal ? 1.6 : 4.5;
+    set(r.pageHeader, "LblSztorno", reversal ? vouchers::reversalText(v.reversesNumber) : QString());
+    strict_ = v.strict;
+    setPrintOrdinal(v.prints + 1);
     set(r.pageHeader, "LblSzoveg", statement(v.irany));
     set(r.summary, "LblAlairas", signatureCaption(v.irany));
     set(r.pageHeader, "LblCeg",
@@ -137,6 +148,24 @@ void TFrmPenztarBizNyomtat::fill(const VoucherPrintData& v)
     set(r.summary, "LblDevizaOssz", v.currencyCode);
 }
 
+void TFrmPenztarBizNyomtat::setPrintOrdinal(int ordinal)
+{
+    QrpPenztarBizonylat.pageHeader.label(QStringLiteral("LblPeldany"))->text =
+        strict_ ? vouchers::copyMarkText(ordinal) : QString();
+}
+
+bool TFrmPenztarBizNyomtat::takeOrdinal()
+{
+    if (!countPrint) return true;
+    try {
+        setPrintOrdinal(countPrint());
+        return true;
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+        return false;
+    }
+}
+
 bool TFrmPenztarBizNyomtat::print(int printerIndex, bool printImmediately, int copyCount)
 {
     const QString printer = printing::printerByIndex(printerIndex);
@@ -144,9 +173,10 @@ bool TFrmPenztarBizNyomtat::print(int printerIndex, bool printImmediately, int c
         QrpPenztarBizonylatPreview(printer);
         return true;
     }
-    if (copyCount <= 0) return true;
-    const printing::Document doc = printing::layout(QrpPenztarBizonylat);
     for (int copy = 1; copy <= copyCount; ++copy) {
+        // Every paper is counted before it is printed, so no two carry one ordinal.
+        if (!takeOrdinal()) return false;
+        const printing::Document doc = printing::layout(QrpPenztarBizonylat);
         QString error;
         if (!printing::printDocument(doc, printer, &error)) {
             ShowWarning(QStringLiteral("A bizonylat nyomtatása nem sikerült!\n") + error);
@@ -158,5 +188,6 @@ bool TFrmPenztarBizNyomtat::print(int printerIndex, bool printImmediately, int c
 
 void TFrmPenztarBizNyomtat::QrpPenztarBizonylatPreview(const QString& printerName)
 {
+    QrpPenztarBizonylat.beforeOutput = [this] { return takeOrdinal(); };
     printing::previewReport(QrpPenztarBizonylat, printerName);
 }

@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 // The printed cash voucher, "Bevételi pénztárbizonylat" or "Kiadási pénztárbizonylat":
 // one A4 layout for both directions; the window that prints fills the texts.
 
@@ -24,6 +26,13 @@ public:
     // Puts the voucher's texts into the labels.
     void fill(const VoucherPrintData& data);
 
+    // Counts one print of the voucher in the database and returns its ordinal (1: the
+    // original); called before every paper or PDF leaves the program. Unset: not counted.
+    std::function<int()> countPrint;
+    // Shows the ordinal's copy mark in the header (a strict-accountability company's
+    // copies only).
+    void setPrintOrdinal(int ordinal);
+
     // Prints as the settings say: the printer at `printerIndex` (1-based; 0 or out of
     // range: the current printer); with `printImmediately` `copyCount` runs of one copy
     // each (none when 0 or less), otherwise the preview, returning when it is closed.
@@ -36,4 +45,9 @@ public:
     static QString title(int irany);
     static QString statement(int irany);
     static QString signatureCaption(int irany);
+
+private:
+    bool strict_ = false;
+    // Counts the next print and marks it; a refusal is shown, false then.
+    bool takeOrdinal();
 };

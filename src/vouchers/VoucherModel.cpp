@@ -6,6 +6,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Work.h"
+#include "vouchers/VoucherReversal.h"
 #include "vouchers/VoucherRules.h"
 #include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherVoid.h"
@@ -182,6 +183,7 @@ VoucherState headerState(db::Attachment& att, const db::DataSet& h)
 {
     if (h.asInt("LEZART").value_or(0) == 1) return VoucherState::Closed;
     if (isVoid(h)) return VoucherState::Void;
+    if (isReversalLinked(h)) return VoucherState::Reversed;
     if (h.currentChange() == db::DataSet::RowChange::Inserted || h.state() == db::DataSet::State::Insert ||
         db::isNull(h.value("ID")))
         return VoucherState::Open;
@@ -195,8 +197,11 @@ VoucherPrintData voucherPrintData(db::Work& work, db::DataSet& header, qint64 ce
     v.irany = irany;
     db::Value padId, partnerId;
     {
-        db::Query q(work, {"select BIZONYLATSZAM, DATUM, BRUTTO, ELO, LEZART, RONTOTT, ID_BIZONYLAT_TOMB, ID_PARTNER",
-                           "from BIZONYLAT where ID = :ID"});
+        db::Query q(work, {"select b.BIZONYLATSZAM, b.DATUM, b.BRUTTO, b.ELO, b.LEZART, b.RONTOTT, b.ID_BIZONYLAT_TOMB,",
+                           "  b.ID_PARTNER, b.NYOMTATAS_SZAMA, b.SZTORNO_ID, b.SZTORNOZOTT_ID,",
+                           "  (select o.BIZONYLATSZAM from BIZONYLAT o where o.ID = b.SZTORNOZOTT_ID) as EREDETI,",
+                           "  (select c.SZIGORU_SZAMADAS from CEG c where c.ID = b.CEG_ID) as SZIGORU",
+                           "from BIZONYLAT b where b.ID = :ID"});
         q.setParam("ID", voucherId);
         q.open();
         if (q.eof() || q.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
@@ -204,9 +209,13 @@ VoucherPrintData voucherPrintData(db::Work& work, db::DataSet& header, qint64 ce
         if (auto d = q.asDateTime("DATUM")) v.date = d->date();
         v.total = q.asMoney("BRUTTO").value_or(common::Money());
         v.isVoid = q.asInt("RONTOTT").value_or(0) == 1;
+        v.strict = q.asInt("SZIGORU").value_or(0) == 1;
+        v.prints = static_cast<int>(q.asInt("NYOMTATAS_SZAMA").value_or(0));
+        v.reversesNumber = q.asString("EREDETI").value_or(QString()).trimmed();
         padId = q.value("ID_BIZONYLAT_TOMB");
         partnerId = q.value("ID_PARTNER");
-        for (const char* f : {"BIZONYLATSZAM", "DATUM", "BRUTTO", "LEZART", "RONTOTT"})
+        for (const char* f :
+             {"BIZONYLATSZAM", "DATUM", "BRUTTO", "LEZART", "RONTOTT", "NYOMTATAS_SZAMA", "SZTORNO_ID", "SZTORNOZOTT_ID"})
             header.setFieldDirect(QString::fromLatin1(f), q.value(QString::fromLatin1(f)));
     }
     {

@@ -145,6 +145,9 @@ struct VoucherPrintData {
     QString currencyCode;   // the pad's DEVIZAKOD
     QString currencyName;   // the pad's DEVIZANEV
     bool isVoid = false;    // RONTOTT: printed with "RONTOTT" across the page
+    bool strict = false;    // the company keeps strict accountability: copies are marked
+    int prints = 0;         // prints counted so far (NYOMTATAS_SZAMA)
+    QString reversesNumber;  // a reversal: the original's number, printed under the title
 };
 
 // The print data of the voucher on show in `header` as the database holds it now. Its

@@ -22,6 +22,7 @@ const QString kClosedText = QStringLiteral("A bizonylat le van zárva nem javít
 const QString kClosedDeleteText = QStringLiteral("A bizonylat már le van zárva nem törölhető!");
 
 const QString kGoneText = QStringLiteral("A bizonylat már törölve van.");
+const QString kReversedText = QStringLiteral("Sztornózott vagy sztornó bizonylat nem javítható!");
 
 namespace {
 const QString kBusyText = QStringLiteral(
@@ -31,12 +32,13 @@ const QString kBusyText = QStringLiteral(
 // Refuses a voucher that is closed, void or no longer live, reading inside `work`.
 void checkOpen(db::Work& work, const db::Value& id)
 {
-    db::Query q(work, {"select LEZART, ELO, RONTOTT from BIZONYLAT where ID = :ID"});
+    db::Query q(work, {"select LEZART, ELO, RONTOTT, SZTORNO_ID, SZTORNOZOTT_ID from BIZONYLAT where ID = :ID"});
     q.setParam("ID", id);
     q.open();
     if (q.eof() || q.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
     if (q.asInt("LEZART").value_or(0) == 1) throw db::Error(kClosedText);
     if (q.asInt("RONTOTT").value_or(0) == 1) throw db::Error(kVoidText);
+    if (!q.isNull("SZTORNO_ID") || !q.isNull("SZTORNOZOTT_ID")) throw db::Error(kReversedText);
 }
 
 // Refuses a header dated on or before its company's closing day, reading inside `work`.
@@ -105,7 +107,8 @@ void configureHeader(db::DataSet& h)
                    "  ID_PARTNER = :ID_PARTNER, DATUM = :DATUM, UDATUM = :UDATUM, UJUZER = :UJUZER,",
                    "  CEG_ID = :CEG_ID",
                    "where",
-                   "  ID = :OLD_ID and LEZART = 0 and ELO = 1 and coalesce(RONTOTT, 0) = 0"};
+                   "  ID = :OLD_ID and LEZART = 0 and ELO = 1 and coalesce(RONTOTT, 0) = 0",
+                   "  and SZTORNO_ID is null and SZTORNOZOTT_ID is null"};
     u.modifyMissText = kClosedText;
     u.refreshSql = {"select * from BIZONYLAT", "where ID = :ID"};
 }
@@ -155,7 +158,8 @@ common::Money recomputeTotal(db::Work& work, const db::Value& voucherId)
 {
     db::Query sum(work, {"update BIZONYLAT set BRUTTO =", "  (select coalesce(sum(t.BRUTTO), 0) from BIZONYLAT_TETEL t",
                          "   where t.ELO = 1 and t.BIZONYLAT_ID = :ID)",
-                         "where ID = :ID and LEZART = 0 and ELO = 1 and coalesce(RONTOTT, 0) = 0", "returning BRUTTO"});
+                         "where ID = :ID and LEZART = 0 and ELO = 1 and coalesce(RONTOTT, 0) = 0",
+                         "  and SZTORNO_ID is null and SZTORNOZOTT_ID is null", "returning BRUTTO"});
     sum.setParam("ID", voucherId);
     sum.execute();
     if (sum.isNull("BRUTTO")) throw db::Error(kClosedText);
@@ -260,12 +264,15 @@ QString emptyVouchersText(const QStringList& numbers)
 VoucherState voucherState(db::Attachment& att, const db::Value& voucherId)
 {
     db::Transaction tr(att);
-    db::Query q(att, tr, {"select LEZART, ELO, RONTOTT from BIZONYLAT where ID = :ID"});
+    db::Query q(att, tr,
+                {"select LEZART, ELO, RONTOTT, SZTORNO_ID, SZTORNOZOTT_ID from BIZONYLAT where ID = :ID"});
     q.setParam("ID", voucherId);
     q.open();
     if (q.eof() || q.asInt("ELO").value_or(1) == 0) return VoucherState::Gone;
     if (q.asInt("LEZART").value_or(0) == 1) return VoucherState::Closed;
-    return q.asInt("RONTOTT").value_or(0) == 1 ? VoucherState::Void : VoucherState::Open;
+    if (q.asInt("RONTOTT").value_or(0) == 1) return VoucherState::Void;
+    if (!q.isNull("SZTORNO_ID") || !q.isNull("SZTORNOZOTT_ID")) return VoucherState::Reversed;
+    return VoucherState::Open;
 }
 
 bool isClosedInDatabase(db::Attachment& att, const db::Value& voucherId)

@@ -18,6 +18,8 @@ namespace vouchers {
 
 extern const QString kClosedText;  // "A bizonylat le van zárva nem javítható!"
 extern const QString kGoneText;    // "A bizonylat már törölve van."
+// "Sztornózott vagy sztornó bizonylat nem javítható!"
+extern const QString kReversedText;
 
 // The SQL and keys of the voucher headers (the live vouchers of the pad :TOMB) and of
 // the item lines of a voucher (:BID).
@@ -41,8 +43,9 @@ void saveHeader(db::DataSet& header);
 // Returns the new total. The lines of saveVoucher, for a caller that holds no header.
 common::Money saveItems(db::DataSet& items, const db::Value& voucherId);
 
-// The voucher as the database says now. A void voucher that is also closed is Closed.
-enum class VoucherState { Open, Closed, Gone, Void };
+// The voucher as the database says now. A void voucher that is also closed is Closed;
+// Reversed: an open voucher that a reversal corrects, or an open reversal.
+enum class VoucherState { Open, Closed, Gone, Void, Reversed };
 VoucherState voucherState(db::Attachment& attachment, const db::Value& voucherId);
 
 // Is the voucher closed (or gone) as the database says now?

@@ -10,7 +10,9 @@ RETURNS (
   ERTEK NUMERIC(14,2),
   BIZONYLATNEV VARCHAR(60),
   DKOD VARCHAR(5),
-  BIZIRANY INTEGER)
+  BIZIRANY INTEGER,
+  RONTOTT_DB INTEGER,
+  SZTORNO_DB INTEGER)
 AS
   DECLARE VARIABLE BIZTOMB INTEGER;
   DECLARE VARIABLE DEVIZAID INTEGER;
@@ -62,17 +64,22 @@ begin
        and b.DATUM + 0 < :nap_utan;
     tetelszam = row_count;
     /* A void voucher is closed with the others, so its number stays in the
-       closed books, but it moved no money: its amount counts zero. */
+       closed books, but it moved no money: its amount counts zero.  The log
+       counts the void vouchers and the reversals among the closed ones. */
     ertek = 0;
+    rontott_db = 0;
+    sztorno_db = 0;
     if (tetelszam > 0) then
-      select coalesce(sum(case when coalesce(b.RONTOTT, 0) = 1 then 0 else b.BRUTTO end), 0)
+      select coalesce(sum(case when coalesce(b.RONTOTT, 0) = 1 then 0 else b.BRUTTO end), 0),
+             coalesce(sum(case when coalesce(b.RONTOTT, 0) = 1 then 1 else 0 end), 0),
+             coalesce(sum(case when b.SZTORNOZOTT_ID is not null then 1 else 0 end), 0)
         from BIZONYLAT b
        where b.ID_BIZONYLAT_TOMB = :biztomb
          and b.LEZART = 1
          and b.CEG_ID = :ceg
          and b.DATUM + 0 < :nap_utan
          and b.RDB$RECORD_VERSION = current_transaction
-        into :ertek;
+        into :ertek, :rontott_db, :sztorno_db;
 
     id_bizonylattomb = biztomb;
     suspend;
