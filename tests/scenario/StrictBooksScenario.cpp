@@ -1,9 +1,12 @@
 // A cashier of a company that keeps strict accountability spoils a voucher in the middle
 // of a pad and marks it void by keys: found through the search, F8, the question, the
-// reason. The books then keep every number and count the void voucher as zero.
+// reason. The books then keep every number and count the void voucher as zero. Printed
+// and closed vouchers are corrected by reversals, and reprints are marked copies.
 
 #include "Cashier.h"
 
+#include "common/Seams.h"
+#include "db/DataSet.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "printing/Preview.h"
@@ -11,13 +14,16 @@
 #include "reports/CashReportData.h"
 #include "reports/LedgerExport.h"
 #include "reports/SelectionPanel.h"
+#include "reports/ZarasData.h"
 #include "shell/Main.h"
 #include "vouchers/BeKiParent.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -173,6 +179,124 @@ private slots:
         p.key(Qt::Key_Return);
         const int row = search->QryLekerdez.fieldIndex("JOGCIMEK");
         QCOMPARE(db::displayText(search->QryLekerdez.valueAt(1, row)), QString("RONTOTT"));
+        SCENARIO_CHECK(p);
+    }
+
+    // A printed voucher and a closed one are corrected by reversals, by keys: printed
+    // twice first (the original, then a marked copy, counted), F8 offers the reversal,
+    // which lands on the correction day with the lines negated; the closed period stays
+    // closed and the desk's balance nets to what it was.
+    void reverseAPrintedAndAClosedVoucher()
+    {
+        // The correction day, whatever day the test runs: after the March vouchers.
+        const QDate today(QDate::currentDate().year(), 12, 13);
+        common::setClock([today] { return QDateTime(today, QTime(10, 0)); });
+        struct RestoreClock {
+            ~RestoreClock() { common::setClock({}); }
+        } restoreClock;
+
+        Program p;
+        testsupport::exec(p.database().path(), {"update CEG set SZIGORU_SZAMADAS = 1 where ID = 1;"});
+        const QString balanceSql =
+            QString("select cast(NYITO * 100 as bigint) from PROC_GETNYITO('%1-12-31', 1)").arg(year());
+        const qint64 opening = p.number(balanceSql);
+        Cashier c{p};
+        c.open(true);
+        c.record("Pél", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
+        p.key(Qt::Key_F5);
+        c.record("", QString(), {{"Árbev", "SZ-2", "2000"}});
+        SCENARIO_CHECK(p);
+        TFrmBeKiParent* w = c.w;
+        QCOMPARE(w->EdtBizonylatszam->text(), num(2));
+        QCOMPARE(w->BtnDelete->text(), QString("F8 Rontás"));
+
+        QTemporaryDir dir;
+        QVERIFY(saveThroughPreview(p, Qt::Key_F9, Qt::NoModifier, dir.filePath("eredeti.pdf")));
+        QVERIFY(saveThroughPreview(p, Qt::Key_F9, Qt::NoModifier, dir.filePath("masolat.pdf")));
+        const QString original = pdfLines(dir.filePath("eredeti.pdf")).join(u'\n');
+        const QString copy = pdfLines(dir.filePath("masolat.pdf")).join(u'\n');
+        QVERIFY2(original.contains(num(2)) && !original.contains("MÁSOLAT"), qPrintable(original));
+        QVERIFY2(copy.contains(num(2)) && copy.contains("MÁSOLAT – 2. példány"), qPrintable(copy));
+        QCOMPARE(p.number("select NYOMTATAS_SZAMA from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 2"), 2);
+        QCOMPARE(w->LblAllapot->text(), QString("Nyomtatva: 2 alkalommal"));
+        QCOMPARE(w->BtnDelete->text(), QString("F8 Sztornó"));
+        SCENARIO_CHECK(p);
+
+        // F8 asks (default "Nem": Tab, Enter says "Igen"), the reversal is made and told.
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_F8);
+        Program::settle(50);
+        QVERIFY(!p.boxes().pending());
+        QVERIFY(p.boxes().texts("question").last().startsWith(QString("Sztornózza a(z) %1 bizonylatot?").arg(num(2))));
+        QCOMPARE(p.boxes().texts("info").last(),
+                 QString("Elkészült a(z) %1 sztornó bizonylat. Nyomtassa ki, majd rögzítse a helyes bizonylatot!")
+                     .arg(num(3)));
+        QCOMPARE(w->EdtBizonylatszam->text(), num(3));
+        QCOMPARE(w->LblAllapot->text(), QString("Sztornó a %1 sz. bizonylathoz").arg(num(2)));
+        QVERIFY(!w->Panel2->isEnabled());
+        QCOMPARE(p.text("select cast(DATUM as date) || '|' || BRUTTO || '|' || coalesce(ID_PARTNER, 0) from BIZONYLAT "
+                        "where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 3"),
+                 today.toString(Qt::ISODate) + "|-2000.00|" +
+                     p.text("select coalesce(ID_PARTNER, 0) from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 2"));
+        QCOMPARE(p.text("select o.BIZSZAM from BIZONYLAT o join BIZONYLAT r on r.ID = o.SZTORNO_ID "
+                        "where r.SZTORNOZOTT_ID = o.ID and r.BIZSZAM = 3"),
+                 QString("2"));
+        QCOMPARE(p.number(balanceSql), opening + 100000);
+        SCENARIO_CHECK(p);
+
+        // The reversal's paper names the original and says the amount with its sign.
+        QVERIFY(saveThroughPreview(p, Qt::Key_F9, Qt::NoModifier, dir.filePath("sztorno.pdf")));
+        const QString reversal = pdfLines(dir.filePath("sztorno.pdf")).join(u'\n');
+        QVERIFY2(reversal.contains(QString("Sztornó a %1 sz. bizonylathoz").arg(num(2))), qPrintable(reversal));
+        QVERIFY2(reversal.contains("mínusz kettőezer"), qPrintable(reversal));
+        QVERIFY2(!reversal.contains("MÁSOLAT"), qPrintable(reversal));
+
+        // Another workstation closes March; the first voucher, found through the search,
+        // is then reversed too: the period stays closed, the reversal lands today.
+        {
+            db::Attachment other(p.database().options());
+            db::Transaction trn(other, db::Transaction::Profile::ReadCommitted, false);
+            db::DataSet zaras(other, trn);
+            reports::runZaras(zaras, 1, 1, QDate(QDate::currentDate().year(), 3, 31));
+        }
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Up, Qt::Key_Return});
+        auto* search = activeChild<TFrmBizonylatKeres>(p);
+        QVERIFY(search);
+        QVERIFY2(p.tabTo(search->BtnKeres), qPrintable(focusName()));
+        p.key(Qt::Key_Return);
+        // The search marks both ends of the link.
+        const int state = search->QryLekerdez.fieldIndex("ALLAPOT");
+        QStringList marks;
+        for (int r = 0; r < search->QryLekerdez.recordCount(); ++r)
+            marks << db::displayText(search->QryLekerdez.valueAt(r, state));
+        QVERIFY2(marks.contains("Sztornózta: " + num(3)) && marks.contains("Sztornó: " + num(2)),
+                 qPrintable(marks.join('|')));
+        p.key(Qt::Key_Tab);
+        QVERIFY2(Program::keyTarget() == search->GrdLista, qPrintable(focusName()));
+        p.key(Qt::Key_Home, Qt::ControlModifier);
+        p.key(Qt::Key_Return);
+        Program::settle(30);
+        w = voucherWindow(p);
+        QVERIFY(w);
+        QCOMPARE(w->EdtBizonylatszam->text(), num(1));
+        QCOMPARE(w->BtnDelete->text(), QString("F8 Sztornó"));
+        QVERIFY(w->BtnDelete->isEnabled());
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_F8);
+        Program::settle(50);
+        QVERIFY(!p.boxes().pending());
+        QCOMPARE(w->EdtBizonylatszam->text(), num(4));
+        QCOMPARE(p.text("select LEZART from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 1"), QString("1"));
+        QCOMPARE(p.text("select LEZART || '|' || cast(DATUM as date) from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 "
+                        "and BIZSZAM = 4"),
+                 "0|" + today.toString(Qt::ISODate));
+        QCOMPARE(p.text("select cast(max(LEZARVA_NAP) as date) from ZARAS where CEG_ID = 1"),
+                 p.text(QString("select cast('%1-03-31' as date) from RDB$DATABASE").arg(year())));
+        QCOMPARE(p.number(balanceSql), opening);
+        QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 4);
         SCENARIO_CHECK(p);
     }
 
