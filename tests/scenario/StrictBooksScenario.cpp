@@ -12,11 +12,15 @@
 #include "printing/Preview.h"
 #include "reports/BizonylatKeres.h"
 #include "reports/CashReportData.h"
+#include "reports/DatePicker.h"
 #include "reports/LedgerExport.h"
 #include "reports/SelectionPanel.h"
+#include "reports/Zaras.h"
 #include "reports/ZarasData.h"
 #include "shell/Main.h"
 #include "vouchers/BeKiParent.h"
+#include "vouchers/VoucherReversal.h"
+#include "vouchers/VoucherVoid.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -297,6 +301,70 @@ private slots:
                  p.text(QString("select cast('%1-03-31' as date) from RDB$DATABASE").arg(year())));
         QCOMPARE(p.number(balanceSql), opening);
         QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 4);
+        SCENARIO_CHECK(p);
+    }
+
+    // The closing of a strict company waits while a voucher is being typed on this
+    // workstation, and its printed log counts the void vouchers and reversals per pad.
+    void closingWaitsAndCountsVoidsAndReversals()
+    {
+        Program p;
+        testsupport::exec(p.database().path(), {"update CEG set SZIGORU_SZAMADAS = 1 where ID = 1;"});
+        Cashier c{p};
+        c.open(true);
+        c.record("", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
+        p.key(Qt::Key_F5);
+        c.record("", QString(), {{"Árbev", "SZ-2", "2000"}});
+        SCENARIO_CHECK(p);
+        // Another workstation voids the first and reverses the second (printed there).
+        {
+            db::Attachment other(p.database().options());
+            const qint64 first = p.number("select ID from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 1");
+            const qint64 second = p.number("select ID from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 2");
+            vouchers::voidVoucher(other, first, "Elírás", 1);
+            vouchers::countPrint(other, second, 1);
+            vouchers::reverseVoucher(other, second, 1, QDate(QDate::currentDate().year(), 3, 20));
+        }
+        // A new voucher started here: its partner field has the keys.
+        p.key(Qt::Key_F5);
+        QVERIFY(c.w->QryBizonylat.isEditing());
+
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        auto* closing = activeChild<TFrmZaras>(p);
+        QVERIFY(closing);
+        QVERIFY(p.tabTo(closing->EdtZarasDatum->edit()));
+        p.typeOver(year() + ".03.31");
+        QVERIFY(p.tabTo(closing->BtnZaras));
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_Return);
+        QVERIFY(!p.boxes().pending());
+        QVERIFY2(p.boxes().texts("message").last().startsWith("A zárás nem futtatható, amíg a(z)"),
+                 qPrintable(p.boxes().texts("message").last()));
+        QCOMPARE(p.number("select count(*) from ZARAS"), 0);
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+
+        // The cashier gives the new voucher up ("Mégsem"); then the closing runs.
+        QVERIFY(voucherWindow(p));
+        p.key(Qt::Key_M, Qt::AltModifier);
+        QVERIFY(!voucherWindow(p)->QryBizonylat.isEditing());
+        p.key(Qt::Key_P, Qt::AltModifier);
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        closing = activeChild<TFrmZaras>(p);
+        QVERIFY(closing);
+        QVERIFY(p.tabTo(closing->EdtZarasDatum->edit()));
+        p.typeOver(year() + ".03.31");
+        QVERIFY(p.tabTo(closing->BtnZaras));
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
+        p.key(Qt::Key_Return);
+        SCENARIO_CHECK(p);
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where LEZART = 1"), 3);
+        QVERIFY(p.tabTo(closing->BtnNyomtat));
+        QTemporaryDir dir;
+        QVERIFY(saveThroughPreview(p, Qt::Key_Return, Qt::NoModifier, dir.filePath("zaras.pdf")));
+        const QString log = pdfLines(dir.filePath("zaras.pdf")).join(u'\n');
+        QVERIFY2(log.contains("ebből rontott: 1 db, sztornó: 1 db"), qPrintable(log));
+        QVERIFY2(log.contains("ebből rontott: 0 db, sztornó: 0 db"), qPrintable(log));  // the expense pad
         SCENARIO_CHECK(p);
     }
 
