@@ -58,11 +58,12 @@ std::optional<QString> strictClosingRefusal(db::Attachment& att, db::Transaction
 {
     if (!strictCompany(att, tr, cegId)) return std::nullopt;
     // A number issued in the period must end up accounted for: a voucher left without
-    // lines (a save interrupted, or given up) is either completed or marked void first.
+    // lines and total (a save interrupted, or given up; what opening its pad names) is
+    // either completed or marked void first.
     db::Query q(att, tr,
                 {"select first 6 b.BIZONYLATSZAM from BIZONYLAT b",
                  "where b.CEG_ID = :CEG and b.ELO = 1 and b.LEZART = 0 and coalesce(b.RONTOTT, 0) = 0",
-                 "  and b.BIZSZAM is not null and b.DATUM < :NAP_UTAN",
+                 "  and b.BIZSZAM is not null and coalesce(b.BRUTTO, 0) = 0 and b.DATUM < :NAP_UTAN",
                  "  and not exists (select 1 from BIZONYLAT_TETEL t where t.BIZONYLAT_ID = b.ID and t.ELO = 1)",
                  "order by b.DATUM, b.ID"});
     q.setParam("CEG", cegId);

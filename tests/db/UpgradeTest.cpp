@@ -62,7 +62,7 @@ TEST(Upgrade, UpToDateDatabaseIsLeftAsItIsAndNothingIsShown)
     startProgram(f);
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
     EXPECT_EQ(versionOf(f, "PROC_GETNYITO"), "3");
-    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "5");
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "6");
     EXPECT_EQ(count(f, "select NEGATIV from PRG_SET"), 0);
     EXPECT_EQ(displayText(scalar(f,
                                  "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) "
@@ -123,21 +123,23 @@ TEST(Upgrade, ProcedureVersionsDecideWhatIsInstalled)
     };
     const Case cases[] = {
         {"version 1 is replaced and its row set to 3 (a void voucher counts zero)",
-         "update PROCEDURES set VERSION = 1 where \"PROCEDURE\" = 'PROC_GETNYITO';", "3", "5", true, false},
+         "update PROCEDURES set VERSION = 1 where \"PROCEDURE\" = 'PROC_GETNYITO';", "3", "6", true, false},
         {"version 2 (void vouchers counted) is replaced and its row set to 3",
-         "update PROCEDURES set VERSION = 2 where \"PROCEDURE\" = 'PROC_GETNYITO';", "3", "5", true, false},
-        {"a missing row is inserted", "delete from PROCEDURES where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "5", false,
+         "update PROCEDURES set VERSION = 2 where \"PROCEDURE\" = 'PROC_GETNYITO';", "3", "6", true, false},
+        {"a missing row is inserted", "delete from PROCEDURES where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "6", false,
          true},
-        {"the closing of version 2 is replaced and its row set to 5",
-         "update PROCEDURES set VERSION = 2 where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "5", false, true},
-        {"the closing of version 3 (one voucher at a time) is replaced and its row set to 5",
-         "update PROCEDURES set VERSION = 3 where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "5", false, true},
-        {"the closing of version 4 (void vouchers in its total) is replaced and its row set to 5",
-         "update PROCEDURES set VERSION = 4 where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "5", false, true},
-        {"a newer version is left alone", "update PROCEDURES set VERSION = 6 where \"PROCEDURE\" = 'PROC_ZARAS';", "3",
-         "6", false, false},
+        {"the closing of version 2 is replaced and its row set to 6",
+         "update PROCEDURES set VERSION = 2 where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "6", false, true},
+        {"the closing of version 3 (one voucher at a time) is replaced and its row set to 6",
+         "update PROCEDURES set VERSION = 3 where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "6", false, true},
+        {"the closing of version 4 (void vouchers in its total) is replaced and its row set to 6",
+         "update PROCEDURES set VERSION = 4 where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "6", false, true},
+        {"the closing of version 5 (no void and reversal counts) is replaced and its row set to 6",
+         "update PROCEDURES set VERSION = 5 where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "6", false, true},
+        {"a newer version is left alone", "update PROCEDURES set VERSION = 7 where \"PROCEDURE\" = 'PROC_ZARAS';", "3",
+         "7", false, false},
         {"version 0 counts as none: installed again with a further row",
-         "update PROCEDURES set VERSION = 0 where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "0,5", false, true},
+         "update PROCEDURES set VERSION = 0 where \"PROCEDURE\" = 'PROC_ZARAS';", "3", "0,6", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,7 +362,7 @@ TEST(Upgrade, ClosingDayIsAddedAndFilledFromTheClosedVouchers)
     EXPECT_EQ(count(f, "select count(*) from ZARAS where CEG_ID = 2 and DATUM is null and ID > 3"), 1);
     EXPECT_EQ(count(f, "select count(*) from ZARAS"), 4);
 
-    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "5");
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "6");
 
     // Once in the life of a database: a later start leaves the rows as they are.
     testsupport::exec(f.path(), {"update ZARAS set LEZARVA_NAP = null where CEG_ID = 2;"});
@@ -478,7 +480,7 @@ TEST(Upgrade, DateIndexTriggerAndSetBasedClosingComeOnce)
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
     EXPECT_EQ(count(f, markedTrigger), 1);
     EXPECT_EQ(count(f, dateIndex), 1);
-    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "5");
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "6");
     EXPECT_EQ(*toMoney(scalar(f, balance)), before);
 
     // The closing up to 31 January closes two vouchers of two pads and writes no movement.
@@ -506,5 +508,5 @@ TEST(Upgrade, DateIndexTriggerAndSetBasedClosingComeOnce)
     startProgram(f);
     EXPECT_TRUE(sink.entries.empty());
     EXPECT_EQ(count(f, catalog), indexes);
-    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "5");
+    EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "6");
 }

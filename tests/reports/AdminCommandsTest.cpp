@@ -175,8 +175,9 @@ TEST_F(AdminCommandsTest, CloseRunsTheClosingAndPrintsTheLog)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);  // one line per pad
-    EXPECT_EQ(lines[0], "Bevételi tömb\tBevételi bizonylat\t1\t1 234,50\tHUF");
-    EXPECT_EQ(lines[1], "Kiadási tömb\tKiadási bizonylat\t1\t300,00\tHUF");
+    // The demo company keeps strict accountability: each pad's void and reversal counts.
+    EXPECT_EQ(lines[0], "Bevételi tömb\tBevételi bizonylat\t1\t1 234,50\tHUF\t0\t0");
+    EXPECT_EQ(lines[1], "Kiadási tömb\tKiadási bizonylat\t1\t300,00\tHUF\t0\t0");
     EXPECT_TRUE(readAll(path("naplo.pdf")).startsWith("%PDF"));
     EXPECT_EQ(scalar(db, "select count(*) from ZARAS"), 2);
     EXPECT_EQ(scalar(db, "select sum(LEZART) from BIZONYLAT"), 2);
