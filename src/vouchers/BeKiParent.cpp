@@ -281,8 +281,10 @@ void TFrmBeKiParent::updateDeleteButton()
     const bool closed = shown && QryBizonylat.asInt("LEZART").value_or(0) == 1;
     BtnDelete->setEnabled(!QryBizonylat.isEditing() && QryBizonylat.recordCount() > 0 &&
                           !db::isNull(QryBizonylat.value("BIZSZAM")) && (strict_ || !closed));
-    const bool printed = shown && QryBizonylat.fieldIndex("NYOMTATAS_SZAMA") >= 0 &&
-                         QryBizonylat.asInt("NYOMTATAS_SZAMA").value_or(0) > 0;
+    // A reversal and a reversed voucher say "Sztornó" too: F8 then tells why it is done.
+    const bool printed = shown && ((QryBizonylat.fieldIndex("NYOMTATAS_SZAMA") >= 0 &&
+                                    QryBizonylat.asInt("NYOMTATAS_SZAMA").value_or(0) > 0) ||
+                                   vouchers::isReversalLinked(QryBizonylat));
     BtnDelete->setText(!strict_                ? QStringLiteral("F8 Törlés")
                        : closed || printed ? QStringLiteral("F8 Sztornó")
                                            : QStringLiteral("F8 Rontás"));

@@ -69,7 +69,7 @@ void TFrmBeKiParent::voidShown(const QString& number)
 void TFrmBeKiParent::reverseShown(const QString& number)
 {
     const db::Value id = QryBizonylat.value("ID");
-    const bool yes = AskYesNo(vouchers::reversalQuestion(number), QString(), QString(), false);
+    const bool yes = AskYesNo(vouchers::reversalQuestion(number), vouchers::reversalExplanation(), QString(), false);
     window()->activateWindow();
     BtnUj->setFocus();
     if (!yes) return;

@@ -92,9 +92,12 @@ QString reversalText(const QString& originalNumber)
 
 QString reversalQuestion(const QString& number)
 {
-    return QStringLiteral("Sztornózza a(z) %1 bizonylatot? A sztornó bizonylat mai dátummal, ellentétes előjelű "
-                          "tételekkel készül.")
-        .arg(number.trimmed());
+    return QStringLiteral("Sztornózza a(z) %1 bizonylatot?").arg(number.trimmed());
+}
+
+QString reversalExplanation()
+{
+    return QStringLiteral("A sztornó bizonylat mai dátummal, ellentétes előjelű tételekkel készül.");
 }
 
 QString strictStatusText(const StrictFacts& f)

@@ -53,8 +53,9 @@ StrictAction strictDeleteAction(const StrictFacts& facts);
 
 // "Sztornó a <szám> sz. bizonylathoz": printed under the reversal's title.
 QString reversalText(const QString& originalNumber);
-// The question before a reversal.
+// The question before a reversal, and the line that explains it.
 QString reversalQuestion(const QString& number);
+QString reversalExplanation();
 // One line for the voucher window: void with its reason, the reversal links and the
 // number of prints; empty when there is nothing to tell.
 QString strictStatusText(const StrictFacts& facts);

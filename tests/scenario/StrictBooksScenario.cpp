@@ -239,6 +239,11 @@ private slots:
         QCOMPARE(w->EdtBizonylatszam->text(), num(3));
         QCOMPARE(w->LblAllapot->text(), QString("Sztornó a %1 sz. bizonylathoz").arg(num(2)));
         QVERIFY(!w->Panel2->isEnabled());
+        // The reversal itself is neither voided nor reversed: F8 says so.
+        QCOMPARE(w->BtnDelete->text(), QString("F8 Sztornó"));
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_F8);
+        QCOMPARE(p.boxes().texts("message").last(), QString("Sztornó bizonylat nem rontható és nem sztornózható."));
         QCOMPARE(p.text("select cast(DATUM as date) || '|' || BRUTTO || '|' || coalesce(ID_PARTNER, 0) from BIZONYLAT "
                         "where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 3"),
                  today.toString(Qt::ISODate) + "|-2000.00|" +
