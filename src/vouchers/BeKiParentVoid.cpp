@@ -69,7 +69,8 @@ void TFrmBeKiParent::voidShown(const QString& number)
 void TFrmBeKiParent::reverseShown(const QString& number)
 {
     const db::Value id = QryBizonylat.value("ID");
-    const bool yes = AskYesNo(vouchers::reversalQuestion(number), vouchers::reversalExplanation(), QString(), false);
+    const QStringList why = vouchers::reversalExplanation();
+    const bool yes = AskYesNo(vouchers::reversalQuestion(number), why.value(0), why.value(1), false);
     window()->activateWindow();
     BtnUj->setFocus();
     if (!yes) return;

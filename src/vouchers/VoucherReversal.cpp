@@ -95,9 +95,10 @@ QString reversalQuestion(const QString& number)
     return QStringLiteral("Sztornózza a(z) %1 bizonylatot?").arg(number.trimmed());
 }
 
-QString reversalExplanation()
+QStringList reversalExplanation()
 {
-    return QStringLiteral("A sztornó bizonylat mai dátummal, ellentétes előjelű tételekkel készül.");
+    // Two short lines: the question box cuts a line that is wider than it.
+    return {QStringLiteral("A sztornó bizonylat mai dátummal,"), QStringLiteral("ellentétes előjelű tételekkel készül.")};
 }
 
 QString strictStatusText(const StrictFacts& f)

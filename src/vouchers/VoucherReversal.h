@@ -8,6 +8,7 @@ class DataSet;
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <variant>
 
@@ -53,9 +54,9 @@ StrictAction strictDeleteAction(const StrictFacts& facts);
 
 // "Sztornó a <szám> sz. bizonylathoz": printed under the reversal's title.
 QString reversalText(const QString& originalNumber);
-// The question before a reversal, and the line that explains it.
+// The question before a reversal, and the two lines that explain it.
 QString reversalQuestion(const QString& number);
-QString reversalExplanation();
+QStringList reversalExplanation();
 // One line for the voucher window: void with its reason, the reversal links and the
 // number of prints; empty when there is nothing to tell.
 QString strictStatusText(const StrictFacts& facts);
