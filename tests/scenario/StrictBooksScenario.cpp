@@ -15,6 +15,7 @@
 #include "reports/DatePicker.h"
 #include "reports/LedgerExport.h"
 #include "reports/SelectionPanel.h"
+#include "reports/Valtozasnaplo.h"
 #include "reports/Zaras.h"
 #include "reports/ZarasData.h"
 #include "shell/Main.h"
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -370,6 +372,52 @@ private slots:
         const QString log = pdfLines(dir.filePath("zaras.pdf")).join(u'\n');
         QVERIFY2(log.contains("ebből rontott: 1 db, sztornó: 1 db"), qPrintable(log));
         QVERIFY2(log.contains("ebből rontott: 0 db, sztornó: 0 db"), qPrintable(log));  // the expense pad
+        SCENARIO_CHECK(p);
+    }
+
+    // The cashier changes a voucher's partner by keys; the change log shows the old and
+    // the new partner under its Hungarian column name.
+    void partnerChangeIsLogged()
+    {
+        Program p;
+        Cashier c{p};
+        c.open(true);
+        c.record("Pél", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
+        SCENARIO_CHECK(p);
+        TFrmBeKiParent* w = c.w;
+        p.key(Qt::Key_F4);
+        QVERIFY(w->QryBizonylat.isEditing());
+        QVERIFY2(p.tabTo(w->CmbPartner), qPrintable(focusName()));
+        p.type("Minta");
+        Program::settle(20);
+        QVERIFY(QApplication::activePopupWidget());
+        p.key(Qt::Key_Return);  // the entry the list stands on
+        p.key(Qt::Key_R, Qt::AltModifier);  // "Rendben"
+        QVERIFY(!w->QryBizonylat.isEditing());
+        QCOMPARE(p.text("select ID_PARTNER from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 1"), QString("2"));
+        SCENARIO_CHECK(p);
+
+        // "Listák", the item before the last; the days offered are today's.
+        p.key(Qt::Key_L, Qt::AltModifier);
+        p.keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Return});
+        Program::settle(30);
+        auto* log = activeChild<TFrmValtozasnaplo>(p);
+        QVERIFY2(log, p.mainWindow().mdiArea()->activeSubWindow()
+                          ? p.mainWindow().mdiArea()->activeSubWindow()->widget()->metaObject()->className()
+                          : "nincs ablak");
+        QVERIFY2(p.tabTo(log->BtnKeres), qPrintable(focusName()));
+        p.key(Qt::Key_Space);
+        QStringList partnerRows;
+        const QAbstractItemModel* m = log->GrdNaplo->model();
+        for (int row = 0; row < m->rowCount(); ++row) {
+            QStringList cells;
+            for (int col = 0; col < m->columnCount(); ++col) cells << m->index(row, col).data().toString();
+            if (cells.contains("Partner") && cells.contains("Módosítás")) partnerRows << cells.join(u'|');
+        }
+        QCOMPARE(partnerRows.size(), 1);  // the insert's row names the first partner alone
+        QVERIFY2(partnerRows[0].contains(num(1)) && partnerRows[0].contains("Demo Pénztáros") &&
+                     partnerRows[0].endsWith("Partner|Példa Bt. (1)|Minta Szolgáltató Zrt. (2)"),
+                 qPrintable(partnerRows[0]));
         SCENARIO_CHECK(p);
     }
 
