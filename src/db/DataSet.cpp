@@ -11,9 +11,12 @@ namespace db {
 
 struct DataSet::Row {
     std::vector<Value> values;
-    std::vector<Value> original;  // as loaded; the OLD_ parameters
+    // As loaded (the OLD_ parameters), kept only once the row has been changed: empty
+    // means "as values". A list of a quarter of a million vouchers is not held twice.
+    std::vector<Value> original;
     Change change = Change::None;
     qint64 seq = 0;  // order in which the changes were posted
+    const std::vector<Value>& loaded() const { return original.empty() ? values : original; }
 };
 
 namespace {
@@ -106,7 +109,6 @@ void DataSet::open()
             auto row = std::make_shared<Row>();
             row->values = select_.row();
             row->values.resize(width);
-            row->original = row->values;
             rows_.push_back(std::move(row));
             select_.next();
         }
@@ -258,7 +260,7 @@ Value DataSet::oldValue(const QString& name) const
 {
     int i = fieldIndex(name);
     if (i < 0 || current_ < 0) return {};
-    return rows_[static_cast<size_t>(current_)]->original[static_cast<size_t>(i)];
+    return rows_[static_cast<size_t>(current_)]->loaded()[static_cast<size_t>(i)];
 }
 
 void DataSet::setValue(int index, const Value& v)
@@ -287,7 +289,7 @@ void DataSet::setFieldDirect(const QString& name, const Value& v)
     if (current_ < 0) return;
     Row& row = *rows_[static_cast<size_t>(current_)];
     row.values[static_cast<size_t>(i)] = v;
-    row.original[static_cast<size_t>(i)] = v;
+    if (!row.original.empty()) row.original[static_cast<size_t>(i)] = v;
     if (isEditing()) buffer_[static_cast<size_t>(i)] = v;
     emit dataChanged(i);
 }
@@ -302,7 +304,6 @@ void DataSet::startRow(bool atEnd)
     run(beforeInsert);
     auto row = std::make_shared<Row>();
     row->values.assign(fieldNames_.size(), Value{});
-    row->original = row->values;
     row->change = Change::Inserted;
     int at = atEnd || current_ < 0 ? recordCount() : current_;
     rows_.insert(rows_.begin() + at, row);
@@ -359,6 +360,7 @@ void DataSet::post()
     Row& row = *rows_[static_cast<size_t>(current_)];
     std::vector<Value> before = row.values;
     Change before_change = row.change;
+    if (row.original.empty() && row.change == Change::None) row.original = before;
     row.values = buffer_;
     if (row.change == Change::None) row.change = Change::Modified;
     row.seq = ++changeSeq_;
@@ -370,7 +372,7 @@ void DataSet::post()
             row.change = before_change;
             throw;
         }
-        row.original = row.values;
+        row.original.clear();
         row.change = Change::None;
     }
     buffer_.clear();
@@ -453,7 +455,7 @@ void DataSet::writeRow(Row& row, Change kind, Transaction& tr)
         for (const QString& p : q.paramNames()) {
             if (p.startsWith(QStringLiteral("OLD_"))) {
                 int f = fieldIndex(p.mid(4));
-                q.setParam(p, f >= 0 ? row.original[static_cast<size_t>(f)] : Value{});
+                q.setParam(p, f >= 0 ? row.loaded()[static_cast<size_t>(f)] : Value{});
             } else {
                 int f = fieldIndex(p);
                 q.setParam(p, f >= 0 ? row.values[static_cast<size_t>(f)] : Value{});
@@ -517,7 +519,7 @@ void DataSet::commitUpdates()
 {
     for (auto& r : rows_) {
         r->change = Change::None;
-        r->original = r->values;
+        r->original.clear();
     }
     deleted_.clear();
     emit dataChanged(-1);
@@ -529,7 +531,8 @@ void DataSet::cancelUpdates()
     std::vector<std::shared_ptr<Row>> kept;
     for (auto& r : rows_) {
         if (r->change == Change::Inserted) continue;
-        r->values = r->original;
+        if (!r->original.empty()) r->values = r->original;
+        r->original.clear();
         r->change = Change::None;
         kept.push_back(r);
     }

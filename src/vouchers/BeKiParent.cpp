@@ -471,7 +471,7 @@ void TFrmBeKiParent::BtnNyomtatClick()
         const db::Value id = QryBizonylat.value("ID");
         form.countPrint = [id] { return vouchers::countPrint(DM->IBDatabase(), id, DM->CurrentUserId); };
         form.print(DM->PrinterIndex, DM->PrintImmediately, DM->CopyCount);
-        QryBizonylat.refresh();
+        vouchers::rereadVoucherRow(QryBizonylat);
     });
     DtsMainStateChange();
 }

@@ -61,7 +61,7 @@ void TFrmBeKiParent::voidShown(const QString& number)
         return;
     }
     // The row as stored now: void, with its reason, user and moment; the panel locks.
-    TFrmAlap::guarded([this] { QryBizonylat.refresh(); });
+    TFrmAlap::guarded([this] { vouchers::rereadVoucherRow(QryBizonylat); });
     DtsMainDataChange();
     DtsMainStateChange();
 }

@@ -169,6 +169,18 @@ std::optional<int> ratePercent(db::DataSet& rates, const db::Value& rateId)
     return p ? std::optional<int>(static_cast<int>(*p)) : std::nullopt;
 }
 
+void rereadVoucherRow(db::DataSet& header)
+{
+    if (!header.isActive() || header.isEmpty() || db::isNull(header.value("ID"))) return;
+    db::Work work(header.attachment());
+    db::Query q(work, {"select * from BIZONYLAT where ID = :ID"});
+    q.setParam("ID", header.value("ID"));
+    q.open();
+    if (q.eof()) return;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        if (header.fieldIndex(q.field(i).name) >= 0) header.setFieldDirect(q.field(i).name, q.valueAt(i));
+}
+
 std::optional<VoucherPlace> voucherPlace(db::Work& work, const db::Value& voucherId)
 {
     db::Query q(work, {"select t.ID, t.PENZTAR_ID from BIZONYLAT b",

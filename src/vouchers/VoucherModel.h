@@ -98,6 +98,10 @@ bool isNewTitle(const db::DataSet& titles, const QString& title);
 // it, otherwise as stored (a rate no longer live); empty when there is no such rate.
 std::optional<int> ratePercent(db::DataSet& rates, const db::Value& rateId);
 
+// Reads the header's current voucher again as stored, into its row only (a reopen would
+// read the whole pad again). Nothing when the voucher is gone.
+void rereadVoucherRow(db::DataSet& header);
+
 // ---- Where a voucher belongs
 
 struct VoucherPlace {
