@@ -232,11 +232,14 @@ void addDescendingIndexes(Database& db, Transaction* tr)
         const char* name;
         const char* columns;
     };
+    // The pad's numbers backwards: the voucher window reads a pad's latest vouchers.
     static const Index indexes[] = {{"IX_BIZONYLAT_TOMB_DATUM_DESC", "ID_BIZONYLAT_TOMB, DATUM"},
-                                    {"IX_BIZONYLAT_TOMB_LEZART_DATUM", "ID_BIZONYLAT_TOMB, LEZART, DATUM"}};
+                                    {"IX_BIZONYLAT_TOMB_LEZART_DATUM", "ID_BIZONYLAT_TOMB, LEZART, DATUM"},
+                                    {"IX_BIZONYLAT_TOMB_BIZSZAM_DESC", "ID_BIZONYLAT_TOMB, BIZSZAM"}};
     if (selectCount(db, tr,
                     QStringLiteral("select count(*) from rdb$indices where rdb$index_name in "
-                                   "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM')")) == 2)
+                                   "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM', "
+                                   "'IX_BIZONYLAT_TOMB_BIZSZAM_DESC')")) == 3)
         return;
     for (const Index& i : indexes) {
         const QString name = QString::fromLatin1(i.name);

@@ -88,7 +88,11 @@ auto withLockRetry(db::Attachment& att, Body body) -> decltype(body(std::declval
 
 void configureHeader(db::DataSet& h)
 {
-    h.setSql({"select * from BIZONYLAT", "where ID_BIZONYLAT_TOMB = :TOMB and elo = 1"});
+    // The window shows a pad's latest voucher (and those the search hands over, one at a
+    // time): the latest few hundred are read, in number order, through the pad's
+    // descending number index, never the pad's whole history.
+    h.setSql({"select * from (select first 200 * from BIZONYLAT",
+              "  where ID_BIZONYLAT_TOMB = :TOMB and elo = 1 order by BIZSZAM desc)", "order by BIZSZAM"});
     h.setGenerator("GEN_BIZONYLAT", "ID");
     auto& u = h.updateSql();
     u.insertSql = {"insert into BIZONYLAT",

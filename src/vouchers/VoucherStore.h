@@ -21,8 +21,8 @@ extern const QString kGoneText;    // "A bizonylat már törölve van."
 // "Sztornózott vagy sztornó bizonylat nem javítható!"
 extern const QString kReversedText;
 
-// The SQL and keys of the voucher headers (the live vouchers of the pad :TOMB) and of
-// the item lines of a voucher (:BID).
+// The SQL and keys of the voucher headers (the latest 200 live vouchers of the pad :TOMB
+// in number order, the latest last) and of the item lines of a voucher (:BID).
 void configureHeader(db::DataSet& header);
 void configureItems(db::DataSet& items);
 

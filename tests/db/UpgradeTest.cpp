@@ -267,7 +267,8 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
         titles.replaceInStrings("T.ID + 0", "T.ID").replaceInStrings("E.ID + 0", "E.ID");
         ScriptRunner(a, t).run(titles);
         ScriptRunner(a, t).run(
-            {"drop index IX_BIZONYLAT_TOMB_DATUM_DESC;", "drop index IX_BIZONYLAT_TOMB_LEZART_DATUM;"});
+            {"drop index IX_BIZONYLAT_TOMB_DATUM_DESC;", "drop index IX_BIZONYLAT_TOMB_LEZART_DATUM;",
+             "drop index IX_BIZONYLAT_TOMB_BIZSZAM_DESC;"});
         t.commit();
     }
     const QString fastTitles =
@@ -296,8 +297,9 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
     EXPECT_EQ(count(f, fastTitles), 1);
     EXPECT_EQ(count(f,
                     "select count(*) from rdb$indices where rdb$index_name in "
-                    "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM') and rdb$index_type = 1"),
-              2);
+                    "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM', "
+                    "'IX_BIZONYLAT_TOMB_BIZSZAM_DESC') and rdb$index_type = 1"),
+              3);
     const qint64 rows = count(f, "select count(*) from PENZTAR_MOZGAS");
     EXPECT_GT(rows, 0);
 
