@@ -119,9 +119,12 @@ int main(int argc, char** argv)
                 vouchers::selectPadVouchers(h, qint64(1));
                 h.last();
                 window.push_back(secondsSince(t));
-                windowMb = residentMb() - before;
+                windowMb = std::max(windowMb, residentMb() - before);
                 windowRows = h.recordCount();
             }
+        }
+        // The whole pad after every window run: the memory it frees would hide the window's.
+        for (int run = 0; run < runs; ++run) {
             {
                 db::Transaction tr(att);
                 db::DataSet h(att, tr);
@@ -133,7 +136,7 @@ int main(int argc, char** argv)
                 h.open();
                 h.last();
                 whole.push_back(secondsSince(t));
-                wholeMb = residentMb() - before;
+                wholeMb = std::max(wholeMb, residentMb() - before);
                 wholeRows = h.recordCount();
             }
         }
