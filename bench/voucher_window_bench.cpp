@@ -51,22 +51,23 @@ void fill(db::Attachment& att)
     // subject.
     execute(att, {"alter trigger VN_BIZONYLAT inactive"});
     for (qint64 first = 0; first < kVouchers; first += 25000)
-        execute(att, {QStringLiteral("EXECUTE BLOCK AS\n"
-                                     "  DECLARE VARIABLE I BIGINT;\n"
-                                     "BEGIN\n"
-                                     "  I = %1;\n"
-                                     "  WHILE (I < %2) DO\n"
-                                     "  BEGIN\n"
-                                     "    INSERT INTO BIZONYLAT (ID, PENZTAROS_ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM,\n"
-                                     "      BIZONYLATSZAM, BIZSZAM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA)\n"
-                                     "    VALUES (:I + 1000, 1, 1, 1, DATEADD(DAY, :I / 100, DATE '2020-01-01'),\n"
-                                     "      'B/' || LPAD(CAST(:I + 1 AS VARCHAR(9)), 9, '0') || '/2026', :I + 1, 1, 0,\n"
-                                     "      1, 1000, 1);\n"
-                                     "    I = I + 1;\n"
-                                     "  END\n"
-                                     "END")
-                          .arg(first)
-                          .arg(std::min(first + 25000, kVouchers))});
+        execute(att,
+                {QStringLiteral("EXECUTE BLOCK AS\n"
+                                "  DECLARE VARIABLE I BIGINT;\n"
+                                "BEGIN\n"
+                                "  I = %1;\n"
+                                "  WHILE (I < %2) DO\n"
+                                "  BEGIN\n"
+                                "    INSERT INTO BIZONYLAT (ID, PENZTAROS_ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM,\n"
+                                "      BIZONYLATSZAM, BIZSZAM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA)\n"
+                                "    VALUES (:I + 1000, 1, 1, 1, DATEADD(DAY, :I / 100, DATE '2020-01-01'),\n"
+                                "      'B/' || LPAD(CAST(:I + 1 AS VARCHAR(9)), 9, '0') || '/2026', :I + 1, 1, 0,\n"
+                                "      1, 1000, 1);\n"
+                                "    I = I + 1;\n"
+                                "  END\n"
+                                "END")
+                     .arg(first)
+                     .arg(std::min(first + 25000, kVouchers))});
     execute(att, {"update BIZONYLAT_TOMB set SORSZAM = " + QString::number(kVouchers) + " where ID = 1",
                   "alter trigger VN_BIZONYLAT active"});
     out(QStringLiteral("Feltöltés: %1 s").arg(secondsSince(t), 0, 'f', 1));
@@ -84,8 +85,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     db::Attachment::prepareEnvironment();
-    const QString path =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tamorin-bench/window.gdb");
+    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tamorin-bench/window.gdb");
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     db::Attachment::Options options;
     options.database = path;

@@ -53,8 +53,7 @@ bool strictCompany(db::Attachment& att, db::Transaction& tr, qint64 cegId)
     return !q.eof() && q.asInt("SZIGORU_SZAMADAS").value_or(0) == 1;
 }
 
-std::optional<QString> strictClosingRefusal(db::Attachment& att, db::Transaction& tr, qint64 cegId,
-                                            const QDate& datum)
+std::optional<QString> strictClosingRefusal(db::Attachment& att, db::Transaction& tr, qint64 cegId, const QDate& datum)
 {
     if (!strictCompany(att, tr, cegId)) return std::nullopt;
     // A number issued in the period must end up accounted for: a voucher left without
@@ -76,8 +75,9 @@ std::optional<QString> strictClosingRefusal(db::Attachment& att, db::Transaction
         numbers.removeLast();
         numbers << QStringLiteral("…");
     }
-    return QStringLiteral("A zárás nem futtatható: a lezárandó időszakban tétel nélküli bizonylat van: %1. "
-                          "Egészítse ki, vagy jelölje rontottnak!")
+    return QStringLiteral(
+               "A zárás nem futtatható: a lezárandó időszakban tétel nélküli bizonylat van: %1. "
+               "Egészítse ki, vagy jelölje rontottnak!")
         .arg(numbers.join(QStringLiteral(", ")));
 }
 

@@ -282,10 +282,11 @@ void TFrmBeKiParent::updateDeleteButton()
     BtnDelete->setEnabled(!QryBizonylat.isEditing() && QryBizonylat.recordCount() > 0 &&
                           !db::isNull(QryBizonylat.value("BIZSZAM")) && (strict_ || !closed));
     // A reversal and a reversed voucher say "Sztornó" too: F8 then tells why it is done.
-    const bool printed = shown && ((QryBizonylat.fieldIndex("NYOMTATAS_SZAMA") >= 0 &&
-                                    QryBizonylat.asInt("NYOMTATAS_SZAMA").value_or(0) > 0) ||
-                                   vouchers::isReversalLinked(QryBizonylat));
-    BtnDelete->setText(!strict_                ? QStringLiteral("F8 Törlés")
+    const bool printed =
+        shown &&
+        ((QryBizonylat.fieldIndex("NYOMTATAS_SZAMA") >= 0 && QryBizonylat.asInt("NYOMTATAS_SZAMA").value_or(0) > 0) ||
+         vouchers::isReversalLinked(QryBizonylat));
+    BtnDelete->setText(!strict_            ? QStringLiteral("F8 Törlés")
                        : closed || printed ? QStringLiteral("F8 Sztornó")
                                            : QStringLiteral("F8 Rontás"));
 }

@@ -108,6 +108,6 @@ private:
 
     std::optional<QDate> maxDatum_;  // the pad's latest date when the new voucher started
     bool activated_ = false;
-    bool strict_ = false;  // the company keeps strict accountability (read on activation)
+    bool strict_ = false;   // the company keeps strict accountability (read on activation)
     QString itemsVoucher_;  // the key of the voucher the item list was loaded for
 };

@@ -209,11 +209,12 @@ VoucherPrintData voucherPrintData(db::Work& work, db::DataSet& header, qint64 ce
     v.irany = irany;
     db::Value padId, partnerId;
     {
-        db::Query q(work, {"select b.BIZONYLATSZAM, b.DATUM, b.BRUTTO, b.ELO, b.LEZART, b.RONTOTT, b.ID_BIZONYLAT_TOMB,",
-                           "  b.ID_PARTNER, b.NYOMTATAS_SZAMA, b.SZTORNO_ID, b.SZTORNOZOTT_ID,",
-                           "  (select o.BIZONYLATSZAM from BIZONYLAT o where o.ID = b.SZTORNOZOTT_ID) as EREDETI,",
-                           "  (select c.SZIGORU_SZAMADAS from CEG c where c.ID = b.CEG_ID) as SZIGORU",
-                           "from BIZONYLAT b where b.ID = :ID"});
+        db::Query q(work,
+                    {"select b.BIZONYLATSZAM, b.DATUM, b.BRUTTO, b.ELO, b.LEZART, b.RONTOTT, b.ID_BIZONYLAT_TOMB,",
+                     "  b.ID_PARTNER, b.NYOMTATAS_SZAMA, b.SZTORNO_ID, b.SZTORNOZOTT_ID,",
+                     "  (select o.BIZONYLATSZAM from BIZONYLAT o where o.ID = b.SZTORNOZOTT_ID) as EREDETI,",
+                     "  (select c.SZIGORU_SZAMADAS from CEG c where c.ID = b.CEG_ID) as SZIGORU",
+                     "from BIZONYLAT b where b.ID = :ID"});
         q.setParam("ID", voucherId);
         q.open();
         if (q.eof() || q.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
@@ -226,8 +227,8 @@ VoucherPrintData voucherPrintData(db::Work& work, db::DataSet& header, qint64 ce
         v.reversesNumber = q.asString("EREDETI").value_or(QString()).trimmed();
         padId = q.value("ID_BIZONYLAT_TOMB");
         partnerId = q.value("ID_PARTNER");
-        for (const char* f :
-             {"BIZONYLATSZAM", "DATUM", "BRUTTO", "LEZART", "RONTOTT", "NYOMTATAS_SZAMA", "SZTORNO_ID", "SZTORNOZOTT_ID"})
+        for (const char* f : {"BIZONYLATSZAM", "DATUM", "BRUTTO", "LEZART", "RONTOTT", "NYOMTATAS_SZAMA", "SZTORNO_ID",
+                              "SZTORNOZOTT_ID"})
             header.setFieldDirect(QString::fromLatin1(f), q.value(QString::fromLatin1(f)));
     }
     {

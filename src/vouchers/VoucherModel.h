@@ -143,14 +143,14 @@ struct VoucherPrintData {
     QDate date;
     QString number;  // BIZONYLATSZAM
     QString partnerName;
-    QString partnerCity;    // CALCVAROS: postal code and city
-    QString partnerStreet;  // UTCA
-    common::Money total;    // the header's BRUTTO
-    QString currencyCode;   // the pad's DEVIZAKOD
-    QString currencyName;   // the pad's DEVIZANEV
-    bool isVoid = false;    // RONTOTT: printed with "RONTOTT" across the page
-    bool strict = false;    // the company keeps strict accountability: copies are marked
-    int prints = 0;         // prints counted so far (NYOMTATAS_SZAMA)
+    QString partnerCity;     // CALCVAROS: postal code and city
+    QString partnerStreet;   // UTCA
+    common::Money total;     // the header's BRUTTO
+    QString currencyCode;    // the pad's DEVIZAKOD
+    QString currencyName;    // the pad's DEVIZANEV
+    bool isVoid = false;     // RONTOTT: printed with "RONTOTT" across the page
+    bool strict = false;     // the company keeps strict accountability: copies are marked
+    int prints = 0;          // prints counted so far (NYOMTATAS_SZAMA)
     QString reversesNumber;  // a reversal: the original's number, printed under the title
 };
 

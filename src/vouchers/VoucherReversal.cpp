@@ -98,7 +98,8 @@ QString reversalQuestion(const QString& number)
 QStringList reversalExplanation()
 {
     // Two short lines: the question box cuts a line that is wider than it.
-    return {QStringLiteral("A sztornó bizonylat mai dátummal,"), QStringLiteral("ellentétes előjelű tételekkel készül.")};
+    return {QStringLiteral("A sztornó bizonylat mai dátummal,"),
+            QStringLiteral("ellentétes előjelű tételekkel készül.")};
 }
 
 QString strictStatusText(const StrictFacts& f)
@@ -126,8 +127,9 @@ Reversal reverseVoucher(db::Attachment& att, const db::Value& originalId, qint64
         const StrictAction action = strictDeleteAction(f);
         if (const QString* refusal = std::get_if<QString>(&action)) throw db::Error(*refusal);
         if (std::holds_alternative<VoidIt>(action))
-            throw db::Error(QStringLiteral("Nyitott, ki nem nyomtatott bizonylat nem sztornózható: jelölje "
-                                           "rontottnak!"));
+            throw db::Error(
+                QStringLiteral("Nyitott, ki nem nyomtatott bizonylat nem sztornózható: jelölje "
+                               "rontottnak!"));
         originalNumber = f.number;
         db::Query q(work, {"select b.ID_PARTNER, b.ID_BEFIZETO, b.CEG_ID, b.NETTO, b.AFA, b.ID_BIZONYLAT_TOMB,",
                            "  t.PENZTAR_ID, t.ID_DEVIZA, t.BIZONYLAT_IRANYA, c.SZIGORU_SZAMADAS",
@@ -168,7 +170,8 @@ Reversal reverseVoucher(db::Attachment& att, const db::Value& originalId, qint64
         p.setParam("D", currencyId);
         p.setParam("T", origPad);
         std::vector<std::pair<db::Value, QString>> candidates;
-        for (p.open(); !p.eof(); p.next()) candidates.emplace_back(p.value("ID"), p.asString("UTOTAG").value_or(QString()));
+        for (p.open(); !p.eof(); p.next())
+            candidates.emplace_back(p.value("ID"), p.asString("UTOTAG").value_or(QString()));
         p.close();
         closedThrough = companyClosedThrough(work, db::toInt(cegId).value_or(0));
         QString firstRefusal;

@@ -39,9 +39,9 @@ struct StrictFacts {
     int prints = 0;       // NYOMTATAS_SZAMA (empty: none counted)
     QString number;
     QString voidReason;
-    db::Value reversedBy;     // SZTORNO_ID: the reversal of this voucher
+    db::Value reversedBy;  // SZTORNO_ID: the reversal of this voucher
     QString reversedByNumber;
-    db::Value reverses;       // SZTORNOZOTT_ID: the original this voucher reverses
+    db::Value reverses;  // SZTORNOZOTT_ID: the original this voucher reverses
     QString reversesNumber;
 };
 StrictFacts strictFacts(db::Work& work, const db::Value& voucherId);

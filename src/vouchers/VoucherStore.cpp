@@ -268,8 +268,7 @@ QString emptyVouchersText(const QStringList& numbers)
 VoucherState voucherState(db::Attachment& att, const db::Value& voucherId)
 {
     db::Transaction tr(att);
-    db::Query q(att, tr,
-                {"select LEZART, ELO, RONTOTT, SZTORNO_ID, SZTORNOZOTT_ID from BIZONYLAT where ID = :ID"});
+    db::Query q(att, tr, {"select LEZART, ELO, RONTOTT, SZTORNO_ID, SZTORNOZOTT_ID from BIZONYLAT where ID = :ID"});
     q.setParam("ID", voucherId);
     q.open();
     if (q.eof() || q.asInt("ELO").value_or(1) == 0) return VoucherState::Gone;

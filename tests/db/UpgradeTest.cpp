@@ -266,9 +266,9 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
         QStringList titles = schemaScript("proc_getjogcimek");
         titles.replaceInStrings("T.ID + 0", "T.ID").replaceInStrings("E.ID + 0", "E.ID");
         ScriptRunner(a, t).run(titles);
-        ScriptRunner(a, t).run(
-            {"drop index IX_BIZONYLAT_TOMB_DATUM_DESC;", "drop index IX_BIZONYLAT_TOMB_LEZART_DATUM;",
-             "drop index IX_BIZONYLAT_TOMB_BIZSZAM_DESC;"});
+        ScriptRunner(a, t).run({"drop index IX_BIZONYLAT_TOMB_DATUM_DESC;",
+                                "drop index IX_BIZONYLAT_TOMB_LEZART_DATUM;",
+                                "drop index IX_BIZONYLAT_TOMB_BIZSZAM_DESC;"});
         t.commit();
     }
     const QString fastTitles =

@@ -24,9 +24,9 @@
 #include "vouchers/VoucherVoid.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -246,10 +246,11 @@ private slots:
         p.boxes().expect({Qt::Key_Return});
         p.key(Qt::Key_F8);
         QCOMPARE(p.boxes().texts("message").last(), QString("Sztornó bizonylat nem rontható és nem sztornózható."));
-        QCOMPARE(p.text("select cast(DATUM as date) || '|' || BRUTTO || '|' || coalesce(ID_PARTNER, 0) from BIZONYLAT "
-                        "where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 3"),
-                 today.toString(Qt::ISODate) + "|-2000.00|" +
-                     p.text("select coalesce(ID_PARTNER, 0) from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 2"));
+        QCOMPARE(
+            p.text("select cast(DATUM as date) || '|' || BRUTTO || '|' || coalesce(ID_PARTNER, 0) from BIZONYLAT "
+                   "where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 3"),
+            today.toString(Qt::ISODate) + "|-2000.00|" +
+                p.text("select coalesce(ID_PARTNER, 0) from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 2"));
         QCOMPARE(p.text("select o.BIZSZAM from BIZONYLAT o join BIZONYLAT r on r.ID = o.SZTORNO_ID "
                         "where r.SZTORNOZOTT_ID = o.ID and r.BIZSZAM = 3"),
                  QString("2"));
@@ -391,7 +392,7 @@ private slots:
         p.type("Minta");
         Program::settle(20);
         QVERIFY(QApplication::activePopupWidget());
-        p.key(Qt::Key_Return);  // the entry the list stands on
+        p.key(Qt::Key_Return);              // the entry the list stands on
         p.key(Qt::Key_R, Qt::AltModifier);  // "Rendben"
         QVERIFY(!w->QryBizonylat.isEditing());
         QCOMPARE(p.text("select ID_PARTNER from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 1"), QString("2"));

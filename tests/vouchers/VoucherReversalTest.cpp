@@ -251,8 +251,8 @@ TEST(StrictDeleteAction, ByState)
     EXPECT_TRUE(std::holds_alternative<VoidIt>(vouchers::strictDeleteAction(facts(false, false, 0, 0, 0))));
     EXPECT_TRUE(std::holds_alternative<ReverseIt>(vouchers::strictDeleteAction(facts(false, false, 1, 0, 0))));
     EXPECT_TRUE(std::holds_alternative<ReverseIt>(vouchers::strictDeleteAction(facts(true, false, 0, 0, 0))));
-    for (const vouchers::StrictFacts& refused :
-         {facts(false, true, 0, 0, 0), facts(true, true, 2, 0, 0), facts(true, false, 1, 7, 0), facts(false, false, 1, 0, 7)})
+    for (const vouchers::StrictFacts& refused : {facts(false, true, 0, 0, 0), facts(true, true, 2, 0, 0),
+                                                 facts(true, false, 1, 7, 0), facts(false, false, 1, 0, 7)})
         EXPECT_TRUE(std::holds_alternative<QString>(vouchers::strictDeleteAction(refused)));
     vouchers::StrictFacts gone;
     EXPECT_EQ(std::get<QString>(vouchers::strictDeleteAction(gone)), vouchers::kGoneText);
@@ -268,8 +268,9 @@ TEST_F(Reversal, ClosingRefusesEmptyVouchersAndCountsVoidsAndReversals)
         closeThrough(QDate(2026, 3, 31));
         ADD_FAILURE() << "closed over an empty voucher";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "A zárás nem futtatható: a lezárandó időszakban tétel nélküli bizonylat van: "
-                               "B/000000003/2026. Egészítse ki, vagy jelölje rontottnak!");
+        EXPECT_EQ(e.message(),
+                  "A zárás nem futtatható: a lezárandó időszakban tétel nélküli bizonylat van: "
+                  "B/000000003/2026. Egészítse ki, vagy jelölje rontottnak!");
     }
     EXPECT_EQ(dbText("select count(*) from BIZONYLAT where LEZART = 1"), "0");
     EXPECT_EQ(dbText("select count(*) from ZARAS"), "0");
