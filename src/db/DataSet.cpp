@@ -101,25 +101,10 @@ void DataSet::open()
     for (const FieldInfo& f : fieldInfos_) fieldNames_.push_back(f.name);
     for (const QString& c : calcFields_)
         if (fieldIndex(c) < 0) fieldNames_.push_back(c);
-    const size_t width = fieldNames_.size();
     rows_.clear();
     deleted_.clear();
-    try {
-        while (!select_.eof()) {
-            auto row = std::make_shared<Row>();
-            row->values = select_.row();
-            row->values.resize(width);
-            rows_.push_back(std::move(row));
-            select_.next();
-        }
-    } catch (...) {
-        rows_.clear();
-        select_.close();
-        throw;
-    }
-    // Every row is in memory now: the cursor is closed, which lets an auto-committing
-    // transaction end as soon as nothing else uses it.
-    select_.close();
+    pending_ = true;
+    rows_ = readRows(fetchPage_);
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -131,10 +116,53 @@ void DataSet::open()
     run(afterScroll);
 }
 
+std::vector<std::shared_ptr<DataSet::Row>> DataSet::readRows(int max)
+{
+    std::vector<std::shared_ptr<Row>> rows;
+    if (!pending_) return rows;
+    const size_t width = fieldNames_.size();
+    try {
+        while (!select_.eof() && (max <= 0 || static_cast<int>(rows.size()) < max)) {
+            auto row = std::make_shared<Row>();
+            row->values = select_.row();
+            row->values.resize(width);
+            rows.push_back(std::move(row));
+            select_.next();
+        }
+    } catch (...) {
+        pending_ = false;
+        select_.close();
+        throw;
+    }
+    // Every row is in memory now: the cursor is closed, which lets an auto-committing
+    // transaction end as soon as nothing else uses it.
+    if (select_.eof()) {
+        pending_ = false;
+        select_.close();
+    }
+    return rows;
+}
+
+void DataSet::fetchMore(bool all)
+{
+    if (!pending_ || !isActive()) return;
+    std::vector<std::shared_ptr<Row>> more = readRows(all ? 0 : std::max(fetchPage_, 1));
+    if (more.empty()) return;
+    const int first = recordCount();
+    emit rowsAboutToBeFetched(first, first + static_cast<int>(more.size()) - 1);
+    for (auto& r : more) rows_.push_back(std::move(r));
+    if (current_ >= 0) eof_ = false;
+    emit rowsFetched();
+}
+
 void DataSet::close()
 {
     if (!isActive()) return;
     run(beforeClose);
+    if (pending_) {
+        pending_ = false;
+        select_.close();
+    }
     rows_.clear();
     deleted_.clear();
     buffer_.clear();
@@ -185,6 +213,7 @@ void DataSet::first()
 void DataSet::last()
 {
     checkBrowse();
+    fetchMore(true);
     eof_ = true;
     bof_ = rows_.empty();
     scrolled(recordCount() - 1);
@@ -194,6 +223,7 @@ void DataSet::next()
 {
     checkBrowse();
     bof_ = false;
+    if (current_ + 1 >= recordCount()) fetchMore();
     if (current_ + 1 >= recordCount()) {
         eof_ = true;
         return;
@@ -216,6 +246,7 @@ void DataSet::prior()
 
 void DataSet::moveTo(int row)
 {
+    while (row >= recordCount() && pending_) fetchMore();
     if (row < 0 || row >= recordCount()) return;
     checkBrowse();
     bof_ = row == 0;
@@ -227,13 +258,14 @@ bool DataSet::locate(const QString& field, const Value& v, bool caseInsensitive)
 {
     int f = fieldIndex(field);
     if (f < 0) return false;
-    for (int r = 0; r < recordCount(); ++r) {
+    for (int r = 0;; ++r) {
+        if (r >= recordCount() && pending_) fetchMore();
+        if (r >= recordCount()) return false;
         if (sameValue(rows_[static_cast<size_t>(r)]->values[static_cast<size_t>(f)], v, caseInsensitive)) {
             moveTo(r);
             return true;
         }
     }
-    return false;
 }
 
 // ---------------------------------------------------------------------------------
@@ -301,6 +333,7 @@ void DataSet::startRow(bool atEnd)
 {
     if (!isActive()) throw Error(QStringLiteral("Az adathalmaz nincs megnyitva."));
     checkBrowse();
+    if (atEnd) fetchMore(true);
     run(beforeInsert);
     auto row = std::make_shared<Row>();
     row->values.assign(fieldNames_.size(), Value{});

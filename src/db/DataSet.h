@@ -78,6 +78,17 @@ public:
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
 
+    // Reads the rows a page at a time as they are asked for (a grid scrolled down, a move
+    // past the last row read, a search by value, last()) instead of all at open(): `rows`
+    // per page; 0, the default, reads every row at open(). The cursor (and with it the
+    // transaction) stays open while rows remain unread.
+    void setFetchPage(int rows) { fetchPage_ = rows; }
+    // Rows remain unread.
+    bool canFetchMore() const { return pending_; }
+    // Reads the next page, or every remaining row when `all`.
+    void fetchMore(bool all = false);
+
+    // The rows read so far (all of them unless reading by pages).
     int recordCount() const { return static_cast<int>(rows_.size()); }
     bool isEmpty() const { return rows_.empty(); }
     int recNo() const { return current_; }  // 0-based, -1 when empty
@@ -156,6 +167,9 @@ signals:
     // Rows came or went (open, close, insert, delete, refresh).
     void rowsChanged();
     void currentChanged(int row);
+    // fetchMore() is about to add the rows [first, last] at the end, and has added them.
+    void rowsAboutToBeFetched(int first, int last);
+    void rowsFetched();
 
 private:
     struct Row;
@@ -168,6 +182,8 @@ private:
     void writePending(Transaction& tr);
     void scrolled(int newRow);
     void checkBrowse();
+    // Reads up to `max` rows (all when max <= 0) from the open cursor; closes it at its end.
+    std::vector<std::shared_ptr<Row>> readRows(int max);
 
     Attachment& attachment_;
     Transaction& transaction_;
@@ -187,6 +203,8 @@ private:
     bool eof_ = true, bof_ = true;
     qint64 changeSeq_ = 0;
     quint64 readRevision_ = 0;  // the select's revision the rows were read with
+    int fetchPage_ = 0;
+    bool pending_ = false;  // the cursor is open with rows left to read
 };
 
 }  // namespace db

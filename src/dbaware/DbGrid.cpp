@@ -1,5 +1,7 @@
 #include "dbaware/DbGrid.h"
 
+#include "db/Error.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
@@ -17,6 +19,25 @@ DataSetModel::DataSetModel(db::DataSet* dataSet, std::vector<GridColumn> columns
         if (ds_->recNo() < 0 || ds_->recNo() >= rowCount()) return;
         emit dataChanged(index(ds_->recNo(), 0), index(ds_->recNo(), columnCount() - 1));
     });
+    // A data set read by pages grows as the view scrolls down.
+    connect(ds_, &db::DataSet::rowsAboutToBeFetched, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(ds_, &db::DataSet::rowsFetched, this, [this] { endInsertRows(); });
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && ds_->isActive() && ds_->canFetchMore();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid()) return;
+    try {
+        ds_->fetchMore();
+    } catch (const db::Error&) {
+        // The rows read so far stay; the cursor is closed and no more are offered.
+    }
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const

@@ -32,6 +32,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     const std::vector<GridColumn>& columns() const { return columns_; }
     // The sort marker: image 0 (descending) or 1 (ascending) on the named column only.

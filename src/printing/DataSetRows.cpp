@@ -26,7 +26,12 @@ DataSetRows::DataSetRows(db::DataSet& dataSet, std::vector<dbaware::GridColumn> 
 
 DataSetRows::DataSetRows(const dbaware::DbGrid& grid) : DataSetRows(*grid.dataSet(), grid.gridModel()->columns()) {}
 
-int DataSetRows::rowCount() const { return ds_.isActive() ? ds_.recordCount() : 0; }
+int DataSetRows::rowCount() const
+{
+    // A printout or an export holds every row, also of a list read by pages.
+    if (ds_.isActive() && ds_.canFetchMore()) ds_.fetchMore(true);
+    return ds_.isActive() ? ds_.recordCount() : 0;
+}
 
 void DataSetRows::moveTo(int row)
 {

@@ -49,6 +49,9 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
     : QWidget(parent), TrnLekerdez(DM->IBDatabase()), QryLekerdez(DM->IBDatabase(), TrnLekerdez)
 {
     setWindowTitle(QStringLiteral("Bizonylat kereső"));
+    // A search with no condition lists every voucher of the company: the grid reads a
+    // page at a time as it is scrolled, so the first rows show at once.
+    QryLekerdez.setFetchPage(500);
     Sel = new reports::SelectionPanel(DM->IBDatabase(), this);
 
     auto button = [this](const QString& text) {

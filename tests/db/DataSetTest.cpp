@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace db;
@@ -259,4 +260,74 @@ TEST_F(DataSetTest, ReopeningAfterTheSelectChangedReadsTheNewSelect)
     l.save();
     l.ds.open();
     EXPECT_EQ(l.ds.recordCount(), 0);
+}
+
+// A list read by pages: open() reads the first page only; moving past it, searching by
+// value, last() and appending read on, and a grid's model grows row by row as it does.
+// The rows come in the select's order whatever the page size, and a change to one of
+// them is written as from a list read whole.
+TEST_F(DataSetTest, ReadingByPagesReadsOnAsTheRowsAreAskedFor)
+{
+    QStringList sql;
+    for (int i = 1; i <= 20; ++i)
+        sql << QStringLiteral("insert into AFA (ID, NEV, AFASZ, ELO) values (%1, 'K%1', %1, 1);").arg(100 + i);
+    testsupport::exec(dbFile.path(), sql);
+    std::vector<std::pair<qint64, QString>> whole;
+    {
+        AfaList list(att);
+        list.ds.open();
+        for (list.ds.first(); !list.ds.eof(); list.ds.next()) whole.emplace_back(*list.ds.asInt("ID"), list.ds.text("NEV"));
+    }
+    ASSERT_EQ(whole.size(), 24u);
+
+    AfaList list(att);
+    list.ds.setFetchPage(5);
+    std::vector<std::pair<int, int>> fetched;
+    QObject::connect(&list.ds, &DataSet::rowsAboutToBeFetched, [&](int a, int b) { fetched.emplace_back(a, b); });
+    list.ds.open();
+    EXPECT_EQ(list.ds.recordCount(), 5);
+    EXPECT_TRUE(list.ds.canFetchMore());
+    list.ds.moveTo(4);
+    list.ds.next();  // past the page: the next page is read
+    EXPECT_FALSE(list.ds.eof());
+    EXPECT_EQ(list.ds.recNo(), 5);
+    EXPECT_EQ(list.ds.recordCount(), 10);
+    EXPECT_EQ(fetched, (std::vector<std::pair<int, int>>{{5, 9}}));
+    EXPECT_TRUE(list.ds.locate("NEV", QStringLiteral("K112")));  // found on a later page
+    EXPECT_EQ(list.ds.recordCount(), 20);
+    list.ds.moveTo(22);
+    EXPECT_EQ(list.ds.recNo(), 22);
+    list.ds.last();
+    EXPECT_FALSE(list.ds.canFetchMore());
+    EXPECT_EQ(list.ds.recordCount(), 24);
+    std::vector<std::pair<qint64, QString>> paged;
+    for (list.ds.first(); !list.ds.eof(); list.ds.next()) paged.emplace_back(*list.ds.asInt("ID"), list.ds.text("NEV"));
+    EXPECT_EQ(paged, whole);
+
+    // Edited and appended in a list read by pages: written like any other.
+    AfaList again(att);
+    again.ds.setFetchPage(5);
+    again.ds.open();
+    again.ds.moveTo(7);
+    again.ds.edit();
+    again.ds.setValue("NEV", QStringLiteral("Átírt"));
+    again.ds.post();
+    again.ds.append();  // reads the rest first: the new row goes after the last one
+    EXPECT_EQ(again.ds.recNo(), 24);
+    again.ds.setValue("NEV", QStringLiteral("Új"));
+    again.ds.setValue("AFASZ", qint64(3));
+    again.ds.setValue("ELO", qint64(1));
+    again.ds.post();
+    again.save();
+    const auto live = liveRates(dbFile);
+    EXPECT_EQ(live.size(), 25u);
+    EXPECT_NE(std::find(live.begin(), live.end(), std::pair<qint64, QString>{whole[7].first, "Átírt"}), live.end());
+    // Closing with rows unread ends the cursor: the set opens again from the start.
+    AfaList third(att);
+    third.ds.setFetchPage(5);
+    third.ds.open();
+    third.ds.close();
+    third.ds.open();
+    EXPECT_EQ(third.ds.recordCount(), 5);
+    EXPECT_EQ(*third.ds.asInt("ID"), whole[0].first);
 }
