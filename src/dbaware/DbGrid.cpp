@@ -3,8 +3,10 @@
 #include "db/Error.h"
 
 #include <QHeaderView>
+
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 namespace dbaware {
 
@@ -23,6 +25,23 @@ DataSetModel::DataSetModel(db::DataSet* dataSet, std::vector<GridColumn> columns
     connect(ds_, &db::DataSet::rowsAboutToBeFetched, this,
             [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
     connect(ds_, &db::DataSet::rowsFetched, this, [this] { endInsertRows(); });
+}
+
+QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (ds_->isActive() && ds_->canFetchMore()) {
+        const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
+        try {
+            if (action == MoveEnd)
+                ds_->fetchMore(true);
+            else if ((action == MoveDown || action == MoveNext || action == MovePageDown) &&
+                     currentIndex().row() + page >= model_->rowCount())
+                ds_->fetchMore();
+        } catch (const db::Error&) {
+            // The rows read so far stay; the cursor is closed and no more are offered.
+        }
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const

@@ -64,6 +64,11 @@ public:
 signals:
     void titleButtonClick(const QString& field);
 
+protected:
+    // A list read by pages: Ctrl+End goes to the very last row, and a move down past the
+    // rows read so far reads the next page first.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 private:
     void followCurrent();
     db::DataSet* ds_;

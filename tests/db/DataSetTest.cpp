@@ -276,7 +276,8 @@ TEST_F(DataSetTest, ReadingByPagesReadsOnAsTheRowsAreAskedFor)
     {
         AfaList list(att);
         list.ds.open();
-        for (list.ds.first(); !list.ds.eof(); list.ds.next()) whole.emplace_back(*list.ds.asInt("ID"), list.ds.text("NEV"));
+        for (list.ds.first(); !list.ds.eof(); list.ds.next())
+            whole.emplace_back(*list.ds.asInt("ID"), list.ds.text("NEV"));
     }
     ASSERT_EQ(whole.size(), 24u);
 

@@ -168,6 +168,39 @@ private slots:
         QCOMPARE(w.Sel->QryBizTomb.recordCount(), 5);
     }
 
+    // A search of 1 200 vouchers reads its list 500 rows at a time; by keys in the list,
+    // Ctrl+End still reaches the very last voucher and paging down reads on.
+    void searchListReadsByPagesAndTheKeysReachTheEnd()
+    {
+        LoggedIn env;
+        testsupport::exec(
+            env.db.path(),
+            {"SET TERM ^ ;",
+             "EXECUTE BLOCK AS DECLARE VARIABLE I INTEGER = 1; BEGIN WHILE (I <= 1200) DO BEGIN "
+             "INSERT INTO BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+             "BIZSZAM, BIZONYLATSZAM, CEG_ID) VALUES (:I, 1, 1, DATEADD(DAY, :I / 10, DATE '2008-01-01'), "
+             "1, 0, 100, :I, 'B/' || LPAD(CAST(:I AS VARCHAR(9)), 9, '0') || '/2008', 1); "
+             "I = I + 1; END END^",
+             "SET TERM ; ^"});
+        TFrmBizonylatKeres w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.BtnKeres->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.QryLekerdez.recordCount(), 500);
+        QCOMPARE(w.GrdLista->model()->rowCount(), 500);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.GrdLista));
+        for (int i = 0; i < 40; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QVERIFY(w.QryLekerdez.recordCount() > 500);
+        QCOMPARE(w.GrdLista->model()->rowCount(), w.QryLekerdez.recordCount());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w.QryLekerdez.recordCount(), 1200);
+        QCOMPARE(w.GrdLista->model()->rowCount(), 1200);
+        QCOMPARE(w.QryLekerdez.text("BIZONYLATSZAM"), QString("B/000001200/2008"));
+        QVERIFY(env.sink.entries.empty());
+    }
+
     void searchListsByTheSelection()
     {
         LoggedIn env;
