@@ -501,7 +501,9 @@ QByteArray pack(const Page& page)
     w.put(static_cast<quint32>(page.lines.size()));
     for (const LineItem& l : page.lines)
         for (double v : {l.x1, l.y1, l.x2, l.y2, l.penMm}) w.put(v);
-    return qCompress(w.bytes, 1);
+    QByteArray packed = qCompress(w.bytes, 1);
+    packed.squeeze();  // qCompress reserves for the worst case
+    return packed;
 }
 
 Page unpack(const QByteArray& packed)
