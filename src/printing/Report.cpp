@@ -13,6 +13,9 @@
 
 #include <cmath>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <utility>
 
 namespace printing {
@@ -598,12 +601,19 @@ void paintPage(QPainter& painter, const Page& page)
         painter.restore();
     }
     painter.setBrush(Qt::NoBrush);
+    // The pen changes only where the width does: every cell of a row has a box.
+    double penMm = -1;
+    auto pen = [&](double mm) {
+        if (mm == penMm) return;
+        penMm = mm;
+        painter.setPen(QPen(Qt::black, mm * kx));
+    };
     for (const BoxItem& b : page.boxes) {
-        painter.setPen(QPen(Qt::black, b.penMm * kx));
+        pen(b.penMm);
         painter.drawRect(rect(b.rect));
     }
     for (const LineItem& l : page.lines) {
-        painter.setPen(QPen(Qt::black, l.penMm * kx));
+        pen(l.penMm);
         painter.drawLine(QPointF(l.x1 * kx, l.y1 * ky), QPointF(l.x2 * kx, l.y2 * ky));
     }
     painter.setPen(Qt::black);
@@ -649,6 +659,25 @@ QImage renderPage(const Page& page, double dpi)
 }
 
 namespace {
+
+// Qt's PDF engine (the printer's too, on systems that print through PDF) compresses each
+// finished page through a buffer of many megabytes that it frees again at once. With
+// glibc's default thresholds that buffer is taken from the kernel and handed back on
+// every page, and the faults and trims cost more than the drawing. Keeping such blocks in
+// the heap once a document is written makes a long report's PDF about a third faster;
+// the price is a few tens of megabytes the process keeps after its first long PDF.
+void keepPdfBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 QPageLayout pageLayoutOf(const PageSetup& s)
 {
     const bool landscape = s.widthMm > s.heightMm;
@@ -666,6 +695,7 @@ namespace {
 template <typename PageAt>
 bool writePdfPages(int count, PageAt pageAt, const QString& jobTitle, const QString& path, int dpi)
 {
+    keepPdfBuffersInHeap();
     // Written beside the target first, so a failure never leaves a half file under the name.
     const QString part = path + QStringLiteral(".part");
     {
@@ -756,6 +786,7 @@ bool printOnSystem(int count, PageAt pageAt, const QString& jobTitle, const QStr
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     if (!printer.isValid())
         return fail(QStringLiteral("A(z) \"%1\" nyomtató nem érhető el, a nyomtatás nem lehetséges.").arg(printerName));
+    keepPdfBuffersInHeap();
     printer.setFullPage(true);
     printer.setDocName(jobTitle);
     printer.setCopyCount(1);
