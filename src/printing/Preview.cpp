@@ -270,6 +270,20 @@ bool TFrmPreview::finishLayout()
     return true;
 }
 
+WriteProgress TFrmPreview::writeProgress()
+{
+    // The bar counts the pages written; it is repainted now and then, the keys wait.
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return [this, clock](int written, int total) {
+        if (total < 2 || clock->elapsed() < kSliceMs) return;
+        clock->restart();
+        ProgressBar->setVisible(true);
+        ProgressBar->setValue(qRound(written * 100.0 / total));
+        if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
 Document TFrmPreview::document()
 {
     finishLayout();
@@ -396,7 +410,11 @@ void TFrmPreview::NyomBtnClick()
     // told: otherwise the user takes the paper for printed.
     if (!finishLayout()) return;
     QString error;
-    if (!printDocument(pages_, printerName_, &error)) ShowWarning(error);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = printDocument(pages_, printerName_, &error, writeProgress());
+    ProgressBar->setVisible(false);
+    QApplication::restoreOverrideCursor();
+    if (!ok) ShowWarning(error);
 }
 
 void TFrmPreview::BtnPdfClick()
@@ -415,7 +433,8 @@ void TFrmPreview::BtnPdfClick()
     // The file carries every page: the layout is finished first.
     if (!finishLayout()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = writePdf(pages_, path);
+    const bool ok = writePdf(pages_, path, 300, writeProgress());
+    ProgressBar->setVisible(false);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         ShowWarning(QStringLiteral("A PDF állomány mentése nem sikerült:\n%1").arg(QDir::toNativeSeparators(path)));

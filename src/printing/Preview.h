@@ -101,6 +101,8 @@ private:
     void layoutFailed(const QString& message);
     // Runs the rest of the layout now; false when it failed (the error was shown).
     bool finishLayout();
+    // Shows the pages written on the progress bar while a long report prints or is saved.
+    WriteProgress writeProgress();
     void showPage();
     void refreshLabel();
     void pageMouseRelease(Qt::MouseButton button);

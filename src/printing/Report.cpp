@@ -693,7 +693,8 @@ namespace {
 // Writes `count` pages, page i being pageAt(i) (a page of a Document, or one unpacked
 // from a PageStore only while it is painted).
 template <typename PageAt>
-bool writePdfPages(int count, PageAt pageAt, const QString& jobTitle, const QString& path, int dpi)
+bool writePdfPages(int count, PageAt pageAt, const QString& jobTitle, const QString& path, int dpi,
+                   const WriteProgress& progress = {})
 {
     keepPdfBuffersInHeap();
     // Written beside the target first, so a failure never leaves a half file under the name.
@@ -724,6 +725,7 @@ bool writePdfPages(int count, PageAt pageAt, const QString& jobTitle, const QStr
                     }
                 }
                 paintPage(p, page);
+                if (progress) progress(i + 1, count);
             }
             ok = p.end() && ok;
         }
@@ -749,10 +751,10 @@ bool writePdf(const Document& document, const QString& path, int dpi)
         document.jobTitle, path, dpi);
 }
 
-bool writePdf(const PageStore& pages, const QString& path, int dpi)
+bool writePdf(const PageStore& pages, const QString& path, int dpi, const WriteProgress& progress)
 {
     return writePdfPages(
-        pages.count(), [&](int i) { return pages.page(i); }, pages.jobTitle, path, dpi);
+        pages.count(), [&](int i) { return pages.page(i); }, pages.jobTitle, path, dpi, progress);
 }
 
 // ---- Printing ----
@@ -774,7 +776,8 @@ PrintSink& printSink()
 }
 
 template <typename PageAt>
-bool printOnSystem(int count, PageAt pageAt, const QString& jobTitle, const QString& printerName, QString* error)
+bool printOnSystem(int count, PageAt pageAt, const QString& jobTitle, const QString& printerName, QString* error,
+                   const WriteProgress& progress = {})
 {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
@@ -800,6 +803,7 @@ bool printOnSystem(int count, PageAt pageAt, const QString& jobTitle, const QStr
             return fail(QStringLiteral("A nyomtatás megszakadt a(z) %1. oldalnál.").arg(i + 1));
         }
         paintPage(p, pageAt(i));
+        if (progress) progress(i + 1, count);
     }
     if (!p.end())
         return fail(QStringLiteral("A nyomtatás nem sikerült a(z) \"%1\" nyomtatón.").arg(printer.printerName()));
@@ -816,11 +820,11 @@ bool printDocument(const Document& document, const QString& printerName, QString
         document.jobTitle, printerName, error);
 }
 
-bool printDocument(const PageStore& pages, const QString& printerName, QString* error)
+bool printDocument(const PageStore& pages, const QString& printerName, QString* error, const WriteProgress& progress)
 {
     if (printSink()) return printSink()(pages.document(), printerName, error);
     return printOnSystem(
-        pages.count(), [&](int i) { return pages.page(i); }, pages.jobTitle, printerName, error);
+        pages.count(), [&](int i) { return pages.page(i); }, pages.jobTitle, printerName, error, progress);
 }
 
 void setPrintSink(PrintSink sink) { printSink() = std::move(sink); }

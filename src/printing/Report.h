@@ -316,7 +316,9 @@ void paintPage(QPainter& painter, const Page& page);
 QImage renderPage(const Page& page, double dpi);
 // Writes the document as a PDF file; false when the file cannot be written.
 bool writePdf(const Document& document, const QString& path, int dpi = 300);
-bool writePdf(const PageStore& pages, const QString& path, int dpi = 300);
+// Pages written so far of all (a long report's PDF takes a while).
+using WriteProgress = std::function<void(int written, int total)>;
+bool writePdf(const PageStore& pages, const QString& path, int dpi = 300, const WriteProgress& progress = {});
 
 // ---- Printing ----
 
@@ -328,7 +330,8 @@ QString printerByIndex(int printerIndex);
 // false with a Hungarian reason in *error when there is no printer or the job fails.
 bool printDocument(const Document& document, const QString& printerName, QString* error);
 // The same from packed pages (the preview's); a test's sink receives them as a Document.
-bool printDocument(const PageStore& pages, const QString& printerName, QString* error);
+bool printDocument(const PageStore& pages, const QString& printerName, QString* error,
+                   const WriteProgress& progress = {});
 
 // The seam behind printDocument(): production prints through QPrinter; tests install
 // a function that records the runs. Empty restores the real printer.
