@@ -127,6 +127,25 @@ namespace {
 // One line of text, in millimetres: the font's size with the usual line spacing.
 double lineHeightMm(const FontSpec& f) { return f.points * 25.4 / 72.0 * 1.2; }
 
+// Laying out and printing a long report take and free the same large blocks over and
+// over: zlib's state for every packed page (a quarter megabyte) and Qt's PDF engine's
+// buffer for every written page (many megabytes; the printer's too, on systems that print
+// through PDF). With glibc's default thresholds those blocks go back to the kernel at
+// every free and are faulted in again at the next page, which costs more than the work
+// itself. Keeping them in the heap makes a long report's layout and PDF several times
+// faster; the price is some megabytes the process keeps after its first long report.
+void keepLargeBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 }  // namespace
 
 // The layout as a small state machine over the parts: a part begins (its beforeLayout,
@@ -360,6 +379,7 @@ private:
 LayoutRun::LayoutRun(std::vector<Report*> parts, PageProgress progress)
     : d(std::make_unique<Impl>(std::move(parts), std::move(progress)))
 {
+    keepLargeBuffersInHeap();
 }
 
 LayoutRun::~LayoutRun() = default;
@@ -660,24 +680,6 @@ QImage renderPage(const Page& page, double dpi)
 
 namespace {
 
-// Qt's PDF engine (the printer's too, on systems that print through PDF) compresses each
-// finished page through a buffer of many megabytes that it frees again at once. With
-// glibc's default thresholds that buffer is taken from the kernel and handed back on
-// every page, and the faults and trims cost more than the drawing. Keeping such blocks in
-// the heap once a document is written makes a long report's PDF about a third faster;
-// the price is a few tens of megabytes the process keeps after its first long PDF.
-void keepPdfBuffersInHeap()
-{
-#ifdef __GLIBC__
-    static const bool once = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    (void)once;
-#endif
-}
-
 QPageLayout pageLayoutOf(const PageSetup& s)
 {
     const bool landscape = s.widthMm > s.heightMm;
@@ -696,7 +698,7 @@ template <typename PageAt>
 bool writePdfPages(int count, PageAt pageAt, const QString& jobTitle, const QString& path, int dpi,
                    const WriteProgress& progress = {})
 {
-    keepPdfBuffersInHeap();
+    keepLargeBuffersInHeap();
     // Written beside the target first, so a failure never leaves a half file under the name.
     const QString part = path + QStringLiteral(".part");
     {
@@ -789,7 +791,7 @@ bool printOnSystem(int count, PageAt pageAt, const QString& jobTitle, const QStr
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     if (!printer.isValid())
         return fail(QStringLiteral("A(z) \"%1\" nyomtató nem érhető el, a nyomtatás nem lehetséges.").arg(printerName));
-    keepPdfBuffersInHeap();
+    keepLargeBuffersInHeap();
     printer.setFullPage(true);
     printer.setDocName(jobTitle);
     printer.setCopyCount(1);
