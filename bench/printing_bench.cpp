@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -214,44 +215,50 @@ int main(int argc, char** argv)
 
     if (only.isEmpty() || only == u"memory") {
         // The memory the pages take: 22,000 cash report pages kept as the preview keeps
-        // them (packed), then the plain Document of a tenth of them, whose size per page
-        // is multiplied up (measured second, so that freed memory does not hide it).
-        const int rowsPerPage = 21;  // (277 - 35.5 - 12.7) / 10.6
-        const int pages = 22000;
+        // them (packed), and as a plain Document, each measured in a process of its own
+        // so that memory one of them freed does not hide what the other takes.
+        for (const char* mode : {"memory-packed", "memory-plain"}) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+            p.waitForFinished(-1);
+        }
+    }
+    const int rowsPerPage = 21;  // (277 - 35.5 - 12.7) / 10.6
+    const int pages = 22000;
+    if (only == u"memory-packed") {
         double balance = 0;
-        {
-            MadeUpRows rows(rowsPerPage * pages);
-            Report r;
-            r.rows = &rows;
-            cashLikeBands(r, balance);
-            const double before = rssMb();
-            QElapsedTimer t;
-            t.start();
-            LayoutRun run({&r});
-            PageStore store;
-            while (run.step())
-                for (const Page& p : run.takePages()) store.append(p);
+        MadeUpRows rows(rowsPerPage * pages);
+        Report r;
+        r.rows = &rows;
+        cashLikeBands(r, balance);
+        const double before = rssMb();
+        QElapsedTimer t;
+        t.start();
+        LayoutRun run({&r});
+        PageStore store;
+        while (run.step())
             for (const Page& p : run.takePages()) store.append(p);
-            std::printf(
-                "packed pages of the preview, %d pages: layout %.2f s, %.1f MB more resident (%.1f MB packed, "
-                "%.2f KB a page)\n",
-                store.count(), t.elapsed() / 1000.0, rssMb() - before, store.bytes() / 1048576.0,
-                store.bytes() / 1024.0 / store.count());
-        }
-        {
-            MadeUpRows rows(rowsPerPage * pages / 10);
-            Report r;
-            r.rows = &rows;
-            cashLikeBands(r, balance);
-            const double before = rssMb();
-            QElapsedTimer t;
-            t.start();
-            const Document d = layout(r);
-            const double mb = rssMb() - before;
-            std::printf(
-                "plain document of %d pages: layout %.2f s, %.1f MB (%.1f KB a page; %d pages: about %.0f MB)\n",
-                d.pageCount(), t.elapsed() / 1000.0, mb, mb * 1024 / d.pageCount(), pages, mb / d.pageCount() * pages);
-        }
+        for (const Page& p : run.takePages()) store.append(p);
+        std::printf(
+            "packed pages as the preview keeps them, %d pages: layout %.2f s, %.1f MB more resident "
+            "(%.1f MB packed, %.2f KB a page)\n",
+            store.count(), t.elapsed() / 1000.0, rssMb() - before, store.bytes() / 1048576.0,
+            store.bytes() / 1024.0 / store.count());
+    }
+    if (only == u"memory-plain") {
+        double balance = 0;
+        MadeUpRows rows(rowsPerPage * pages);
+        Report r;
+        r.rows = &rows;
+        cashLikeBands(r, balance);
+        const double before = rssMb();
+        QElapsedTimer t;
+        t.start();
+        const Document d = layout(r);
+        const double mb = rssMb() - before;
+        std::printf("plain document, %d pages: layout %.2f s, %.1f MB more resident (%.1f KB a page)\n", d.pageCount(),
+                    t.elapsed() / 1000.0, mb, mb * 1024 / d.pageCount());
     }
     return 0;
 }
