@@ -20,6 +20,7 @@
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
+#include "printing/Preview.h"
 #include "printing/Report.h"
 #include "reports/CashReportData.h"
 #include "reports/LedgerExport.h"
@@ -276,6 +277,26 @@ int main(int argc, char** argv)
                 .arg(floor, 0, 'f', 3)
                 .arg(form.Egyenleg().toString()));
         if (first.isNull()) throw reports::ReportError("első oldal");
+
+        // The preview window itself: when it answers keys again (the first page on screen
+        // and the first slice of the rest laid out) and when its last page is there.
+        {
+            printing::TFrmPreview w;
+            w.setReports(form.QRCompositeReport1());
+            w.show();
+            const auto tw = Clock::now();
+            w.produce();
+            const double ready = secondsSince(tw);
+            const int pagesThen = w.PagesAvailable();
+            while (!w.layoutFinished()) QCoreApplication::processEvents();
+            out(QStringLiteral(
+                    "Az előnézet ablak: billentyűre kész %1 s után (%2 oldallal), minden oldal %3 s után (%4 "
+                    "oldal)")
+                    .arg(ready, 0, 'f', 3)
+                    .arg(pagesThen)
+                    .arg(secondsSince(tw), 0, 'f', 3)
+                    .arg(w.PagesAvailable()));
+        }
     } catch (const db::Error& e) {
         std::fprintf(stderr, "Hiba: %s\n", e.message().toLocal8Bit().constData());
         return 1;
