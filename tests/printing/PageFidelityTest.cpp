@@ -245,6 +245,37 @@ private slots:
         QVERIFY(writePdf(layoutComposite({&t.r, &t.c}), pdf));
         compareOrWrite(pdfText(pdf), QStringLiteral("cashlike-pdf.txt"));
     }
+
+    // The pages as the preview keeps them: laid out a page at a time and packed, then
+    // unpacked for the screen, the printer and the PDF, they are the same to the last item.
+    void packedPagesAsThePreviewKeepsThem()
+    {
+        CashLikeReport t;
+        LayoutRun run({&t.r, &t.c});
+        PageStore store;
+        store.jobTitle = run.jobTitle();
+        int steps = 0;
+        while (run.step()) {
+            ++steps;
+            for (const Page& p : run.takePages()) store.append(p);
+        }
+        for (const Page& p : run.takePages()) store.append(p);
+        QVERIFY(steps >= 7);  // a page at a time, not all at once
+        // The page count is known only at the end: the texts that show it are completed.
+        const QString count = QString::number(store.count());
+        for (const LayoutRun::CountText& c : run.countTexts()) {
+            Page p = store.page(c.page);
+            p.texts[static_cast<size_t>(c.text)].text = c.prefix + count;
+            store.replace(c.page, p);
+        }
+        compareOrWrite(dump(store.document()), QStringLiteral("cashlike-layout.txt"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("r.pdf");
+        QVERIFY(writePdf(store, pdf));
+        compareOrWrite(pdfText(pdf), QStringLiteral("cashlike-pdf.txt"));
+        // Packed, they take a fraction of what their plain listing does.
+        QVERIFY(store.bytes() * 4 < static_cast<qint64>(dump(store.document()).size()));
+    }
 };
 
 QTEST_MAIN(PageFidelityTest)
