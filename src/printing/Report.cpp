@@ -592,6 +592,19 @@ qint64 PageStore::bytes() const
 
 // ---- Rendering ----
 
+namespace {
+// A text the rectangle form of drawText() would lay out as one line as it stands: no
+// line or paragraph break, tab or mnemonic marker for it to treat.
+bool isPlainLine(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t' || u == u'&' || u == 0x2028 || u == 0x2029) return false;
+    }
+    return true;
+}
+}  // namespace
+
 void paintPage(QPainter& painter, const Page& page)
 {
     QPaintDevice* dev = painter.device();
@@ -638,6 +651,7 @@ void paintPage(QPainter& painter, const Page& page)
     }
     painter.setPen(Qt::black);
     QFont f;
+    double ascent = 0;  // of the current font on this device
     for (const TextItem& t : page.texts) {
         if (t.text.isEmpty()) continue;
         if (f.family() != t.font.family || f.pointSizeF() != t.font.points || f.bold() != t.font.bold ||
@@ -647,6 +661,15 @@ void paintPage(QPainter& painter, const Page& page)
             f.setBold(t.font.bold);
             f.setItalic(t.font.italic);
             painter.setFont(f);
+            ascent = QFontMetricsF(painter.font(), dev).ascent();
+        }
+        if (!t.wordWrap && t.align == Align::Left && isPlainLine(t.text)) {
+            // A single left-aligned line lands exactly where the rectangle form puts it
+            // (its baseline one ascent below the top), without the line breaking that
+            // form runs for every text: most of a long report's texts are such lines.
+            const QRectF r = rect(t.rect);
+            painter.drawText(QPointF(r.x(), r.y() + ascent), t.text);
+            continue;
         }
         int flags = Qt::AlignTop;
         flags |= t.align == Align::Left ? Qt::AlignLeft : t.align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;

@@ -12,6 +12,7 @@
 #include "printing/Report.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -244,6 +245,44 @@ private slots:
         const QString pdf = dir.filePath("r.pdf");
         QVERIFY(writePdf(layoutComposite({&t.r, &t.c}), pdf));
         compareOrWrite(pdfText(pdf), QStringLiteral("cashlike-pdf.txt"));
+    }
+
+    // A left-aligned line is drawn at its baseline, not laid out in its rectangle: it
+    // must land on the very pixels the rectangle form gives, in every font and at the
+    // screen's and the printer's resolution.
+    void singleLinesWhereTheRectanglePutsThem()
+    {
+        const QStringList texts{"Árvíztűrő tükörfúrógép", "B/000000042/2015", "12 500,00", "Partner 7 Bt.  ",
+                                " Keresési feltétel: Pénztár"};
+        for (double dpi : {96.0, 150.0, 300.0})
+            for (const FontSpec& f : {font(6), font(7), font(8, true), font(9, false, true), font(14, true)})
+                for (const QString& text : texts) {
+                    Page page;
+                    page.setup.widthMm = 80;
+                    page.setup.heightMm = 20;
+                    page.texts.push_back(TextItem{MmRect{3.3, 4.7, 60, 6}, text, f, Align::Left, false});
+                    const QImage fast = renderPage(page, dpi);
+
+                    QImage slow(fast.size(), QImage::Format_RGB32);
+                    slow.setDotsPerMeterX(fast.dotsPerMeterX());
+                    slow.setDotsPerMeterY(fast.dotsPerMeterY());
+                    slow.fill(Qt::white);
+                    QPainter p(&slow);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    p.setRenderHint(QPainter::TextAntialiasing);
+                    QFont qf(f.family);
+                    qf.setPointSizeF(f.points);
+                    qf.setBold(f.bold);
+                    qf.setItalic(f.italic);
+                    p.setFont(qf);
+                    p.setPen(Qt::black);
+                    const double k = slow.logicalDpiX() / 25.4, ky = slow.logicalDpiY() / 25.4;
+                    p.drawText(QRectF(3.3 * k, 4.7 * ky, 60 * k, 6 * ky),
+                               Qt::AlignTop | Qt::AlignLeft | Qt::TextDontClip, text);
+                    p.end();
+                    QVERIFY2(fast == slow,
+                             qPrintable(QStringLiteral("%1 dpi, %2 pt: '%3'").arg(dpi).arg(f.points).arg(text)));
+                }
     }
 
     // The pages as the preview keeps them: laid out a page at a time and packed, then
