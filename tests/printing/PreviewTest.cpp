@@ -5,6 +5,7 @@
 #include "TestDb.h"
 #include "XlsxReader.h"
 
+#include "db/Error.h"
 #include "printing/Preview.h"
 #include "printing/XlsxExport.h"
 
@@ -386,6 +387,39 @@ private slots:
         });
         QVERIFY(pagesWhenClosed < 100);
         QCOMPARE(t.rows.doneCalls, 1);
+    }
+
+    // A database error on a later page (the connection lost half-way) ends the layout
+    // with the error box instead of ending the program; the pages so far stay to read,
+    // and neither the printer nor a PDF gets a report that stops short.
+    void errorAfterTheFirstPage()
+    {
+        testsupport::RecordingSink sink;
+        HundredSlowPages t;
+        t.r.detail.beforePrint = [](Band&, BandContext& ctx) {
+            if (ctx.row == 1500) throw db::Error("A kapcsolat megszakadt.");
+        };
+        int printRuns = 0;
+        setPrintSink([&](const Document&, const QString&, QString*) {
+            ++printRuns;
+            return true;
+        });
+        withPreview(t.r, [&](TFrmPreview& w) {
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(QTest::qWaitFor([&] { return !sink.texts("error").isEmpty(); }, 20000));
+            QCOMPARE(sink.texts("error"), QStringList{"A kapcsolat megszakadt."});
+            // Rows 0…1499 filled 60 pages; the 60th was never closed (its footer comes with
+            // the next row), so 59 are finished.
+            QCOMPARE(w.PagesAvailable(), 59);
+            QVERIFY(!w.ProgressBar->isVisible());
+            QCOMPARE(t.rows.doneCalls, 1);
+            key(Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(w.CurrentPage(), 59);
+            QVERIFY(tabTo(w.NyomBtn));
+            key(Qt::Key_Space);
+            QCOMPARE(printRuns, 0);
+            QCOMPARE(sink.texts("warning").size(), 1);
+        });
     }
 
     // "Bezár" closes the window; without a runner the call returns once it is closed.
