@@ -412,6 +412,25 @@ Document runToEnd(std::vector<Report*> parts, const PageProgress& progress)
 
 Document layout(Report& report, const PageProgress& progress) { return runToEnd({&report}, progress); }
 
+PageStore layoutPacked(const std::vector<Report*>& parts, const PageProgress& progress)
+{
+    LayoutRun run(parts, progress);
+    PageStore store;
+    store.jobTitle = run.jobTitle();
+    bool more = true;
+    while (more) {
+        more = run.step();
+        for (const Page& p : run.takePages()) store.append(p);
+    }
+    const QString count = QString::number(store.count());
+    for (const LayoutRun::CountText& c : run.countTexts()) {
+        Page p = store.page(c.page);
+        p.texts[static_cast<size_t>(c.text)].text = c.prefix + count;
+        store.replace(c.page, p);
+    }
+    return store;
+}
+
 Document layoutComposite(const std::vector<Report*>& parts, const PageProgress& progress)
 {
     return runToEnd(parts, progress);

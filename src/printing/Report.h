@@ -307,6 +307,10 @@ Document layout(Report& report, const PageProgress& progress = {});
 // run through the whole document; the job title is the first part's.
 Document layoutComposite(const std::vector<Report*>& parts, const PageProgress& progress = {});
 
+// A (composite) report laid out straight into packed pages, the page count completed:
+// for long reports written to a file without a preview (the command line).
+PageStore layoutPacked(const std::vector<Report*>& parts, const PageProgress& progress = {});
+
 // ---- Rendering ----
 
 // Paints one page on a device already begun by `painter` (the page's top-left at the

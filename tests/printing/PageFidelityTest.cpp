@@ -312,6 +312,9 @@ private slots:
         const QString pdf = dir.filePath("r.pdf");
         QVERIFY(writePdf(store, pdf));
         compareOrWrite(pdfText(pdf), QStringLiteral("cashlike-pdf.txt"));
+        // The same pages straight from the packed layout the command line writes.
+        CashLikeReport again;
+        compareOrWrite(dump(layoutPacked({&again.r, &again.c}).document()), QStringLiteral("cashlike-layout.txt"));
         // Packed, they take a fraction of what their plain listing does.
         QVERIFY(store.bytes() * 4 < static_cast<qint64>(dump(store.document()).size()));
     }
