@@ -6,8 +6,9 @@
 // - the general-ledger export of 1 000 000 item lines (250 000 vouchers of four lines
 //   each), from the query to the closed file, against its floor: the same query through
 //   our Query with every row fetched and thrown away, in the same run;
-// - the cash report of one cash desk with 10 000 vouchers, from the three queries
-//   through the layout of every page to the PDF file.
+// - the cash report of one cash desk with 10 000 vouchers: from "Nyomtatás" (the list
+//   already open) to the first page on screen, to every page laid out and to the PDF
+//   file, beside the floor: the three queries with every row fetched and thrown away.
 // A missing database is created and filled (the filling is not timed); an existing one
 // is reused. Prints the times; exit code 1 only when the measurement itself failed.
 
@@ -19,6 +20,7 @@
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
+#include "printing/Preview.h"
 #include "printing/Report.h"
 #include "reports/CashReportData.h"
 #include "reports/LedgerExport.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -194,12 +197,32 @@ int main(int argc, char** argv)
         }
         if (!only.isEmpty() && only != u"jelentes") return 0;
 
-        // The cash report of desk 3 over the whole year.
+        // The cash report of desk 3 over the whole year. The queries run at "Szűkítés";
+        // "Nyomtatás" starts from the open list: the figures, the first page on screen,
+        // every page laid out and packed as the preview keeps them, the PDF of them all.
         reports::Selection sel;
         sel.penztar = reports::LookupChoice{3, "Jelentés pénztár"};
         sel.datumTol = QDate(2015, 1, 1);
         sel.datumIg = QDate(2015, 12, 31);
+
+        // The floor: the three queries through our Query, every row fetched and thrown
+        // away, in the same run.
         auto t = Clock::now();
+        qint64 bareRows = 0;
+        {
+            db::Transaction tr(att);
+            db::Query n(att, tr), l(att, tr), g(att, tr);
+            reports::prepareNyito(n, qint64(3), sel.datumTol);
+            reports::prepareLekerdez(l, 1, sel, reports::kCashReportOrder);
+            reports::prepareLekSeged(g, 1, sel);
+            for (db::Query* q : {&n, &l, &g}) {
+                for (q->open(); !q->eof(); q->next()) ++bareRows;
+                q->close();
+            }
+        }
+        const double floor = secondsSince(t);
+
+        t = Clock::now();
         db::Transaction t1(att), t2(att), t3(att);
         db::DataSet lek(att, t1), seg(att, t2), nyito(att, t3);
         reports::prepareNyito(nyito.query(), qint64(3), sel.datumTol);
@@ -211,29 +234,69 @@ int main(int argc, char** argv)
         const QString text = reports::prepareLekSeged(seg.query(), 1, sel);
         seg.open();
         const double queried = secondsSince(t);
-        out(QStringLiteral("  nyitó %1 s, lista %2 s, összegek %3 s")
+        out(QStringLiteral("Pénztárjelentés lekérdezései (alsó határ): %1 sor, %2 s; a lista ablakba: nyitó %3 s, "
+                           "lista %4 s, összegek %5 s, együtt %6 s")
+                .arg(bareRows)
+                .arg(floor, 0, 'f', 3)
                 .arg(tNyito, 0, 'f', 3)
                 .arg(tLek, 0, 'f', 3)
-                .arg(queried - tNyito - tLek, 0, 'f', 3));
+                .arg(queried - tNyito - tLek, 0, 'f', 3)
+                .arg(queried, 0, 'f', 3));
+
         TFrmPenztarJelentesNyomtat form(att, lek, &seg, qint64(1));
         form.setKereses(text);
         form.setNyito(nyito.asMoney("NYITO").value_or(common::Money()));
         const auto tl = Clock::now();
-        const printing::Document doc = form.layout();
+        printing::LayoutRun run(form.QRCompositeReport1());
+        printing::PageStore pages;
+        pages.jobTitle = run.jobTitle();
+        run.step();
+        for (const printing::Page& p : run.takePages()) pages.append(p);
+        // As the preview shows it: an image of the page at screen resolution.
+        const QImage first = printing::renderPage(pages.page(0), 96.0);
+        const double firstPage = secondsSince(tl);
+        while (run.step())
+            for (const printing::Page& p : run.takePages()) pages.append(p);
+        for (const printing::Page& p : run.takePages()) pages.append(p);
         const double laidOut = secondsSince(tl);
         const auto tp = Clock::now();
-        if (!printing::writePdf(doc, dir.filePath("jelentes.pdf"))) throw reports::ReportError("PDF");
+        if (!printing::writePdf(pages, dir.filePath("jelentes.pdf"))) throw reports::ReportError("PDF");
         const double pdf = secondsSince(tp);
-        out(QStringLiteral("Pénztárjelentés: %1 bizonylat, %2 oldal; lekérdezés %3 s, tördelés %4 "
-                           "s, PDF %5 s, "
-                           "összesen %6 s; záró egyenleg %7")
+        const double whole = secondsSince(tl);
+        out(QStringLiteral("Pénztárjelentés: %1 bizonylat, %2 oldal (%3 KB tömörítve); a \"Nyomtatás\" után: első "
+                           "oldal %4 s, minden oldal %5 s, PDF kész %6 s (ebből a PDF írása %7 s, %8 KB); alsó "
+                           "határ: a lekérdezések %9 s; záró egyenleg %10")
                 .arg(lek.recordCount())
-                .arg(doc.pageCount())
-                .arg(queried, 0, 'f', 2)
-                .arg(laidOut, 0, 'f', 2)
-                .arg(pdf, 0, 'f', 2)
-                .arg(secondsSince(t), 0, 'f', 2)
+                .arg(pages.count())
+                .arg(pages.bytes() / 1024)
+                .arg(firstPage, 0, 'f', 3)
+                .arg(laidOut, 0, 'f', 3)
+                .arg(whole, 0, 'f', 3)
+                .arg(pdf, 0, 'f', 3)
+                .arg(QFileInfo(dir.filePath("jelentes.pdf")).size() / 1024)
+                .arg(floor, 0, 'f', 3)
                 .arg(form.Egyenleg().toString()));
+        if (first.isNull()) throw reports::ReportError("első oldal");
+
+        // The preview window itself: when it answers keys again (the first page on screen
+        // and the first slice of the rest laid out) and when its last page is there.
+        {
+            printing::TFrmPreview w;
+            w.setReports(form.QRCompositeReport1());
+            w.show();
+            const auto tw = Clock::now();
+            w.produce();
+            const double ready = secondsSince(tw);
+            const int pagesThen = w.PagesAvailable();
+            while (!w.layoutFinished()) QCoreApplication::processEvents();
+            out(QStringLiteral(
+                    "Az előnézet ablak: billentyűre kész %1 s után (%2 oldallal), minden oldal %3 s után (%4 "
+                    "oldal)")
+                    .arg(ready, 0, 'f', 3)
+                    .arg(pagesThen)
+                    .arg(secondsSince(tw), 0, 'f', 3)
+                    .arg(w.PagesAvailable()));
+        }
     } catch (const db::Error& e) {
         std::fprintf(stderr, "Hiba: %s\n", e.message().toLocal8Bit().constData());
         return 1;

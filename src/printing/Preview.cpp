@@ -2,11 +2,13 @@
 
 #include "app/Uzenetek.h"
 #include "common/Messages.h"
+#include "db/Error.h"
 #include "printing/XlsxExport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,6 +54,11 @@ constexpr int kZoomStep = 8;
 constexpr int kZoomMax = 140;
 constexpr int kZoomMin = 30;
 constexpr double kScreenDpi = 96.0;
+// The layout runs in slices between the user's events: the first (after the first page
+// is on screen) is long enough for a short report to be complete at once, the others
+// short enough that a key press waits no more than a blink.
+constexpr int kFirstSliceMs = 100;
+constexpr int kSliceMs = 40;
 
 PreviewRunner& runnerFn()
 {
@@ -117,6 +125,18 @@ TFrmPreview::TFrmPreview(QWidget* parent)
     v->addWidget(scroll_, 1);
     v->addLayout(bottom);
 
+    slice_ = new QTimer(this);
+    slice_->setInterval(0);
+    connect(slice_, &QTimer::timeout, this, [this] {
+        try {
+            layoutSlice(kSliceMs);
+        } catch (const db::Error& e) {
+            layoutFailed(e.message());
+        } catch (const std::exception& e) {
+            layoutFailed(QString::fromLocal8Bit(e.what()));
+        }
+    });
+
     connect(NormalSpeed, &QToolButton::clicked, this, [this] { NormalSpeedClick(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(BtnNagyit, &QToolButton::clicked, this, [this] { BtnNagyitClick(); });
@@ -148,20 +168,132 @@ void TFrmPreview::produce()
     produced_ = true;
     ProgressBar->setVisible(true);
     ProgressBar->setValue(0);
-    Document d = layoutComposite(
+    QElapsedTimer clock;
+    clock.start();
+    run_ = std::make_unique<LayoutRun>(
         parts_, [this](int pages, int row, int rowCount) { QRPreviewPageAvailable(pages, row, rowCount); });
-    doc_ = std::move(d);
+    pages_.clear();
+    pages_.jobTitle = run_->jobTitle();
+    try {
+        run_->step();
+        takePages();
+    } catch (...) {
+        run_.reset();
+        ProgressBar->setVisible(false);
+        throw;
+    }
+    // The first page goes on screen at once; the user reads it while the rest follow.
+    FormShow();
+    if (run_->finished()) {
+        layoutEnded();
+        return;
+    }
+    if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!layoutSlice(qMax(1, kFirstSliceMs - static_cast<int>(clock.elapsed())))) slice_->start();
+}
+
+bool TFrmPreview::layoutSlice(int budgetMs)
+{
+    if (!run_) return true;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        run_->step();
+        takePages();
+    } while (!run_->finished() && clock.elapsed() < budgetMs);
+    if (!run_->finished()) return false;
+    layoutEnded();
+    return true;
+}
+
+void TFrmPreview::takePages()
+{
+    for (const Page& p : run_->takePages()) pages_.append(p);
+}
+
+void TFrmPreview::layoutEnded()
+{
+    slice_->stop();
+    // Texts that print the page count learn it only now.
+    const QString count = QString::number(pages_.count());
+    bool currentChanged = false;
+    for (const LayoutRun::CountText& c : run_->countTexts()) {
+        if (c.page >= pages_.count()) continue;
+        Page p = pages_.page(c.page);
+        if (c.text >= static_cast<int>(p.texts.size())) continue;
+        p.texts[static_cast<size_t>(c.text)].text = c.prefix + count;
+        pages_.replace(c.page, p);
+        currentChanged = currentChanged || c.page == current_ - 1;
+    }
+    run_.reset();
     // The job has finished: the bar goes, the label counts every page.
     ProgressBar->setVisible(false);
     current_ = qBound(1, current_, qMax(1, PagesAvailable()));
-    FormShow();
+    refreshLabel();
+    if (currentChanged) showPage();
+}
+
+void TFrmPreview::layoutFailed(const QString& message)
+{
+    slice_->stop();
+    run_.reset();
+    failed_ = true;
+    ProgressBar->setVisible(false);
+    refreshLabel();
+    ShowError(message);
+}
+
+bool TFrmPreview::finishLayout()
+{
+    if (failed_) {
+        ShowWarning(
+            QStringLiteral("A nyomtatvány egy hiba miatt nem készült el teljesen, ezért nem menthető és nem "
+                           "nyomtatható."));
+        return false;
+    }
+    if (!run_) return true;
+    slice_->stop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        while (!layoutSlice(kSliceMs))
+            if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } catch (const db::Error& e) {
+        QApplication::restoreOverrideCursor();
+        layoutFailed(e.message());
+        return false;
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        layoutFailed(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+WriteProgress TFrmPreview::writeProgress()
+{
+    // The bar counts the pages written; it is repainted now and then, the keys wait.
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return [this, clock](int written, int total) {
+        if (total < 2 || clock->elapsed() < kSliceMs) return;
+        clock->restart();
+        ProgressBar->setVisible(true);
+        ProgressBar->setValue(qRound(written * 100.0 / total));
+        if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
+Document TFrmPreview::document()
+{
+    finishLayout();
+    return pages_.document();
 }
 
 void TFrmPreview::QRPreviewPageAvailable(int pages, int row, int rowCount)
 {
     L->setText(QStringLiteral("%1/%2. oldal").arg(pages).arg(current_));
     if (rowCount > 0) ProgressBar->setValue(qRound(row * 100.0 / rowCount));
-    if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFrmPreview::FormShow()
@@ -185,12 +317,12 @@ void TFrmPreview::refreshLabel() { L->setText(QStringLiteral("%1/%2. oldal").arg
 void TFrmPreview::showPage()
 {
     refreshLabel();
-    if (doc_.pages.empty()) {
+    if (pages_.count() == 0) {
         view_->clear();
         return;
     }
     const double ratio = devicePixelRatioF();
-    QImage img = renderPage(doc_.pages[static_cast<size_t>(current_ - 1)], kScreenDpi * zoom_ / 100.0 * ratio);
+    QImage img = renderPage(pages_.page(current_ - 1), kScreenDpi * zoom_ / 100.0 * ratio);
     QPixmap pm = QPixmap::fromImage(img);
     pm.setDevicePixelRatio(ratio);
     view_->setPixmap(pm);
@@ -205,7 +337,7 @@ void TFrmPreview::setZoom(int percent)
 
 void TFrmPreview::NormalSpeedClick()
 {
-    const PageSetup s = doc_.pages.empty() ? PageSetup{} : doc_.pages.front().setup;
+    const PageSetup s = pages_.count() == 0 ? PageSetup{} : pages_.page(0).setup;
     const QSize vp = scroll_->viewport()->size();
     const double w = s.widthMm / 25.4 * kScreenDpi, h = s.heightMm / 25.4 * kScreenDpi;
     setZoom(qMax(1, static_cast<int>(qMin((vp.width() - 4) / w, (vp.height() - 4) / h) * 100)));
@@ -213,7 +345,7 @@ void TFrmPreview::NormalSpeedClick()
 
 void TFrmPreview::SpeedButton1Click()
 {
-    const PageSetup s = doc_.pages.empty() ? PageSetup{} : doc_.pages.front().setup;
+    const PageSetup s = pages_.count() == 0 ? PageSetup{} : pages_.page(0).setup;
     const int room = scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width() - 4;
     setZoom(qMax(1, static_cast<int>(room / (s.widthMm / 25.4 * kScreenDpi) * 100)));
 }
@@ -282,6 +414,8 @@ bool TFrmPreview::prepareOutput()
         }
     if (relayout) {
         const int page = current_;
+        slice_->stop();
+        run_.reset();
         produced_ = false;
         produce();
         current_ = qBound(1, page, qMax(1, PagesAvailable()));
@@ -292,15 +426,21 @@ bool TFrmPreview::prepareOutput()
 
 void TFrmPreview::NyomBtnClick()
 {
-    if (!prepareOutput()) return;
-    // A failed print is told: otherwise the user takes the paper for printed.
+    // Only the whole report is printed: the layout is finished first (and again when a
+    // report changed a label for this output). A failed print is told: otherwise the
+    // user takes the paper for printed.
+    if (!finishLayout() || !prepareOutput() || !finishLayout()) return;
     QString error;
-    if (!printDocument(doc_, printerName_, &error)) ShowWarning(error);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = printDocument(pages_, printerName_, &error, writeProgress());
+    ProgressBar->setVisible(false);
+    QApplication::restoreOverrideCursor();
+    if (!ok) ShowWarning(error);
 }
 
 void TFrmPreview::BtnPdfClick()
 {
-    QString name = doc_.jobTitle.isEmpty() ? QStringLiteral("Nyomtatvány") : doc_.jobTitle;
+    QString name = pages_.jobTitle.isEmpty() ? QStringLiteral("Nyomtatvány") : pages_.jobTitle;
     for (QChar& c : name)
         if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
     const QString path = [&] {
@@ -310,9 +450,12 @@ void TFrmPreview::BtnPdfClick()
             p += QStringLiteral(".pdf");
         return p;
     }();
-    if (path.isEmpty() || !prepareOutput()) return;
+    if (path.isEmpty()) return;
+    // The file carries every page: the layout is finished first.
+    if (!finishLayout() || !prepareOutput() || !finishLayout()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = writePdf(doc_, path);
+    const bool ok = writePdf(pages_, path, 300, writeProgress());
+    ProgressBar->setVisible(false);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         ShowWarning(QStringLiteral("A PDF állomány mentése nem sikerült:\n%1").arg(QDir::toNativeSeparators(path)));
@@ -326,13 +469,15 @@ void TFrmPreview::BtnPdfClick()
 
 void TFrmPreview::BtnExcelClick()
 {
-    if (Report* r = PreviewReport(); r && r->rows) exportToSpreadsheet(*r->rows, this);
+    // The layout moves the rows: it ends (and gives them back) before they are exported.
+    if (Report* r = PreviewReport(); r && r->rows && finishLayout()) exportToSpreadsheet(*r->rows, this);
 }
 
 void TFrmPreview::BtnNyomtatasClick() { close(); }
 
 void TFrmPreview::closeEvent(QCloseEvent* e)
 {
+    slice_->stop();
     QWidget::closeEvent(e);
     emit closed();
 }

@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
+class QTimer;
 class QProgressBar;
 class QScrollArea;
 class QToolButton;
@@ -18,9 +20,13 @@ class PageView;
 
 // "Nyomtatási kép": the one preview every printed output goes through. A top-level
 // window (not a child of the main window's frame), shown maximised. It lays the report
-// out when shown, page by page, with the progress bar advancing; the user pages,
-// zooms (30…140 in steps of 8, fit page, fit width, mouse click: left in, right out),
-// sets up the printer, prints, saves a PDF or exports the rows as a spreadsheet.
+// out when shown, page by page, with the progress bar advancing: the first page is on
+// screen as soon as it is laid out, the rest follow in short slices between the user's
+// keys and clicks (the page count grows). The user pages, zooms (30…140 in steps of 8,
+// fit page, fit width, mouse click: left in, right out), sets up the printer, prints,
+// saves a PDF or exports the rows as a spreadsheet; printing, the PDF and the export
+// first finish the layout, so they always carry every page. The pages are kept packed
+// (PageStore), so a report of tens of thousands of pages stays small in memory.
 //
 // The reports are not owned and must outlive the window. Use previewReport() /
 // previewComposite(): they return when the window is closed; tests install a runner
@@ -39,12 +45,19 @@ public:
     void setPrinterName(const QString& name) { printerName_ = name; }
     QString printerName() const { return printerName_; }
 
-    // Lays the pages out (once); FormShow runs it. Errors of the hooks propagate.
+    // Starts the layout (once): returns when the first page is on screen, or earlier
+    // pages with it when they come quickly; the rest follow from the event loop. Errors of
+    // the hooks propagate from here; later ones are shown in the error box and end the
+    // layout.
     void produce();
-    const Document& document() const { return doc_; }
+    // Whether every page has been laid out.
+    bool layoutFinished() const { return produced_ && !run_; }
+    // Finishes the layout (the busy cursor meanwhile) and gives every page.
+    Document document();
+    const PageStore& pages() const { return pages_; }
 
     int CurrentPage() const { return current_; }  // 1-based
-    int PagesAvailable() const { return static_cast<int>(doc_.pages.size()); }
+    int PagesAvailable() const { return pages_.count(); }
     int Zoom() const { return zoom_; }
     void setZoom(int percent);
     QString pageLabel() const;
@@ -81,6 +94,15 @@ protected:
 private:
     void FormShow();
     void QRPreviewPageAvailable(int pages, int row, int rowCount);
+    // Lays out pages for up to `budgetMs` (at least one page); true when finished.
+    bool layoutSlice(int budgetMs);
+    void takePages();
+    void layoutEnded();
+    void layoutFailed(const QString& message);
+    // Runs the rest of the layout now; false when it failed (the error was shown).
+    bool finishLayout();
+    // Shows the pages written on the progress bar while a long report prints or is saved.
+    WriteProgress writeProgress();
     void showPage();
     void refreshLabel();
     // Each report's beforeOutput, then the pages laid out again when any has one; false
@@ -89,8 +111,11 @@ private:
     void pageMouseRelease(Qt::MouseButton button);
 
     std::vector<Report*> parts_;
-    Document doc_;
+    std::unique_ptr<LayoutRun> run_;  // while pages are still being laid out
+    PageStore pages_;
+    QTimer* slice_;
     bool produced_ = false;
+    bool failed_ = false;
     bool shownOnce_ = false;
     int current_ = 1;
     int zoom_ = 100;

@@ -12,6 +12,10 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <utility>
 
 namespace printing {
@@ -123,71 +127,135 @@ namespace {
 // One line of text, in millimetres: the font's size with the usual line spacing.
 double lineHeightMm(const FontSpec& f) { return f.points * 25.4 / 72.0 * 1.2; }
 
-class Layouter {
-public:
-    explicit Layouter(const PageProgress& progress) : progress_(progress) {}
+// Laying out and printing a long report take and free the same large blocks over and
+// over: zlib's state for every packed page (a quarter megabyte) and Qt's PDF engine's
+// buffer for every written page (many megabytes; the printer's too, on systems that print
+// through PDF). With glibc's default thresholds those blocks go back to the kernel at
+// every free and are faulted in again at the next page, which costs more than the work
+// itself. Keeping them in the heap makes a long report's layout and PDF several times
+// faster; the price is some megabytes the process keeps after its first long report.
+void keepLargeBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
 
-    void run(Report& r)
+}  // namespace
+
+// The layout as a small state machine over the parts: a part begins (its beforeLayout,
+// first page header, title), then places one detail row per unit, then its summary and
+// last footer. step() runs units until a page has been finished, so the caller can
+// take that page while the rest waits.
+class LayoutRun::Impl {
+public:
+    Impl(std::vector<Report*> parts, PageProgress progress) : parts_(std::move(parts)), progress_(std::move(progress))
+    {
+    }
+
+    ~Impl()
+    {
+        // A run given up half-way still puts the rows back where they were.
+        if (openRows_) {
+            try {
+                openRows_->done();
+            } catch (...) {
+            }
+        }
+    }
+
+    bool finished() const { return part_ >= parts_.size(); }
+
+    bool step()
+    {
+        const int before = finishedPages_;
+        while (!finished() && finishedPages_ == before) unit();
+        return !finished();
+    }
+
+    std::vector<Page> takePages() { return std::exchange(done_, {}); }
+
+    std::vector<Report*> parts_;
+    PageProgress progress_;
+    std::vector<CountText> countTexts_;
+    int pagesStarted_ = 0;
+
+private:
+    enum class Phase { Begin, Rows, Summary };
+
+    void unit()
+    {
+        Report& r = *parts_[part_];
+        switch (phase_) {
+            case Phase::Begin:
+                begin(r);
+                phase_ = Phase::Rows;
+                next_ = 0;
+                return;
+            case Phase::Rows:
+                if (!r.detail.present() || next_ >= rowCount_) {
+                    phase_ = Phase::Summary;
+                    return;
+                }
+                detailRow(r, next_++);
+                return;
+            case Phase::Summary:
+                end(r);
+                phase_ = Phase::Begin;
+                ++part_;
+                return;
+        }
+    }
+
+    void begin(Report& r)
     {
         report_ = &r;
         if (r.beforeLayout) r.beforeLayout();
         RowSource* rows = r.rows;
-        const int rowCount = rows ? rows->rowCount() : 0;
-        rowCount_ = rowCount;
+        rowCount_ = rows ? rows->rowCount() : 0;
         row_ = 0;
         lastPlaced_ = -1;
-        firstPageOfRun_ = static_cast<int>(doc_.pages.size()) + 1;
+        firstPageOfRun_ = pagesStarted_ + 1;
+        openRows_ = rows;
         startPage();
         if (r.title.present()) {
             BandContext ctx = context(-1);
             if (r.title.beforePrint) r.title.beforePrint(r.title, ctx);
             if (ctx.print) place(r.title, -1);
         }
-        struct Restore {
-            RowSource* rows;
-            ~Restore()
-            {
-                if (rows) rows->done();
-            }
-        } restore{rows};
-        if (r.detail.present()) {
-            for (int i = 0; i < rowCount; ++i) {
-                rows->moveTo(i);
-                row_ = i + 1;
-                BandContext ctx = context(i);
-                if (r.detail.beforePrint) r.detail.beforePrint(r.detail, ctx);
-                if (!ctx.print) continue;
-                place(r.detail, i);
-            }
-        }
-        row_ = rowCount;
+    }
+
+    void detailRow(Report& r, int i)
+    {
+        r.rows->moveTo(i);
+        row_ = i + 1;
+        BandContext ctx = context(i);
+        if (r.detail.beforePrint) r.detail.beforePrint(r.detail, ctx);
+        if (!ctx.print) return;
+        place(r.detail, i);
+    }
+
+    void end(Report& r)
+    {
+        row_ = rowCount_;
         if (r.summary.present()) {
             BandContext ctx = context(-1);
             if (r.summary.beforePrint) r.summary.beforePrint(r.summary, ctx);
             if (ctx.print) place(r.summary, -1);
         }
         finishPage(true);
+        if (RowSource* rows = std::exchange(openRows_, nullptr)) rows->done();
     }
-
-    Document finish(const QString& jobTitle)
-    {
-        const QString count = QString::number(doc_.pages.size());
-        for (const Fixup& f : countFixups_)
-            doc_.pages[static_cast<size_t>(f.page)].texts[static_cast<size_t>(f.text)].text = f.prefix + count;
-        doc_.jobTitle = jobTitle;
-        return std::move(doc_);
-    }
-
-private:
-    struct Fixup {
-        int page, text;
-        QString prefix;
-    };
 
     BandContext context(int row) const
     {
         BandContext ctx;
-        ctx.page = static_cast<int>(doc_.pages.size());
+        ctx.page = pagesStarted_;
         ctx.row = row;
         ctx.firstPage = ctx.page == firstPageOfRun_;
         ctx.lastRow = lastPlaced_;
@@ -202,10 +270,10 @@ private:
 
     void startPage()
     {
-        Page p;
-        p.setup = report_->page;
-        p.watermark = report_->watermark;
-        doc_.pages.push_back(std::move(p));
+        page_ = Page{};
+        page_.setup = report_->page;
+        page_.watermark = report_->watermark;
+        ++pagesStarted_;
         y_ = report_->page.topMm;
         Band& h = report_->pageHeader;
         if (h.present()) {
@@ -226,7 +294,10 @@ private:
             if (f.beforePrint) f.beforePrint(f, ctx);
             if (ctx.print) put(f, report_->page.heightMm - report_->page.bottomMm - f.height, -1);
         }
-        if (progress_) progress_(static_cast<int>(doc_.pages.size()), row_, rowCount_);
+        done_.push_back(std::move(page_));
+        page_ = Page{};
+        ++finishedPages_;
+        if (progress_) progress_(pagesStarted_, row_, rowCount_);
     }
 
     // Places a band at the cursor, on a new page when it does not fit (a band taller
@@ -246,7 +317,7 @@ private:
     void put(const Band& b, double top, int row)
     {
         const PageSetup& s = report_->page;
-        Page& page = doc_.pages.back();
+        Page& page = page_;
         const double left = s.leftMm;
         for (const Box& bx : b.boxes) {
             if (!bx.visible) continue;
@@ -264,36 +335,40 @@ private:
             t.wordWrap = l.wordWrap;
             QString text = l.text;
             if (!l.field.isEmpty() && report_->rows && row >= 0) text += report_->rows->fieldText(l.field);
-            const QDateTime now = common::now();
             switch (l.sysData) {
                 case SysData::None:
                     break;
                 case SysData::PageNumber:
-                    text += QString::number(doc_.pages.size());
+                    text += QString::number(pagesStarted_);
                     break;
                 case SysData::PageCount:
-                    countFixups_.push_back(
-                        Fixup{static_cast<int>(doc_.pages.size()) - 1, static_cast<int>(page.texts.size()), text});
+                    countTexts_.push_back(CountText{pagesStarted_ - 1, static_cast<int>(page.texts.size()), text});
                     break;
                 case SysData::Date:
-                    text += common::shortDate(now.date());
+                    text += common::shortDate(common::now().date());
                     break;
                 case SysData::Time:
-                    text += now.time().toString(QStringLiteral("HH:mm:ss"));
+                    text += common::now().time().toString(QStringLiteral("HH:mm:ss"));
                     break;
-                case SysData::DateTime:
+                case SysData::DateTime: {
+                    const QDateTime now = common::now();
                     text += common::shortDate(now.date()) + u' ' + now.time().toString(QStringLiteral("HH:mm:ss"));
                     break;
+                }
             }
             t.text = std::move(text);
             page.texts.push_back(std::move(t));
         }
     }
 
-    const PageProgress& progress_;
+    size_t part_ = 0;
+    Phase phase_ = Phase::Begin;
+    int next_ = 0;  // the next detail row of the current part
     Report* report_ = nullptr;
-    Document doc_;
-    std::vector<Fixup> countFixups_;
+    RowSource* openRows_ = nullptr;  // moved by the current part, not yet given back
+    Page page_;                      // the page being filled
+    std::vector<Page> done_;         // finished, not yet taken
+    int finishedPages_ = 0;
     double y_ = 0;
     bool atTop_ = true;
     int row_ = 0, rowCount_ = 0;
@@ -301,23 +376,253 @@ private:
     int firstPageOfRun_ = 1;  // the current report's first page in the document
 };
 
+LayoutRun::LayoutRun(std::vector<Report*> parts, PageProgress progress)
+    : d(std::make_unique<Impl>(std::move(parts), std::move(progress)))
+{
+    keepLargeBuffersInHeap();
+}
+
+LayoutRun::~LayoutRun() = default;
+
+bool LayoutRun::step() { return d->step(); }
+bool LayoutRun::finished() const { return d->finished(); }
+std::vector<Page> LayoutRun::takePages() { return d->takePages(); }
+QString LayoutRun::jobTitle() const { return d->parts_.empty() ? QString() : d->parts_.front()->jobTitle; }
+const std::vector<LayoutRun::CountText>& LayoutRun::countTexts() const { return d->countTexts_; }
+int LayoutRun::pageCount() const { return d->pagesStarted_; }
+
+namespace {
+
+Document runToEnd(std::vector<Report*> parts, const PageProgress& progress)
+{
+    LayoutRun run(std::move(parts), progress);
+    Document doc;
+    while (run.step()) {
+        for (Page& p : run.takePages()) doc.pages.push_back(std::move(p));
+    }
+    for (Page& p : run.takePages()) doc.pages.push_back(std::move(p));
+    const QString count = QString::number(doc.pages.size());
+    for (const LayoutRun::CountText& c : run.countTexts())
+        doc.pages[static_cast<size_t>(c.page)].texts[static_cast<size_t>(c.text)].text = c.prefix + count;
+    doc.jobTitle = run.jobTitle();
+    return doc;
+}
+
 }  // namespace
 
-Document layout(Report& report, const PageProgress& progress)
+Document layout(Report& report, const PageProgress& progress) { return runToEnd({&report}, progress); }
+
+PageStore layoutPacked(const std::vector<Report*>& parts, const PageProgress& progress)
 {
-    Layouter l(progress);
-    l.run(report);
-    return l.finish(report.jobTitle);
+    LayoutRun run(parts, progress);
+    PageStore store;
+    store.jobTitle = run.jobTitle();
+    bool more = true;
+    while (more) {
+        more = run.step();
+        for (const Page& p : run.takePages()) store.append(p);
+    }
+    const QString count = QString::number(store.count());
+    for (const LayoutRun::CountText& c : run.countTexts()) {
+        Page p = store.page(c.page);
+        p.texts[static_cast<size_t>(c.text)].text = c.prefix + count;
+        store.replace(c.page, p);
+    }
+    return store;
 }
 
 Document layoutComposite(const std::vector<Report*>& parts, const PageProgress& progress)
 {
-    Layouter l(progress);
-    for (Report* r : parts) l.run(*r);
-    return l.finish(parts.empty() ? QString() : parts.front()->jobTitle);
+    return runToEnd(parts, progress);
+}
+
+// ---- PageStore ----
+
+namespace {
+
+// A page packed as plain bytes (doubles, 32-bit counts, UTF-16 texts, a font table per
+// page), then compressed: the boxes and fonts of one row repeat on every row, so a
+// cash report page shrinks to a small fraction of its size in memory.
+class Packer {
+public:
+    template <typename T>
+    void put(T v)
+    {
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void put(const QString& s)
+    {
+        put(static_cast<quint32>(s.size()));
+        bytes.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+    }
+    void put(const MmRect& r)
+    {
+        put(r.x);
+        put(r.y);
+        put(r.w);
+        put(r.h);
+    }
+    QByteArray bytes;
+};
+
+class Unpacker {
+public:
+    explicit Unpacker(const QByteArray& b) : p_(b.constData()), end_(b.constData() + b.size()) {}
+    template <typename T>
+    T get()
+    {
+        T v{};
+        if (p_ + sizeof v <= end_) std::memcpy(&v, p_, sizeof v);
+        p_ += sizeof v;
+        return v;
+    }
+    QString string()
+    {
+        const auto n = get<quint32>();
+        const qsizetype bytes = qsizetype(n) * qsizetype(sizeof(QChar));
+        if (p_ + bytes > end_) return {};
+        QString s(reinterpret_cast<const QChar*>(p_), qsizetype(n));
+        p_ += bytes;
+        return s;
+    }
+    MmRect rect()
+    {
+        MmRect r;
+        r.x = get<double>();
+        r.y = get<double>();
+        r.w = get<double>();
+        r.h = get<double>();
+        return r;
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+QByteArray pack(const Page& page)
+{
+    Packer w;
+    w.bytes.reserve(static_cast<qsizetype>(64 + page.texts.size() * 80 + page.boxes.size() * 40));
+    const PageSetup& s = page.setup;
+    for (double v : {s.widthMm, s.heightMm, s.leftMm, s.topMm, s.rightMm, s.bottomMm}) w.put(v);
+    w.put(page.watermark);
+    std::vector<const FontSpec*> fonts;
+    std::vector<quint16> fontOf;
+    fontOf.reserve(page.texts.size());
+    for (const TextItem& t : page.texts) {
+        size_t i = 0;
+        for (; i < fonts.size(); ++i) {
+            const FontSpec& f = *fonts[i];
+            if (f.points == t.font.points && f.bold == t.font.bold && f.italic == t.font.italic &&
+                f.family == t.font.family)
+                break;
+        }
+        if (i == fonts.size()) fonts.push_back(&t.font);
+        fontOf.push_back(static_cast<quint16>(i));
+    }
+    w.put(static_cast<quint32>(fonts.size()));
+    for (const FontSpec* f : fonts) {
+        w.put(f->family);
+        w.put(f->points);
+        w.put(static_cast<quint8>((f->bold ? 1 : 0) | (f->italic ? 2 : 0)));
+    }
+    w.put(static_cast<quint32>(page.texts.size()));
+    for (size_t i = 0; i < page.texts.size(); ++i) {
+        const TextItem& t = page.texts[i];
+        w.put(t.rect);
+        w.put(fontOf[i]);
+        w.put(static_cast<quint8>(static_cast<int>(t.align) | (t.wordWrap ? 4 : 0)));
+        w.put(t.text);
+    }
+    w.put(static_cast<quint32>(page.boxes.size()));
+    for (const BoxItem& b : page.boxes) {
+        w.put(b.rect);
+        w.put(b.penMm);
+    }
+    w.put(static_cast<quint32>(page.lines.size()));
+    for (const LineItem& l : page.lines)
+        for (double v : {l.x1, l.y1, l.x2, l.y2, l.penMm}) w.put(v);
+    QByteArray packed = qCompress(w.bytes, 1);
+    packed.squeeze();  // qCompress reserves for the worst case
+    return packed;
+}
+
+Page unpack(const QByteArray& packed)
+{
+    const QByteArray bytes = qUncompress(packed);
+    Unpacker r(bytes);
+    Page page;
+    PageSetup& s = page.setup;
+    for (double* v : {&s.widthMm, &s.heightMm, &s.leftMm, &s.topMm, &s.rightMm, &s.bottomMm}) *v = r.get<double>();
+    page.watermark = r.string();
+    std::vector<FontSpec> fonts(r.get<quint32>());
+    for (FontSpec& f : fonts) {
+        f.family = r.string();
+        f.points = r.get<double>();
+        const auto flags = r.get<quint8>();
+        f.bold = flags & 1;
+        f.italic = flags & 2;
+    }
+    page.texts.resize(r.get<quint32>());
+    for (TextItem& t : page.texts) {
+        t.rect = r.rect();
+        const auto font = r.get<quint16>();
+        if (font < fonts.size()) t.font = fonts[font];
+        const auto flags = r.get<quint8>();
+        t.align = static_cast<Align>(flags & 3);
+        t.wordWrap = flags & 4;
+        t.text = r.string();
+    }
+    page.boxes.resize(r.get<quint32>());
+    for (BoxItem& b : page.boxes) {
+        b.rect = r.rect();
+        b.penMm = r.get<double>();
+    }
+    page.lines.resize(r.get<quint32>());
+    for (LineItem& l : page.lines)
+        for (double* v : {&l.x1, &l.y1, &l.x2, &l.y2, &l.penMm}) *v = r.get<double>();
+    return page;
+}
+
+}  // namespace
+
+void PageStore::append(const Page& page) { packed_.push_back(pack(page)); }
+
+void PageStore::replace(int index, const Page& page) { packed_.at(static_cast<size_t>(index)) = pack(page); }
+
+Page PageStore::page(int index) const { return unpack(packed_.at(static_cast<size_t>(index))); }
+
+Document PageStore::document() const
+{
+    Document doc;
+    doc.jobTitle = jobTitle;
+    doc.pages.reserve(packed_.size());
+    for (const QByteArray& p : packed_) doc.pages.push_back(unpack(p));
+    return doc;
+}
+
+qint64 PageStore::bytes() const
+{
+    qint64 n = 0;
+    for (const QByteArray& p : packed_) n += p.capacity() + qint64(sizeof(QByteArray));
+    return n;
 }
 
 // ---- Rendering ----
+
+namespace {
+// A text the rectangle form of drawText() would lay out as one line as it stands: no
+// line or paragraph break, tab or mnemonic marker for it to treat.
+bool isPlainLine(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t' || u == u'&' || u == 0x2028 || u == 0x2029) return false;
+    }
+    return true;
+}
+}  // namespace
 
 void paintPage(QPainter& painter, const Page& page)
 {
@@ -348,16 +653,24 @@ void paintPage(QPainter& painter, const Page& page)
         painter.restore();
     }
     painter.setBrush(Qt::NoBrush);
+    // The pen changes only where the width does: every cell of a row has a box.
+    double penMm = -1;
+    auto pen = [&](double mm) {
+        if (mm == penMm) return;
+        penMm = mm;
+        painter.setPen(QPen(Qt::black, mm * kx));
+    };
     for (const BoxItem& b : page.boxes) {
-        painter.setPen(QPen(Qt::black, b.penMm * kx));
+        pen(b.penMm);
         painter.drawRect(rect(b.rect));
     }
     for (const LineItem& l : page.lines) {
-        painter.setPen(QPen(Qt::black, l.penMm * kx));
+        pen(l.penMm);
         painter.drawLine(QPointF(l.x1 * kx, l.y1 * ky), QPointF(l.x2 * kx, l.y2 * ky));
     }
     painter.setPen(Qt::black);
     QFont f;
+    double ascent = 0;  // of the current font on this device
     for (const TextItem& t : page.texts) {
         if (t.text.isEmpty()) continue;
         if (f.family() != t.font.family || f.pointSizeF() != t.font.points || f.bold() != t.font.bold ||
@@ -367,6 +680,15 @@ void paintPage(QPainter& painter, const Page& page)
             f.setBold(t.font.bold);
             f.setItalic(t.font.italic);
             painter.setFont(f);
+            ascent = QFontMetricsF(painter.font(), dev).ascent();
+        }
+        if (!t.wordWrap && t.align == Align::Left && isPlainLine(t.text)) {
+            // A single left-aligned line lands exactly where the rectangle form puts it
+            // (its baseline one ascent below the top), without the line breaking that
+            // form runs for every text: most of a long report's texts are such lines.
+            const QRectF r = rect(t.rect);
+            painter.drawText(QPointF(r.x(), r.y() + ascent), t.text);
+            continue;
         }
         int flags = Qt::AlignTop;
         flags |= t.align == Align::Left ? Qt::AlignLeft : t.align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
@@ -399,6 +721,7 @@ QImage renderPage(const Page& page, double dpi)
 }
 
 namespace {
+
 QPageLayout pageLayoutOf(const PageSetup& s)
 {
     const bool landscape = s.widthMm > s.heightMm;
@@ -409,8 +732,15 @@ QPageLayout pageLayoutOf(const PageSetup& s)
 }
 }  // namespace
 
-bool writePdf(const Document& document, const QString& path, int dpi)
+namespace {
+
+// Writes `count` pages, page i being pageAt(i) (a page of a Document, or one unpacked
+// from a PageStore only while it is painted).
+template <typename PageAt>
+bool writePdfPages(int count, PageAt pageAt, const QString& jobTitle, const QString& path, int dpi,
+                   const WriteProgress& progress = {})
 {
+    keepLargeBuffersInHeap();
     // Written beside the target first, so a failure never leaves a half file under the name.
     const QString part = path + QStringLiteral(".part");
     {
@@ -421,23 +751,25 @@ bool writePdf(const Document& document, const QString& path, int dpi)
     {
         QPdfWriter writer(part);
         writer.setResolution(dpi);
-        writer.setTitle(document.jobTitle);
+        writer.setTitle(jobTitle);
         writer.setCreator(QStringLiteral("Tamorin"));
-        const PageSetup first = document.pages.empty() ? PageSetup{} : document.pages.front().setup;
+        const PageSetup first = count == 0 ? PageSetup{} : pageAt(0).setup;
         writer.setPageLayout(pageLayoutOf(first));
         QPainter p;
         if (!p.begin(&writer)) {
             ok = false;
         } else {
-            for (size_t i = 0; i < document.pages.size(); ++i) {
+            for (int i = 0; i < count; ++i) {
+                decltype(auto) page = pageAt(i);
                 if (i > 0) {
-                    writer.setPageLayout(pageLayoutOf(document.pages[i].setup));
+                    writer.setPageLayout(pageLayoutOf(page.setup));
                     if (!writer.newPage()) {
                         ok = false;
                         break;
                     }
                 }
-                paintPage(p, document.pages[i]);
+                paintPage(p, page);
+                if (progress) progress(i + 1, count);
             }
             ok = p.end() && ok;
         }
@@ -452,6 +784,21 @@ bool writePdf(const Document& document, const QString& path, int dpi)
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool writePdf(const Document& document, const QString& path, int dpi)
+{
+    return writePdfPages(
+        document.pageCount(), [&](int i) -> const Page& { return document.pages[static_cast<size_t>(i)]; },
+        document.jobTitle, path, dpi);
+}
+
+bool writePdf(const PageStore& pages, const QString& path, int dpi, const WriteProgress& progress)
+{
+    return writePdfPages(
+        pages.count(), [&](int i) { return pages.page(i); }, pages.jobTitle, path, dpi, progress);
 }
 
 // ---- Printing ----
@@ -472,7 +819,9 @@ PrintSink& printSink()
     return s;
 }
 
-bool printOnSystem(const Document& document, const QString& printerName, QString* error)
+template <typename PageAt>
+bool printOnSystem(int count, PageAt pageAt, const QString& jobTitle, const QString& printerName, QString* error,
+                   const WriteProgress& progress = {})
 {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
@@ -484,19 +833,21 @@ bool printOnSystem(const Document& document, const QString& printerName, QString
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     if (!printer.isValid())
         return fail(QStringLiteral("A(z) \"%1\" nyomtató nem érhető el, a nyomtatás nem lehetséges.").arg(printerName));
+    keepLargeBuffersInHeap();
     printer.setFullPage(true);
-    printer.setDocName(document.jobTitle);
+    printer.setDocName(jobTitle);
     printer.setCopyCount(1);
-    if (!document.pages.empty()) printer.setPageLayout(pageLayoutOf(document.pages.front().setup));
+    if (count > 0) printer.setPageLayout(pageLayoutOf(pageAt(0).setup));
     QPainter p;
     if (!p.begin(&printer))
         return fail(QStringLiteral("A nyomtatás nem indítható el a(z) \"%1\" nyomtatón.").arg(printer.printerName()));
-    for (size_t i = 0; i < document.pages.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i > 0 && !printer.newPage()) {
             p.end();
             return fail(QStringLiteral("A nyomtatás megszakadt a(z) %1. oldalnál.").arg(i + 1));
         }
-        paintPage(p, document.pages[i]);
+        paintPage(p, pageAt(i));
+        if (progress) progress(i + 1, count);
     }
     if (!p.end())
         return fail(QStringLiteral("A nyomtatás nem sikerült a(z) \"%1\" nyomtatón.").arg(printer.printerName()));
@@ -508,7 +859,16 @@ bool printOnSystem(const Document& document, const QString& printerName, QString
 bool printDocument(const Document& document, const QString& printerName, QString* error)
 {
     if (printSink()) return printSink()(document, printerName, error);
-    return printOnSystem(document, printerName, error);
+    return printOnSystem(
+        document.pageCount(), [&](int i) -> const Page& { return document.pages[static_cast<size_t>(i)]; },
+        document.jobTitle, printerName, error);
+}
+
+bool printDocument(const PageStore& pages, const QString& printerName, QString* error, const WriteProgress& progress)
+{
+    if (printSink()) return printSink()(pages.document(), printerName, error);
+    return printOnSystem(
+        pages.count(), [&](int i) { return pages.page(i); }, pages.jobTitle, printerName, error, progress);
 }
 
 void setPrintSink(PrintSink sink) { printSink() = std::move(sink); }

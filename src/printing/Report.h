@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -248,12 +250,70 @@ struct Document {
 // the row count (the preview's progress bar).
 using PageProgress = std::function<void(int pagesSoFar, int row, int rowCount)>;
 
+// A layout that advances a page at a time, so that a window can show the first page
+// while the rest are still being laid out. layout() and layoutComposite() are this run
+// to its end. Hooks run inside step(); what they throw propagates from it and leaves
+// the run unusable. Destroying a run that has not finished still hands its rows back
+// (RowSource::done()). The reports and their rows must outlive the run.
+class LayoutRun {
+public:
+    explicit LayoutRun(std::vector<Report*> parts, PageProgress progress = {});
+    ~LayoutRun();
+    LayoutRun(const LayoutRun&) = delete;
+    LayoutRun& operator=(const LayoutRun&) = delete;
+
+    // Lays out until one more page is finished, or to the end; false once finished.
+    bool step();
+    bool finished() const;
+    // The pages finished since the last call, in order.
+    std::vector<Page> takePages();
+    QString jobTitle() const;
+
+    // A text that prints the page count, known only at the end: the page (0-based in
+    // the whole run), the text's index on it and the text put before the count.
+    struct CountText {
+        int page = 0, text = 0;
+        QString prefix;
+    };
+    // Valid once finished: complete these texts with the final page count.
+    const std::vector<CountText>& countTexts() const;
+    int pageCount() const;  // pages started so far (all of them once finished)
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Laid-out pages kept compactly (a cash report of a year runs to tens of thousands of
+// pages): each page is packed into a small compressed block when it is added and
+// unpacked when it is read. page(i) gives back exactly the Page that was added.
+class PageStore {
+public:
+    QString jobTitle;
+    void append(const Page& page);
+    void replace(int index, const Page& page);
+    int count() const { return static_cast<int>(packed_.size()); }
+    Page page(int index) const;
+    // The whole store as a plain Document (small documents, tests).
+    Document document() const;
+    // The bytes the packed pages take.
+    qint64 bytes() const;
+    void clear() { packed_.clear(); }
+
+private:
+    std::vector<QByteArray> packed_;
+};
+
 // Lays a report out into pages. Hooks run during this call; db errors they throw
 // propagate (the caller shows them).
 Document layout(Report& report, const PageProgress& progress = {});
 // A composite report: each part starts on a new page; page numbers and the page count
 // run through the whole document; the job title is the first part's.
 Document layoutComposite(const std::vector<Report*>& parts, const PageProgress& progress = {});
+
+// A (composite) report laid out straight into packed pages, the page count completed:
+// for long reports written to a file without a preview (the command line).
+PageStore layoutPacked(const std::vector<Report*>& parts, const PageProgress& progress = {});
 
 // ---- Rendering ----
 
@@ -264,6 +324,9 @@ void paintPage(QPainter& painter, const Page& page);
 QImage renderPage(const Page& page, double dpi);
 // Writes the document as a PDF file; false when the file cannot be written.
 bool writePdf(const Document& document, const QString& path, int dpi = 300);
+// Pages written so far of all (a long report's PDF takes a while).
+using WriteProgress = std::function<void(int written, int total)>;
+bool writePdf(const PageStore& pages, const QString& path, int dpi = 300, const WriteProgress& progress = {});
 
 // ---- Printing ----
 
@@ -274,6 +337,9 @@ QString printerByIndex(int printerIndex);
 // One print run of one copy. printerName empty: the system's current printer. Returns
 // false with a Hungarian reason in *error when there is no printer or the job fails.
 bool printDocument(const Document& document, const QString& printerName, QString* error);
+// The same from packed pages (the preview's); a test's sink receives them as a Document.
+bool printDocument(const PageStore& pages, const QString& printerName, QString* error,
+                   const WriteProgress& progress = {});
 
 // The seam behind printDocument(): production prints through QPrinter; tests install
 // a function that records the runs. Empty restores the real printer.

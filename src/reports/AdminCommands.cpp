@@ -289,12 +289,14 @@ int cashReport(db::Attachment& att, const Args& a)
     TFrmPenztarJelentesNyomtat form(att, lekerdez, &lekSeged, deviza);
     form.setKereses(feltetel);
     form.setNyito(nyito.asMoney("NYITO").value_or(common::Money()));
-    const printing::Document doc = form.layout();
-    savePdf(doc, path);
+    // Packed page by page: a report of every voucher of a desk runs to tens of thousands
+    // of pages.
+    const printing::PageStore pages = printing::layoutPacked(form.QRCompositeReport1());
+    if (!printing::writePdf(pages, path)) throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
     out(QStringLiteral("A pénztárjelentés elkészült: %1 bizonylat, záró egyenleg %2, %3 oldal, %4")
             .arg(lekerdez.recordCount())
             .arg(form.Egyenleg().toString())
-            .arg(doc.pageCount())
+            .arg(pages.count())
             .arg(path));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "TestDb.h"
 #include "XlsxReader.h"
 
+#include "db/Error.h"
 #include "printing/Preview.h"
 #include "printing/XlsxExport.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <QtTest>
 
@@ -51,6 +53,57 @@ void withPreview(Report& report, const std::function<void(TFrmPreview&)>& drive,
     previewReport(report, printer);
     setPreviewRunner({});
     QVERIFY(ran);
+}
+
+// Rows that take a while each (as rows fetched over a slow network would), so that
+// laying out all pages lasts far longer than showing the first; it records when the
+// layout gives the rows back.
+class SlowRows final : public RowSource {
+public:
+    explicit SlowRows(int count) : count_(count) {}
+    int rowCount() const override { return count_; }
+    void moveTo(int row) override
+    {
+        QThread::usleep(1000);
+        row_ = row;
+    }
+    QString fieldText(const QString&) const override { return QString::number(row_ + 1); }
+    std::vector<Column> columns() const override { return {{"NR", "Sorszám"}}; }
+    void done() override { ++doneCalls; }
+    int doneCalls = 0;
+
+private:
+    int count_;
+    int row_ = -1;
+};
+
+// 2,500 rows of 10 mm, 25 a page: 100 pages, a millisecond a row.
+struct HundredSlowPages {
+    SlowRows rows{2500};
+    Report r;
+    HundredSlowPages()
+    {
+        r.jobTitle = "Hosszú lista";
+        r.rows = &rows;
+        r.pageHeader.height = 20;
+        r.pageHeader.textCentred(2, "Hosszú lista", font(14, true));
+        r.detail.height = 10;
+        r.detail.field("NR", {0, 1, 30, 0}, font(10));
+    }
+};
+
+// Keys go where the keyboard focus is, as the user's do.
+void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY2(target, "no widget has the focus");
+    QTest::keyClick(target, static_cast<Qt::Key>(k), modifiers);
+}
+
+bool tabTo(QWidget* target)
+{
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i) key(Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
 }
 
 }  // namespace
@@ -234,6 +287,139 @@ private slots:
         Report plain;
         plain.pageHeader.height = 10;
         withPreview(plain, [](TFrmPreview& w) { QVERIFY(!w.BtnExcel->isEnabled()); });
+    }
+
+    // A long report: the first page is on screen and can be paged by keys while the rest
+    // are still being laid out, the page count growing; "Nyomtatás" and "PDF" wait for
+    // the last page and carry all of them. A preview that showed nothing until the end,
+    // or printed only the pages so far, fails here.
+    void firstPageWhileTheRestAreLaidOut()
+    {
+        testsupport::RecordingSink sink;
+        QTemporaryDir dir;
+        HundredSlowPages t;
+        QList<int> printed;
+        QString lastPrintedPage;
+        setPrintSink([&](const Document& d, const QString&, QString*) {
+            printed << d.pageCount();
+            if (d.pageCount() > 0 && !d.pages.back().texts.empty()) lastPrintedPage = d.pages.back().texts.back().text;
+            return true;
+        });
+        setSaveFileDialog(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return dir.filePath("hosszu.pdf"); });
+        setFileOpener([](const QString&) { return true; });
+        withPreview(t.r, [&](TFrmPreview& w) {
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            // The first page is there long before the hundredth.
+            QVERIFY(!w.layoutFinished());
+            const int first = w.PagesAvailable();
+            QVERIFY(first >= 1 && first < 100);
+            QVERIFY(w.ProgressBar->isVisible());
+            QCOMPARE(w.CurrentPage(), 1);
+            QVERIFY(!w.findChild<QScrollArea*>()->widget()->grab().isNull());
+
+            key(Qt::Key_PageDown);
+            QVERIFY(w.PagesAvailable() < 2 || w.CurrentPage() == 2);
+            // More pages come while the user reads; the label counts them.
+            QVERIFY(QTest::qWaitFor([&] { return w.PagesAvailable() > first + 1; }, 10000));
+            QVERIFY(!w.layoutFinished());
+            key(Qt::Key_End, Qt::ControlModifier);
+            const int last = w.CurrentPage();
+            QVERIFY(last > first && last < 100);
+            QVERIFY(w.L->text().endsWith(QString("/%1. oldal").arg(last)));
+            key(Qt::Key_Home, Qt::ControlModifier);
+            QCOMPARE(w.CurrentPage(), 1);
+
+            // "Nyomtatás" waits for every page and prints them all.
+            QVERIFY(tabTo(w.NyomBtn));
+            key(Qt::Key_Space);
+            QCOMPARE(printed, QList<int>{100});
+            QCOMPARE(lastPrintedPage, QString("2500"));
+            QVERIFY(w.layoutFinished());
+            QVERIFY(!w.ProgressBar->isVisible());
+            QCOMPARE(w.L->text(), QString("100/1. oldal"));
+            QCOMPARE(t.rows.doneCalls, 1);  // the rows were given back once
+
+            QVERIFY(tabTo(w.BtnPdf));
+            key(Qt::Key_Space);
+        });
+        QVERIFY(sink.entries.empty());
+        QProcess p;
+        p.start("pdftotext", {dir.filePath("hosszu.pdf"), "-"});
+        p.waitForFinished(60000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(text.count(QChar('\f')), 100);
+        QVERIFY(text.contains("2500"));
+    }
+
+    // The PDF asked for in the middle of the layout carries every page too; closing the
+    // window before the end stops the layout and still gives the rows back.
+    void pdfAndCloseBeforeTheEnd()
+    {
+        QTemporaryDir dir;
+        setSaveFileDialog(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return dir.filePath("hosszu.pdf"); });
+        setFileOpener([](const QString&) { return true; });
+        {
+            HundredSlowPages t;
+            withPreview(t.r, [&](TFrmPreview& w) {
+                QVERIFY(QTest::qWaitForWindowActive(&w));
+                QVERIFY(!w.layoutFinished());
+                QVERIFY(tabTo(w.BtnPdf));
+                key(Qt::Key_Space);
+                QVERIFY(w.layoutFinished());
+            });
+            QProcess p;
+            p.start("pdftotext", {dir.filePath("hosszu.pdf"), "-"});
+            p.waitForFinished(60000);
+            QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).count(QChar('\f')), 100);
+        }
+        HundredSlowPages t;
+        int pagesWhenClosed = 0;
+        withPreview(t.r, [&](TFrmPreview& w) {
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(!w.layoutFinished());
+            key(Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
+            pagesWhenClosed = w.PagesAvailable();
+            QTest::qWait(100);
+            QCOMPARE(w.PagesAvailable(), pagesWhenClosed);  // nothing more is laid out
+        });
+        QVERIFY(pagesWhenClosed < 100);
+        QCOMPARE(t.rows.doneCalls, 1);
+    }
+
+    // A database error on a later page (the connection lost half-way) ends the layout
+    // with the error box instead of ending the program; the pages so far stay to read,
+    // and neither the printer nor a PDF gets a report that stops short.
+    void errorAfterTheFirstPage()
+    {
+        testsupport::RecordingSink sink;
+        HundredSlowPages t;
+        t.r.detail.beforePrint = [](Band&, BandContext& ctx) {
+            if (ctx.row == 1500) throw db::Error("A kapcsolat megszakadt.");
+        };
+        int printRuns = 0;
+        setPrintSink([&](const Document&, const QString&, QString*) {
+            ++printRuns;
+            return true;
+        });
+        withPreview(t.r, [&](TFrmPreview& w) {
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(QTest::qWaitFor([&] { return !sink.texts("error").isEmpty(); }, 20000));
+            QCOMPARE(sink.texts("error"), QStringList{"A kapcsolat megszakadt."});
+            // Rows 0…1499 filled 60 pages; the 60th was never closed (its footer comes with
+            // the next row), so 59 are finished.
+            QCOMPARE(w.PagesAvailable(), 59);
+            QVERIFY(!w.ProgressBar->isVisible());
+            QCOMPARE(t.rows.doneCalls, 1);
+            key(Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(w.CurrentPage(), 59);
+            QVERIFY(tabTo(w.NyomBtn));
+            key(Qt::Key_Space);
+            QCOMPARE(printRuns, 0);
+            QCOMPARE(sink.texts("warning").size(), 1);
+        });
     }
 
     // "Bezár" closes the window; without a runner the call returns once it is closed.
