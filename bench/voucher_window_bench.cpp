@@ -9,7 +9,8 @@
 // - the floor: one voucher read by its key through a data set;
 // - the window's list (the pad's latest vouchers through its number index);
 // - the whole pad's live vouchers, as the list was read before, in the same run;
-// with the median of the runs, and the resident memory the data set held after each.
+// with the median of the runs, and the resident memory the data set held after each; and
+// the voucher search with no condition: its first page read by pages, and the whole list.
 // Never run by the tests.
 
 #include "BenchSupport.h"
@@ -18,6 +19,7 @@
 #include "db/Error.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
+#include "reports/CashReportData.h"
 #include "vouchers/VoucherModel.h"
 #include "vouchers/VoucherStore.h"
 
@@ -140,6 +142,28 @@ int main(int argc, char** argv)
                 wholeRows = h.recordCount();
             }
         }
+        // The voucher search with no condition: every voucher of the company, by date and
+        // number, as its window asks; the first page read by pages beside the whole list.
+        std::vector<double> firstPage, allRows;
+        int pageRows = 0, allCount = 0;
+        QStringList search = reports::voucherListColumns();
+        search.last() += QStringLiteral(", b.BIZONYLAT_IRANYA");
+        search << reports::voucherListFrom() << QStringLiteral("where b.ceg_id = :CID and b.elo = 1")
+               << QStringLiteral("order by b.datum, b.BIZSZAM");
+        for (int run = 0; run < runs; ++run) {
+            for (const bool paged : {true, false}) {
+                db::Transaction tr(att);
+                db::DataSet q(att, tr);
+                q.setSql(search);
+                q.setParam("CID", qint64(1));
+                if (paged) q.setFetchPage(500);
+                auto t = Clock::now();
+                q.open();
+                (paged ? firstPage : allRows).push_back(secondsSince(t));
+                (paged ? pageRows : allCount) = q.recordCount();
+            }
+        }
+
         out(QStringLiteral("Egy bizonylat kulcs szerint (alsó határ): %1 s").arg(median(floor), 0, 'f', 4));
         out(QStringLiteral("Ablak (a tömb utolsó bizonylatai): %1 sor, %2 s, %3 MB")
                 .arg(windowRows)
@@ -152,6 +176,11 @@ int main(int argc, char** argv)
         out(QStringLiteral("Ablak / alsó határ: %1x, egész tömb / ablak: %2x")
                 .arg(median(window) / std::max(median(floor), 1e-6), 0, 'f', 1)
                 .arg(median(whole) / std::max(median(window), 1e-6), 0, 'f', 0));
+        out(QStringLiteral("Kereső feltétel nélkül: első lap %1 sor, %2 s; az egész lista %3 sor, %4 s")
+                .arg(pageRows)
+                .arg(median(firstPage), 0, 'f', 3)
+                .arg(allCount)
+                .arg(median(allRows), 0, 'f', 3));
     } catch (const db::Error& e) {
         out(QStringLiteral("Hiba: %1").arg(e.message()));
         return 1;

@@ -286,6 +286,17 @@ void addDateIndex(Database& db, Transaction* tr)
     DBExecScript(db, {QStringLiteral("create index IX_BIZONYLAT_DATUM on BIZONYLAT (DATUM);")}, tr);
 }
 
+// The voucher search lists by date and serial: with an index in that order the engine
+// hands over the first rows at once instead of sorting the whole selection first.
+void addSearchOrderIndex(Database& db, Transaction* tr)
+{
+    if (selectCount(db, tr,
+                    QStringLiteral("select count(*) from rdb$indices where rdb$index_name = "
+                                   "'IX_BIZONYLAT_DATUM_BIZSZAM'")) != 0)
+        return;
+    DBExecScript(db, {QStringLiteral("create index IX_BIZONYLAT_DATUM_BIZSZAM on BIZONYLAT (DATUM, BIZSZAM);")}, tr);
+}
+
 // Generators that later versions added: created past the table's highest key, so a key
 // already given by hand is never issued again.
 void addGenerators(Database& db, Transaction* tr)
@@ -543,6 +554,7 @@ void UpgradeExtras(Database& db)
     addDescendingIndexes(db, &tr);
     updateBalanceTrigger(db, &tr);
     addDateIndex(db, &tr);
+    addSearchOrderIndex(db, &tr);
     addGenerators(db, &tr);
     migratePasswords(db, &tr);
     reportDuplicateLogins(db, &tr);

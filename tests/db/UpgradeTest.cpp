@@ -449,7 +449,7 @@ TEST(Upgrade, DateIndexTriggerAndSetBasedClosingComeOnce)
         trigger.remove(from, to - from + 1);
         ScriptRunner(a, t).run(trigger);
         // A stand-in body for version 3 shows whether the closing was installed again.
-        ScriptRunner(a, t).run({"drop index IX_BIZONYLAT_DATUM;",
+        ScriptRunner(a, t).run({"drop index IX_BIZONYLAT_DATUM;", "drop index IX_BIZONYLAT_DATUM_BIZSZAM;",
                                 "update PROCEDURES set VERSION = 3 where \"PROCEDURE\" = 'PROC_ZARAS';", "SET TERM ^ ;",
                                 "CREATE OR ALTER PROCEDURE PROC_ZARAS (ceg INTEGER, userid INTEGER, datum TIMESTAMP) "
                                 "RETURNS (id_bizonylattomb INTEGER, tetelszam INTEGER, ertek NUMERIC(14,2)) AS BEGIN "
@@ -481,7 +481,7 @@ TEST(Upgrade, DateIndexTriggerAndSetBasedClosingComeOnce)
     startProgram(f);
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
     EXPECT_EQ(count(f, markedTrigger), 1);
-    EXPECT_EQ(count(f, dateIndex), 1);
+    EXPECT_EQ(count(f, dateIndex), 2);  // the date index and the search's date-and-serial index
     EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "6");
     EXPECT_EQ(*toMoney(scalar(f, balance)), before);
 
