@@ -34,6 +34,9 @@ TFrmListaBeAllitParent::TFrmListaBeAllitParent(QWidget* parent)
     BtnNyomtat->setEnabled(false);
     BtnKilep = button(QStringLiteral("Kilépés"));
 
+    // A year of a busy desk is thousands of vouchers: the grid reads them a page at a time
+    // as it is scrolled; the printed report reads them all.
+    QryLekerdez.setFetchPage(500);
     DtsLekerdez = new dbaware::DataSource(&QryLekerdez, false, this);
     wwDBGrid1 = new dbaware::DbGrid(&QryLekerdez, reports::cashReportColumns(), this);
     StatusBar1 = new QStatusBar(this);

@@ -71,6 +71,8 @@ TFrmPenztarJelentesNyomtat::TFrmPenztarJelentesNyomtat(db::Attachment& attachmen
       devizaId_(devizaId),
       rows_(qryLekerdez, reports::cashReportColumns())
 {
+    // The report counts every row: a list read by pages is read to its end first.
+    qryLekerdez.fetchMore(true);
     build();
 }
 

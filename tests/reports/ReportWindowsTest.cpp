@@ -408,6 +408,42 @@ private slots:
         QVERIFY(env.sink.entries.empty());
     }
 
+    // "Szűkítés" on 1 200 vouchers shows the first 500 at once; the printed report still
+    // lists every voucher and sums them all.
+    void cashReportListReadsByPagesAndPrintsEveryVoucher()
+    {
+        LoggedIn env;
+        testsupport::exec(
+            env.db.path(),
+            {"SET TERM ^ ;",
+             "EXECUTE BLOCK AS DECLARE VARIABLE I INTEGER = 1; BEGIN WHILE (I <= 1200) DO BEGIN "
+             "INSERT INTO BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+             "BIZSZAM, BIZONYLATSZAM, CEG_ID) VALUES (:I, 1, 1, DATEADD(DAY, :I / 10, DATE '2008-01-01'), "
+             "1, 0, 100, :I, 'B/' || LPAD(CAST(:I AS VARCHAR(9)), 9, '0') || '/2008', 1); "
+             "I = I + 1; END END^",
+             "SET TERM ; ^"});
+        PreviewCatcher previews;
+        TFrmPenztarJelentes w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        choose(w.Sel->CmbPenztar, "Központi pénztár");
+        w.BtnKeres->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.QryLekerdez.recordCount(), 500);
+        w.BtnNyomtat->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.QryLekerdez.recordCount(), 1200);
+        const printing::Document& doc = previews.documents.at(0);
+        bool first = false, last = false;
+        for (const printing::Page& p : doc.pages) {
+            first = first || p.find("B/000000001/2008");
+            last = last || p.find("B/000001200/2008");
+        }
+        QVERIFY(first && last);
+        QVERIFY(doc.pages.back().find("220 000,00"));  // 100 000 + 1 200 × 100,00
+        QVERIFY(env.sink.entries.empty());
+    }
+
     void cashReportRunningBalanceAndHeaderOnEveryPage()
     {
         LoggedIn env;
