@@ -9,6 +9,7 @@
 #include "shell/Main.h"
 #include "shell/WindowRegistry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -152,6 +153,18 @@ void Program::key(int k, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(target, static_cast<Qt::Key>(k), modifiers);
     // A button's Alt+letter presses it the way a click looks: a tenth of a second later.
     settle(modifiers & Qt::AltModifier ? 150 : 0);
+    if (!(modifiers & Qt::AltModifier)) return;
+    // On a busy machine that tenth of a second runs late: the next key waits until no
+    // button is still shown pressed, as a person waits for the button to come back up.
+    // A button still down after three seconds is left to the step's own check.
+    (void)QTest::qWaitFor(
+        [] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isDown()) return false;
+            return true;
+        },
+        3000);
+    settle(0);
 }
 
 void Program::keys(std::initializer_list<int> ks)
