@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 #include <QPainter>
@@ -32,10 +33,15 @@ QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifi
     if (ds_->isActive() && ds_->canFetchMore()) {
         const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
         try {
-            if (action == MoveEnd)
+            if (action == MoveEnd) {
+                // Reading the rest of a long list takes seconds: the busy cursor says so.
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                struct Restore {
+                    ~Restore() { QApplication::restoreOverrideCursor(); }
+                } restore;
                 ds_->fetchMore(true);
-            else if ((action == MoveDown || action == MoveNext || action == MovePageDown) &&
-                     currentIndex().row() + page >= model_->rowCount())
+            } else if ((action == MoveDown || action == MoveNext || action == MovePageDown) &&
+                       currentIndex().row() + page >= model_->rowCount())
                 ds_->fetchMore();
         } catch (const db::Error&) {
             // The rows read so far stay; the cursor is closed and no more are offered.
