@@ -1,6 +1,7 @@
 #include "reports/CashReportData.h"
 
 #include "db/DataSet.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -104,6 +105,10 @@ common::Money runBalance(std::vector<CashReportRow>& rows, common::Money nyito)
 CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet* lekSeged, common::Money nyito,
                                  const db::Value& devizaId, const QString& conditionText)
 {
+    // A report of part of the list would misstate every total after it: a list read by
+    // pages must have been read to its end.
+    if (lekerdez.canFetchMore())
+        throw db::Error(QStringLiteral("A lista nincs teljesen beolvasva, a jelentés nem készíthető el."));
     CashReportData d;
     d.conditionText = conditionText;
     d.nyito = nyito;

@@ -65,7 +65,8 @@ struct CashReportData {
 };
 
 // Reads the open list and sums into the report's figures and runs the balance: from
-// the balance brought forward, after every listed voucher in the list's order.
+// the balance brought forward, after every listed voucher in the list's order. A list
+// read by pages must be read to its end first (refused otherwise).
 CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet* lekSeged, common::Money nyito,
                                  const db::Value& devizaId, const QString& conditionText);
 // The running balance over the rows, as above; sets each row's egyenleg, returns the last.

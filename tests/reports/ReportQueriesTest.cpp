@@ -314,7 +314,8 @@ protected:
         testsupport::exec(db.path(), s);
     }
 
-    reports::CashReportData run(const reports::Selection& sel)
+    // `page`: the list read a page at a time (0: whole at open), as the window reads it.
+    reports::CashReportData run(const reports::Selection& sel, int page = 0)
     {
         db::Attachment att(db.options());
         db::Transaction t1(att), t2(att), t3(att);
@@ -322,6 +323,7 @@ protected:
         reports::prepareNyito(nyito.query(), qint64(1), sel.datumTol);
         nyito.open();
         const QString text = reports::prepareLekerdez(lek.query(), 1, sel, reports::kCashReportOrder);
+        lek.setFetchPage(page);
         lek.open();
         EXPECT_EQ(reports::prepareLekSeged(seg.query(), 1, sel), text);
         seg.open();
@@ -350,6 +352,14 @@ TEST_F(CashReportTest, SameDayIncomeFirstAndTheLastDayListed)
     EXPECT_EQ(d.conditionText,
               "Pénztár: Központi pénztár, Bizonylat dátum >= 2008. 03. 01., Bizonylat dátum <= "
               "2008. 03. 31.");
+}
+
+// A list read by pages and not read to its end is refused: a report of its first page
+// would close on a wrong balance.
+TEST_F(CashReportTest, ListNotReadToItsEndIsRefused)
+{
+    EXPECT_THROW(run(desk1(), 1), db::Error);
+    EXPECT_EQ(run(desk1(), 0).rows.size(), run(desk1()).rows.size());
 }
 
 // The balance brought forward is the whole desk's, whatever else narrows the list.
