@@ -169,12 +169,7 @@ int main(int argc, char** argv)
     db::Attachment::Options options;
     options.database = path;
     try {
-        if (!QFileInfo::exists(path)) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            db::createDatabase(options, true);
-            db::Attachment att(options);
-            fill(att);
-        }
+        createIfMissing(options, fill);
         db::Attachment att(options);
         // The previous run opened the closed vouchers again: their old versions are
         // cleared away here, untimed, instead of by whichever selection reads them first.

@@ -179,12 +179,7 @@ int main(int argc, char** argv)
     db::Attachment::Options options;
     options.database = path;
     try {
-        if (!QFileInfo::exists(path)) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            db::createDatabase(options, true);
-            db::Attachment att(options);
-            fill(att);
-        }
+        createIfMissing(options, fill);
         double off = 0, on = 0;
         {
             db::Attachment att(options);

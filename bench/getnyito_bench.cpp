@@ -269,13 +269,6 @@ struct Series {
     common::Money value;
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // One call: the statement stays prepared, only the cursor is opened again.
 common::Money call(db::Query& q, const QString& procedure)
 {

@@ -143,12 +143,7 @@ int main(int argc, char** argv)
     db::Attachment::Options options;
     options.database = path;
     try {
-        if (!QFileInfo::exists(path)) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            db::createDatabase(options, true);
-            db::Attachment att(options);
-            fill(att);
-        }
+        createIfMissing(options, fill);
         db::Attachment att(options);
         // As every start of the program does: the balance's new movement rows folded.
         execute(att, {QStringLiteral("execute procedure PROC_MOZGAS_TOMORIT")});

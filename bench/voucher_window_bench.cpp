@@ -75,12 +75,6 @@ void fill(db::Attachment& att)
     out(QStringLiteral("Feltöltés: %1 s").arg(secondsSince(t), 0, 'f', 1));
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -92,12 +86,7 @@ int main(int argc, char** argv)
     db::Attachment::Options options;
     options.database = path;
     try {
-        if (!QFileInfo::exists(path)) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            db::createDatabase(options, true);
-            db::Attachment att(options);
-            fill(att);
-        }
+        createIfMissing(options, fill);
         db::Attachment att(options);
         std::vector<double> floor, window, whole;
         double windowMb = 0, wholeMb = 0;

@@ -11,6 +11,7 @@
 
 #include <QMap>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -222,35 +223,46 @@ void installTitlesProcedure(Database& db, Transaction* tr)
     DBExecScript(db, schemaScript(QStringLiteral("proc_getjogcimek")), tr);
 }
 
-// The latest date of a pad, and of its closed vouchers, is asked at every new voucher and
-// every header save. Ascending indexes make the engine walk the pad's whole history for
-// a maximum; descending ones read it at the top. Created here, so new databases (which
-// run this upgrade too) and older ones alike get them.
-void addDescendingIndexes(Database& db, Transaction* tr)
+struct VoucherIndex {
+    const char* name;
+    const char* definition;  // what follows "create [descending] index <name> on BIZONYLAT"
+    bool descending = false;
+};
+
+// Creates those of `indexes` on BIZONYLAT that the database lacks. Every start asks the
+// catalog once and goes on when all of them are there.
+void addVoucherIndexes(Database& db, Transaction* tr, std::initializer_list<VoucherIndex> indexes)
 {
-    struct Index {
-        const char* name;
-        const char* columns;
-    };
-    // The pad's numbers backwards: the voucher window reads a pad's latest vouchers.
-    static const Index indexes[] = {{"IX_BIZONYLAT_TOMB_DATUM_DESC", "ID_BIZONYLAT_TOMB, DATUM"},
-                                    {"IX_BIZONYLAT_TOMB_LEZART_DATUM", "ID_BIZONYLAT_TOMB, LEZART, DATUM"},
-                                    {"IX_BIZONYLAT_TOMB_BIZSZAM_DESC", "ID_BIZONYLAT_TOMB, BIZSZAM"}};
+    QStringList names;
+    for (const VoucherIndex& i : indexes) names << QStringLiteral("'%1'").arg(QString::fromLatin1(i.name));
     if (selectCount(db, tr,
-                    QStringLiteral("select count(*) from rdb$indices where rdb$index_name in "
-                                   "('IX_BIZONYLAT_TOMB_DATUM_DESC', 'IX_BIZONYLAT_TOMB_LEZART_DATUM', "
-                                   "'IX_BIZONYLAT_TOMB_BIZSZAM_DESC')")) == 3)
+                    QStringLiteral("select count(*) from rdb$indices where rdb$index_name in (%1)")
+                        .arg(names.join(QStringLiteral(", ")))) == static_cast<qint64>(indexes.size()))
         return;
-    for (const Index& i : indexes) {
+    for (const VoucherIndex& i : indexes) {
         const QString name = QString::fromLatin1(i.name);
         if (selectCount(db, tr,
                         QStringLiteral("select count(*) from rdb$indices where rdb$index_name = '%1'").arg(name)) != 0)
             continue;
-        DBExecScript(
-            db,
-            {QStringLiteral("create descending index %1 on BIZONYLAT (%2);").arg(name, QString::fromLatin1(i.columns))},
-            tr);
+        DBExecScript(db,
+                     {QStringLiteral("create %1index %2 on BIZONYLAT %3;")
+                          .arg(i.descending ? QStringLiteral("descending ") : QString(), name,
+                               QString::fromLatin1(i.definition))},
+                     tr);
     }
+}
+
+// The latest date of a pad, and of its closed vouchers, is asked at every new voucher and
+// every header save. Ascending indexes make the engine walk the pad's whole history for
+// a maximum; descending ones read it at the top. The pad's numbers backwards: the voucher
+// window reads a pad's latest vouchers. Created here, so new databases (which run this
+// upgrade too) and older ones alike get them.
+void addDescendingIndexes(Database& db, Transaction* tr)
+{
+    addVoucherIndexes(db, tr,
+                      {{"IX_BIZONYLAT_TOMB_DATUM_DESC", "(ID_BIZONYLAT_TOMB, DATUM)", true},
+                       {"IX_BIZONYLAT_TOMB_LEZART_DATUM", "(ID_BIZONYLAT_TOMB, LEZART, DATUM)", true},
+                       {"IX_BIZONYLAT_TOMB_BIZSZAM_DESC", "(ID_BIZONYLAT_TOMB, BIZSZAM)", true}});
 }
 
 // The voucher trigger of the balance learnt to leave at once when an update changes
@@ -276,25 +288,12 @@ void updateBalanceTrigger(Database& db, Transaction* tr)
 
 // The lists, reports and the balance select by voucher date; without an index on it a
 // selection that names no pad (the search, the export) reads the whole voucher table.
-// Created once; a new database gets it here too, since it runs this upgrade.
-void addDateIndex(Database& db, Transaction* tr)
-{
-    if (selectCount(db, tr,
-                    QStringLiteral("select count(*) from rdb$indices where rdb$index_name = "
-                                   "'IX_BIZONYLAT_DATUM'")) != 0)
-        return;
-    DBExecScript(db, {QStringLiteral("create index IX_BIZONYLAT_DATUM on BIZONYLAT (DATUM);")}, tr);
-}
-
 // The voucher search lists by date and serial: with an index in that order the engine
 // hands over the first rows at once instead of sorting the whole selection first.
-void addSearchOrderIndex(Database& db, Transaction* tr)
+// Created once; a new database gets them here too, since it runs this upgrade.
+void addDateIndexes(Database& db, Transaction* tr)
 {
-    if (selectCount(db, tr,
-                    QStringLiteral("select count(*) from rdb$indices where rdb$index_name = "
-                                   "'IX_BIZONYLAT_DATUM_BIZSZAM'")) != 0)
-        return;
-    DBExecScript(db, {QStringLiteral("create index IX_BIZONYLAT_DATUM_BIZSZAM on BIZONYLAT (DATUM, BIZSZAM);")}, tr);
+    addVoucherIndexes(db, tr, {{"IX_BIZONYLAT_DATUM", "(DATUM)"}, {"IX_BIZONYLAT_DATUM_BIZSZAM", "(DATUM, BIZSZAM)"}});
 }
 
 // Generators that later versions added: created past the table's highest key, so a key
@@ -553,8 +552,7 @@ void UpgradeExtras(Database& db)
     installTitlesProcedure(db, &tr);
     addDescendingIndexes(db, &tr);
     updateBalanceTrigger(db, &tr);
-    addDateIndex(db, &tr);
-    addSearchOrderIndex(db, &tr);
+    addDateIndexes(db, &tr);
     addGenerators(db, &tr);
     migratePasswords(db, &tr);
     reportDuplicateLogins(db, &tr);

@@ -18,6 +18,7 @@
 #include "reports/ReportError.h"
 #include "reports/ZarasData.h"
 #include "reports/ZarasNyomtat.h"
+#include "vouchers/VoucherVoid.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -312,7 +313,7 @@ int closing(db::Attachment& att, const Args& a)
     if (!log.isEmpty()) probeWritable(log);
 
     db::Transaction trn(att, db::Transaction::Profile::ReadCommitted, false);
-    const bool strict = strictCompany(att, trn, ceg);
+    const bool strict = vouchers::strictAccounting(att, trn, ceg);
     db::DataSet zaras(att, trn);
     runZaras(zaras, ceg, user.id, datum);
     // A strict-accountability company's lines add the void and reversal counts.

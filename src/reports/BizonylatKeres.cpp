@@ -78,7 +78,7 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
     bool strict = false;
     try {
         db::Work work(DM->IBDatabase());
-        strict = vouchers::strictAccounting(work, DM->CurrentCegId);
+        strict = vouchers::strictAccounting(work.attachment(), work.transaction(), DM->CurrentCegId);
     } catch (const db::Error&) {
     }
     if (strict) columns.insert(columns.begin() + 1, {"ALLAPOT", "Állapot", 30});

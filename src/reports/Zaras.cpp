@@ -10,6 +10,7 @@
 #include "reports/ZarasData.h"
 #include "reports/ZarasNyomtat.h"
 #include "vouchers/BeKiParent.h"
+#include "vouchers/VoucherVoid.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -129,7 +130,7 @@ void TFrmZaras::BtnZarasClick()
     EdtZarasDatum->setDate(*datum);
     try {
         db::Transaction tr(DM->IBDatabase());
-        strict_ = reports::strictCompany(DM->IBDatabase(), tr, DM->CurrentCegId);
+        strict_ = vouchers::strictAccounting(DM->IBDatabase(), tr, DM->CurrentCegId);
     } catch (const db::Error& e) {
         ShowError(e.message());
         return;

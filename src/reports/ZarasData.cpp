@@ -5,6 +5,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "vouchers/VoucherVoid.h"
 
 namespace reports {
 
@@ -45,17 +46,9 @@ QString closedThroughText(const std::optional<QDate>& day)
     return QStringLiteral("Lezárva: %1-ig").arg(common::shortDate(*day));
 }
 
-bool strictCompany(db::Attachment& att, db::Transaction& tr, qint64 cegId)
-{
-    db::Query q(att, tr, {"select SZIGORU_SZAMADAS from CEG where ID = :ID"});
-    q.setParam("ID", cegId);
-    q.open();
-    return !q.eof() && q.asInt("SZIGORU_SZAMADAS").value_or(0) == 1;
-}
-
 std::optional<QString> strictClosingRefusal(db::Attachment& att, db::Transaction& tr, qint64 cegId, const QDate& datum)
 {
-    if (!strictCompany(att, tr, cegId)) return std::nullopt;
+    if (!vouchers::strictAccounting(att, tr, cegId)) return std::nullopt;
     // A number issued in the period must end up accounted for: a voucher left without
     // lines and total (a save interrupted, or given up; what opening its pad names) is
     // either completed or marked void first.

@@ -33,8 +33,6 @@ QString closedThroughText(const std::optional<QDate>& day);
 // Short date, then the time unless it is midnight: "2008. 03. 15. 14:05:09".
 QString generalDateTime(const QDateTime& moment);
 
-// Does the company keep strict accountability (CEG.SZIGORU_SZAMADAS), read in `tr`?
-bool strictCompany(db::Attachment& attachment, db::Transaction& tr, qint64 cegId);
 // In a company that keeps strict accountability the closing refuses while the period
 // holds a numbered voucher with no live line and a zero total that is not void: the refusal's text,
 // naming up to five of them. Empty otherwise.

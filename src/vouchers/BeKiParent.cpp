@@ -188,7 +188,7 @@ void TFrmBeKiParent::FormActivate()
     // The company's switch may have changed in its window meanwhile.
     Guard::guarded([this] {
         db::Work work(DM->IBDatabase());
-        strict_ = vouchers::strictAccounting(work, DM->CurrentCegId);
+        strict_ = vouchers::strictAccounting(work.attachment(), work.transaction(), DM->CurrentCegId);
     });
     DtsMainStateChange();
     Guard::guarded([this] {

@@ -23,7 +23,7 @@ bool TFrmBeKiParent::strictInsteadOfDelete()
     bool strict = false;
     if (!TFrmAlap::guarded([&] {
             db::Work work(DM->IBDatabase());
-            strict = vouchers::strictAccounting(work, DM->CurrentCegId);
+            strict = vouchers::strictAccounting(work.attachment(), work.transaction(), DM->CurrentCegId);
         }))
         return true;
     strict_ = strict;

@@ -15,9 +15,9 @@ namespace {
 constexpr int kReasonLength = 200;  // BIZONYLAT.RONTAS_OKA
 }  // namespace
 
-bool strictAccounting(db::Work& work, qint64 cegId)
+bool strictAccounting(db::Attachment& attachment, db::Transaction& tr, qint64 cegId)
 {
-    db::Query q(work, {"select SZIGORU_SZAMADAS from CEG where ID = :ID"});
+    db::Query q(attachment, tr, {"select SZIGORU_SZAMADAS from CEG where ID = :ID"});
     q.setParam("ID", cegId);
     q.open();
     return !q.eof() && q.asInt("SZIGORU_SZAMADAS").value_or(0) == 1;

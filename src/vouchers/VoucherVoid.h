@@ -10,6 +10,7 @@
 namespace db {
 class Attachment;
 class DataSet;
+class Transaction;
 class Work;
 }  // namespace db
 
@@ -24,8 +25,8 @@ namespace vouchers {
 extern const QString kVoidText;  // "A bizonylat rontott, nem javítható!"
 
 // Does the company keep strict accountability (CEG.SZIGORU_SZAMADAS)? Off when the
-// company or its switch is missing.
-bool strictAccounting(db::Work& work, qint64 cegId);
+// company or its switch is missing. Read in `tr`.
+bool strictAccounting(db::Attachment& attachment, db::Transaction& tr, qint64 cegId);
 
 // "Rontottnak jelöli a(z) <szám> bizonylatot?"
 QString voidQuestion(const QString& number);

@@ -19,18 +19,10 @@
 #include <gtest/gtest.h>
 
 using common::Money;
+using testsupport::dbText;
 using testsupport::TempDatabase;
 
 namespace {
-
-QString scalar(const TempDatabase& f, const QString& sql)
-{
-    db::Attachment a(f.options());
-    db::Transaction t(a);
-    db::Query q(a, t, {sql});
-    q.open();
-    return q.eof() ? QString() : db::displayText(q.valueAt(0));
-}
 
 cashcount::Count countOf(db::Attachment& att, std::optional<qint64> desk, std::vector<std::pair<int, qint64>> pieces)
 {
@@ -107,14 +99,14 @@ TEST(CashCountStore, SurplusBookedOnAnIncomeVoucherAndTheCountKeptAsSaved)
 
     const QDate today = common::now().date();
     EXPECT_THROW(cashcount::recordDifferenceVoucher(att, 1, 1, 2, 1, c.difference(), today), db::Error);
-    EXPECT_EQ(scalar(f, "select count(*) from BIZONYLAT"), "0");
+    EXPECT_EQ(dbText(f, "select count(*) from BIZONYLAT"), "0");
     const auto r = cashcount::recordDifferenceVoucher(att, 1, 1, 1, 1, c.difference(), today);
     cashcount::linkVoucher(att, id, r.id);
     EXPECT_EQ(r.number, QStringLiteral("B/000000001/%1").arg(today.year()));
     // The title "Árbevétel" carries 27 %: the line is split as the voucher window splits it.
-    EXPECT_EQ(scalar(f, "select BRUTTO || '|' || NETTO || '|' || AFA from BIZONYLAT_TETEL"), "500.00|106.30|393.70");
-    EXPECT_EQ(scalar(f, "select BRUTTO from BIZONYLAT"), "500.00");
-    EXPECT_EQ(scalar(f, "select NYITO from PROC_GETNYITO(current_timestamp, 1)"), "100500.00");
+    EXPECT_EQ(dbText(f, "select BRUTTO || '|' || NETTO || '|' || AFA from BIZONYLAT_TETEL"), "500.00|106.30|393.70");
+    EXPECT_EQ(dbText(f, "select BRUTTO from BIZONYLAT"), "500.00");
+    EXPECT_EQ(dbText(f, "select NYITO from PROC_GETNYITO(current_timestamp, 1)"), "100500.00");
 
     const cashcount::Count back = cashcount::loadCount(att, id);
     EXPECT_EQ(back.counted, Money::fromUnits(100500));

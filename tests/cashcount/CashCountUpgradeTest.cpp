@@ -13,18 +13,10 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::dbText;
 using testsupport::TempDatabase;
 
 namespace {
-
-QString scalar(const TempDatabase& f, const QString& sql)
-{
-    db::Attachment a(f.options());
-    db::Transaction t(a);
-    db::Query q(a, t, {sql});
-    q.open();
-    return q.eof() ? QString() : db::displayText(q.valueAt(0));
-}
 
 void startProgram(const TempDatabase& f)
 {
@@ -42,7 +34,7 @@ const char* const kCatalog =
 TEST(CashCountUpgrade, OlderDatabaseGetsTheTablesAndColumnsOnce)
 {
     TempDatabase f(TempDatabase::Content::Demo);
-    const QString complete = scalar(f, kCatalog);
+    const QString complete = dbText(f, kCatalog);
     testsupport::exec(f.path(),
                       {// An older database has no change log either; its triggers name every column.
                        "drop trigger VN_PENZTAR;", "drop trigger VN_CEG;", "drop trigger VN_BIZONYLAT;",
@@ -52,15 +44,15 @@ TEST(CashCountUpgrade, OlderDatabaseGetsTheTablesAndColumnsOnce)
                        "alter table PENZTAR drop MAX_ZARO_KESZLET;", "alter table CEG drop KP_FIZETESI_KORLAT;",
                        "alter table PARTNER drop MAGANSZEMELY;", "alter table BIZONYLAT drop KP_KORLAT_FELETT;",
                        "insert into PARTNER (ID, NEV, CEG_ID, ELO) values (10, 'Kft. Egy', 1, 1);"});
-    ASSERT_NE(scalar(f, kCatalog), complete);
+    ASSERT_NE(dbText(f, kCatalog), complete);
 
     testsupport::RecordingSink sink;
     startProgram(f);
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
-    EXPECT_EQ(scalar(f, kCatalog), complete);
-    EXPECT_EQ(scalar(f, "select KP_FIZETESI_KORLAT from CEG where ID = 1"), "1500000.00");
-    EXPECT_EQ(scalar(f, "select MAGANSZEMELY from PARTNER where ID = 10"), "0");
-    EXPECT_EQ(scalar(f,
+    EXPECT_EQ(dbText(f, kCatalog), complete);
+    EXPECT_EQ(dbText(f, "select KP_FIZETESI_KORLAT from CEG where ID = 1"), "1500000.00");
+    EXPECT_EQ(dbText(f, "select MAGANSZEMELY from PARTNER where ID = 10"), "0");
+    EXPECT_EQ(dbText(f,
                      "select count(*) from rdb$triggers where rdb$trigger_name in "
                      "('PENZTAR_ELLENORZES_VEDETT', 'ELLENORZES_CIMLET_VEDETT')"),
               "2");
@@ -69,5 +61,5 @@ TEST(CashCountUpgrade, OlderDatabaseGetsTheTablesAndColumnsOnce)
     testsupport::exec(f.path(), {"update CEG set KP_FIZETESI_KORLAT = 0 where ID = 1;"});
     startProgram(f);
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
-    EXPECT_EQ(scalar(f, "select KP_FIZETESI_KORLAT from CEG where ID = 1"), "0.00");
+    EXPECT_EQ(dbText(f, "select KP_FIZETESI_KORLAT from CEG where ID = 1"), "0.00");
 }

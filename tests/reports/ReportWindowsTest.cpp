@@ -56,6 +56,20 @@ void searchData(const LoggedIn& env)
     testsupport::exec(env.db.path(), s);
 }
 
+// `count` income vouchers of 100,00 on pad 1, numbered from 1, ten a day from 1 January 2008.
+void manyVouchers(const LoggedIn& env, int count)
+{
+    testsupport::exec(env.db.path(),
+                      {"SET TERM ^ ;",
+                       QString("EXECUTE BLOCK AS DECLARE VARIABLE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                               "INSERT INTO BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, "
+                               "BRUTTO, BIZSZAM, BIZONYLATSZAM, CEG_ID) VALUES (:I, 1, 1, DATEADD(DAY, :I / 10, "
+                               "DATE '2008-01-01'), 1, 0, 100, :I, 'B/' || LPAD(CAST(:I AS VARCHAR(9)), 9, '0') || "
+                               "'/2008', 1); I = I + 1; END END^")
+                           .arg(count),
+                       "SET TERM ; ^"});
+}
+
 QStringList listed(db::DataSet& q)
 {
     QStringList r;
@@ -173,15 +187,7 @@ private slots:
     void searchListReadsByPagesAndTheKeysReachTheEnd()
     {
         LoggedIn env;
-        testsupport::exec(
-            env.db.path(),
-            {"SET TERM ^ ;",
-             "EXECUTE BLOCK AS DECLARE VARIABLE I INTEGER = 1; BEGIN WHILE (I <= 1200) DO BEGIN "
-             "INSERT INTO BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
-             "BIZSZAM, BIZONYLATSZAM, CEG_ID) VALUES (:I, 1, 1, DATEADD(DAY, :I / 10, DATE '2008-01-01'), "
-             "1, 0, 100, :I, 'B/' || LPAD(CAST(:I AS VARCHAR(9)), 9, '0') || '/2008', 1); "
-             "I = I + 1; END END^",
-             "SET TERM ; ^"});
+        manyVouchers(env, 1200);
         TFrmBizonylatKeres w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -413,15 +419,7 @@ private slots:
     void cashReportListReadsByPagesAndPrintsEveryVoucher()
     {
         LoggedIn env;
-        testsupport::exec(
-            env.db.path(),
-            {"SET TERM ^ ;",
-             "EXECUTE BLOCK AS DECLARE VARIABLE I INTEGER = 1; BEGIN WHILE (I <= 1200) DO BEGIN "
-             "INSERT INTO BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
-             "BIZSZAM, BIZONYLATSZAM, CEG_ID) VALUES (:I, 1, 1, DATEADD(DAY, :I / 10, DATE '2008-01-01'), "
-             "1, 0, 100, :I, 'B/' || LPAD(CAST(:I AS VARCHAR(9)), 9, '0') || '/2008', 1); "
-             "I = I + 1; END END^",
-             "SET TERM ; ^"});
+        manyVouchers(env, 1200);
         PreviewCatcher previews;
         TFrmPenztarJelentes w;
         w.show();

@@ -46,6 +46,43 @@ W* activeChild(Program& p)
     return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
 }
 
+// The company's switch set, the income window opened by keys and one voucher recorded
+// per amount, each with one "Árbevétel" line: the first with `partner` on 2 March.
+void recordVouchers(Program& p, Cashier& c, bool strict, const QString& partner, const QStringList& amounts)
+{
+    testsupport::exec(p.database().path(),
+                      {QString("update CEG set SZIGORU_SZAMADAS = %1 where ID = 1;").arg(strict ? 1 : 0)});
+    c.open(true);
+    for (int i = 0; i < amounts.size() && !QTest::currentTestFailed(); ++i) {
+        if (i > 0) p.key(Qt::Key_F5);
+        c.record(i == 0 ? partner : QString(), i == 0 ? year() + ".03.02" : QString(),
+                 {{"Árbev", i == 0 ? "SZ-1" : "SZ-2", amounts[i]}});
+    }
+}
+
+// "Pénztár", last item: the voucher search, run with no condition by keys.
+TFrmBizonylatKeres* searchAll(Program& p)
+{
+    p.key(Qt::Key_P, Qt::AltModifier);
+    p.keys({Qt::Key_Up, Qt::Key_Return});
+    auto* search = activeChild<TFrmBizonylatKeres>(p);
+    if (!search || !p.tabTo(search->BtnKeres)) return nullptr;
+    p.key(Qt::Key_Return);
+    return search;
+}
+
+// "Pénztár", third item: the closing window with the closing day of 31 March typed and
+// "Zárás" holding the keys; the caller answers and presses Enter.
+TFrmZaras* closingOfMarch(Program& p)
+{
+    p.key(Qt::Key_P, Qt::AltModifier);
+    p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    auto* closing = activeChild<TFrmZaras>(p);
+    if (!closing || !p.tabTo(closing->EdtZarasDatum->edit())) return nullptr;
+    p.typeOver(year() + ".03.31");
+    return p.tabTo(closing->BtnZaras) ? closing : nullptr;
+}
+
 }  // namespace
 
 class StrictBooksScenario : public QObject {
@@ -54,28 +91,18 @@ private slots:
     void voidInTheMiddleOfAPad()
     {
         Program p;
-        testsupport::exec(p.database().path(), {"update CEG set SZIGORU_SZAMADAS = 1 where ID = 1;"});
         const qint64 opening =
             p.number("select first 1 cast(NYITO * 100 as bigint) from NYITO where ID_PENZTAR = 1 order by EV");
         Cashier c{p};
-        c.open(true);
-        c.record("Pél", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
-        for (const char* amount : {"2000", "3000"}) {
-            p.key(Qt::Key_F5);
-            c.record("", QString(), {{"Árbev", "SZ-2", amount}});
-            if (QTest::currentTestFailed()) return;
-        }
+        recordVouchers(p, c, true, "Pél", {"1000", "2000", "3000"});
+        if (QTest::currentTestFailed()) return;
         SCENARIO_CHECK(p);
         QCOMPARE(c.w->EdtBizonylatszam->text(), num(3));
         p.key(Qt::Key_F4, Qt::ControlModifier);
 
-        // The second voucher, found through the search ("Pénztár", last item).
-        p.key(Qt::Key_P, Qt::AltModifier);
-        p.keys({Qt::Key_Up, Qt::Key_Return});
-        auto* search = activeChild<TFrmBizonylatKeres>(p);
-        QVERIFY(search);
-        QVERIFY2(p.tabTo(search->BtnKeres), qPrintable(focusName()));
-        p.key(Qt::Key_Return);
+        // The second voucher, found through the search.
+        auto* search = searchAll(p);
+        QVERIFY2(search, qPrintable(focusName()));
         QCOMPARE(search->QryLekerdez.recordCount(), 3);
         p.key(Qt::Key_Tab);
         QVERIFY2(Program::keyTarget() == search->GrdLista, qPrintable(focusName()));
@@ -202,15 +229,12 @@ private slots:
         } restoreClock;
 
         Program p;
-        testsupport::exec(p.database().path(), {"update CEG set SZIGORU_SZAMADAS = 1 where ID = 1;"});
         const QString balanceSql =
             QString("select cast(NYITO * 100 as bigint) from PROC_GETNYITO('%1-12-31', 1)").arg(year());
         const qint64 opening = p.number(balanceSql);
         Cashier c{p};
-        c.open(true);
-        c.record("Pél", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
-        p.key(Qt::Key_F5);
-        c.record("", QString(), {{"Árbev", "SZ-2", "2000"}});
+        recordVouchers(p, c, true, "Pél", {"1000", "2000"});
+        if (QTest::currentTestFailed()) return;
         SCENARIO_CHECK(p);
         TFrmBeKiParent* w = c.w;
         QCOMPARE(w->EdtBizonylatszam->text(), num(2));
@@ -272,12 +296,8 @@ private slots:
             db::DataSet zaras(other, trn);
             reports::runZaras(zaras, 1, 1, QDate(QDate::currentDate().year(), 3, 31));
         }
-        p.key(Qt::Key_P, Qt::AltModifier);
-        p.keys({Qt::Key_Up, Qt::Key_Return});
-        auto* search = activeChild<TFrmBizonylatKeres>(p);
-        QVERIFY(search);
-        QVERIFY2(p.tabTo(search->BtnKeres), qPrintable(focusName()));
-        p.key(Qt::Key_Return);
+        auto* search = searchAll(p);
+        QVERIFY2(search, qPrintable(focusName()));
         // The search marks both ends of the link.
         const int state = search->QryLekerdez.fieldIndex("ALLAPOT");
         QStringList marks;
@@ -317,12 +337,9 @@ private slots:
     void closingWaitsAndCountsVoidsAndReversals()
     {
         Program p;
-        testsupport::exec(p.database().path(), {"update CEG set SZIGORU_SZAMADAS = 1 where ID = 1;"});
         Cashier c{p};
-        c.open(true);
-        c.record("", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
-        p.key(Qt::Key_F5);
-        c.record("", QString(), {{"Árbev", "SZ-2", "2000"}});
+        recordVouchers(p, c, true, "", {"1000", "2000"});
+        if (QTest::currentTestFailed()) return;
         SCENARIO_CHECK(p);
         // Another workstation voids the first and reverses the second (printed there).
         {
@@ -337,13 +354,7 @@ private slots:
         p.key(Qt::Key_F5);
         QVERIFY(c.w->QryBizonylat.isEditing());
 
-        p.key(Qt::Key_P, Qt::AltModifier);
-        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
-        auto* closing = activeChild<TFrmZaras>(p);
-        QVERIFY(closing);
-        QVERIFY(p.tabTo(closing->EdtZarasDatum->edit()));
-        p.typeOver(year() + ".03.31");
-        QVERIFY(p.tabTo(closing->BtnZaras));
+        QVERIFY2(closingOfMarch(p), qPrintable(focusName()));
         p.boxes().expect({Qt::Key_Return});
         p.key(Qt::Key_Return);
         QVERIFY(!p.boxes().pending());
@@ -356,13 +367,8 @@ private slots:
         QVERIFY(voucherWindow(p));
         p.key(Qt::Key_M, Qt::AltModifier);
         QVERIFY(!voucherWindow(p)->QryBizonylat.isEditing());
-        p.key(Qt::Key_P, Qt::AltModifier);
-        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
-        closing = activeChild<TFrmZaras>(p);
-        QVERIFY(closing);
-        QVERIFY(p.tabTo(closing->EdtZarasDatum->edit()));
-        p.typeOver(year() + ".03.31");
-        QVERIFY(p.tabTo(closing->BtnZaras));
+        auto* closing = closingOfMarch(p);
+        QVERIFY2(closing, qPrintable(focusName()));
         p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
         p.key(Qt::Key_Return);
         SCENARIO_CHECK(p);
@@ -382,8 +388,8 @@ private slots:
     {
         Program p;
         Cashier c{p};
-        c.open(true);
-        c.record("Pél", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
+        recordVouchers(p, c, true, "Pél", {"1000"});
+        if (QTest::currentTestFailed()) return;
         SCENARIO_CHECK(p);
         TFrmBeKiParent* w = c.w;
         p.key(Qt::Key_F4);
@@ -426,12 +432,9 @@ private slots:
     void switchOffStillDeletes()
     {
         Program p;
-        testsupport::exec(p.database().path(), {"update CEG set SZIGORU_SZAMADAS = 0 where ID = 1;"});
         Cashier c{p};
-        c.open(true);
-        c.record("", year() + ".03.02", {{"Árbev", "SZ-1", "1000"}});
-        p.key(Qt::Key_F5);
-        c.record("", QString(), {{"Árbev", "SZ-2", "2000"}});
+        recordVouchers(p, c, false, "", {"1000", "2000"});
+        if (QTest::currentTestFailed()) return;
         SCENARIO_CHECK(p);
         p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
         p.onNextWindow("printing::TFrmPreview", [](QWidget* preview) { QTest::keyClick(preview, Qt::Key_Escape); });

@@ -2,8 +2,10 @@
 
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/Query.h"
 #include "db/Schema.h"
 #include "db/ScriptRunner.h"
+#include "db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +73,15 @@ void exec(const QString& path, const QStringList& statements)
     db::Transaction tr(att, db::Transaction::Profile::ClientDefault, false);
     db::ScriptRunner(att, tr).run(statements);
     tr.commit();
+}
+
+QString dbText(const TempDatabase& db, const QString& sql)
+{
+    db::Attachment other(db.options());
+    db::Transaction t(other);
+    db::Query q(other, t, {sql});
+    q.open();
+    return q.eof() ? QString() : db::displayText(q.valueAt(0));
 }
 
 RecordingSink::RecordingSink() : previous_(&common::messageSink()) { common::setMessageSink(this); }

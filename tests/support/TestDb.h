@@ -33,6 +33,10 @@ private:
 // Runs a statement outside any test code path (set-up and checks): its own connection.
 void exec(const QString& path, const QStringList& statements);
 
+// The first value of the first row of `sql` as displayed text ("" when no row), read
+// through a connection of its own, as another workstation sees the database.
+QString dbText(const TempDatabase& db, const QString& sql);
+
 // Records every message instead of showing it; answers questions from a script.
 class RecordingSink final : public common::MessageSink {
 public:

@@ -17,18 +17,10 @@
 #include <gtest/gtest.h>
 
 using namespace db;
+using testsupport::dbText;
 using testsupport::TempDatabase;
 
 namespace {
-
-QString dbText(const TempDatabase& f, const QString& sql)
-{
-    Attachment other(f.options());
-    Transaction t(other);
-    Query q(other, t, {sql});
-    q.open();
-    return q.eof() ? QString() : displayText(q.valueAt(0));
-}
 
 class Limits : public ::testing::Test {
 protected:

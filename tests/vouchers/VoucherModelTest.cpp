@@ -18,21 +18,12 @@
 #include <gtest/gtest.h>
 
 using namespace db;
+using testsupport::dbText;
 using testsupport::TempDatabase;
 
 namespace {
 
 std::optional<QDate> day(int y, int m, int d) { return QDate(y, m, d); }
-
-// Read through a connection of its own, as another workstation sees the database.
-QString dbText(const TempDatabase& f, const QString& sql)
-{
-    Attachment other(f.options());
-    Transaction t(other);
-    Query q(other, t, {sql});
-    q.open();
-    return q.eof() ? QString() : displayText(q.valueAt(0));
-}
 
 }  // namespace
 

@@ -61,14 +61,7 @@ protected:
         testsupport::exec(f.path(), sql);
     }
 
-    QString dbText(const QString& sql)
-    {
-        Attachment other(f.options());
-        Transaction t(other);
-        Query q(other, t, {sql});
-        q.open();
-        return q.eof() ? QString() : displayText(q.valueAt(0));
-    }
+    QString dbText(const QString& sql) { return testsupport::dbText(f, sql); }
 
     QString balanceAt(const QString& day)
     {

@@ -56,14 +56,7 @@ protected:
     }
 
     // Read through a connection of its own, as another workstation sees the database.
-    QString dbText(const QString& sql)
-    {
-        Attachment other(f.options());
-        Transaction t(other);
-        Query q(other, t, {sql});
-        q.open();
-        return q.eof() ? QString() : displayText(q.valueAt(0));
-    }
+    QString dbText(const QString& sql) { return testsupport::dbText(f, sql); }
 
     void startNew(const QDate& day)
     {

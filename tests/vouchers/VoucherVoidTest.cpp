@@ -48,14 +48,7 @@ protected:
         testsupport::exec(f.path(), sql);
     }
 
-    QString dbText(const QString& sql)
-    {
-        Attachment other(f.options());
-        Transaction t(other);
-        Query q(other, t, {sql});
-        q.open();
-        return q.eof() ? QString() : displayText(q.valueAt(0));
-    }
+    QString dbText(const QString& sql) { return testsupport::dbText(f, sql); }
 
     // The desk's balance the way every window asks it, at the start of a day.
     QString balanceAt(const QString& day)
