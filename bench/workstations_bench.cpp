@@ -3,7 +3,8 @@
 // the voucher window saves them (the pad's next serial, the header, the negative-cash
 // check, one line, the total).
 //
-//   bench_workstations [VOUCHERS_PER_WORKSTATION] [RUNS] [N ...]      default: 30 3 2 4 8 16
+//   bench_workstations [--every MS] [VOUCHERS_PER_WORKSTATION] [RUNS] [N ...]
+//                                                                default: 30 3 2 4 8 16
 //
 // Needs the server: eval "$(bash scripts/firebird-server.sh)" (TAMORIN_TEST_SERVER and
 // TAMORIN_TEST_SERVER_DIR). Every run uses a new database.
@@ -20,6 +21,13 @@
 // So that the figures can be compared between runs on a busy machine, the same run first
 // measures two floors: a bare insert and commit through the server, and one workstation
 // alone.
+//
+// Without --every each workstation saves its next voucher the moment the last one is
+// saved: the server is saturated, and by Little's law a save then takes about N over the
+// server's vouchers per second, whatever the locking does. With --every MS each starts a
+// voucher every MS milliseconds, as cashiers do between customers (a cashier's voucher
+// takes tens of seconds; 1000 ms is a desk far busier than any), and the save time shows
+// what the workstations cost each other.
 
 #include "db/Attachment.h"
 #include "db/Error.h"
@@ -135,7 +143,7 @@ void countDuplicatesAndGaps(db::Attachment& a, qint64 pad, Run& r)
     r.gaps += static_cast<int>(last - distinct);
 }
 
-Run runWorkstations(const QString& host, const QString& dir, int n, int perStation)
+Run runWorkstations(const QString& host, const QString& dir, int n, int perStation, int everyMs)
 {
     ServerDatabase d(host, dir);
     db::Attachment watcher(d.options);
@@ -147,7 +155,7 @@ Run runWorkstations(const QString& host, const QString& dir, int n, int perStati
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/voucher_workstation"),
                  {d.options.database, QString::number(i % 2 + 1), QString::number(perStation),
-                  QStringLiteral("--progress")});
+                  QStringLiteral("--progress"), QStringLiteral("--every"), QString::number(everyMs)});
         procs.push_back(std::move(p));
     }
     qint64 firstReady = -1, lastSaved = -1;
@@ -232,7 +240,12 @@ int main(int argc, char** argv)
 {
     db::Attachment::prepareEnvironment();
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    int everyMs = 0;
+    if (args.size() > 1 && args[0] == u"--every") {
+        everyMs = std::max(0, args[1].toInt());
+        args.remove(0, 2);
+    }
     const int perStation = args.size() > 0 ? std::max(1, args[0].toInt()) : 30;
     const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
     std::vector<int> counts;
@@ -247,10 +260,12 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        out(QStringLiteral("%1 bizonylat munkaállomásonként, %2 futás, a számok a futások mediánjai; idők ms-ban, "
+        out(QStringLiteral("%1 bizonylat munkaállomásonként%3, %2 futás, a számok a futások mediánjai; idők ms-ban, "
                            "fej/tétel: medián/p95.")
                 .arg(perStation)
-                .arg(runs));
+                .arg(runs)
+                .arg(everyMs > 0 ? QStringLiteral(", %1 ms-onként egy").arg(everyMs)
+                                 : QStringLiteral(", szünet nélkül egymás után")));
         std::vector<double> bareMed, bareP95;
         for (int i = 0; i < runs; ++i) {
             const std::vector<double> bare = bareCommits(host, dir, 200);
@@ -262,7 +277,7 @@ int main(int argc, char** argv)
         std::optional<double> lone;
         for (int n : counts) {
             std::vector<Run> results;
-            for (int i = 0; i < runs; ++i) results.push_back(runWorkstations(host, dir, n, perStation));
+            for (int i = 0; i < runs; ++i) results.push_back(runWorkstations(host, dir, n, perStation, everyMs));
             const double t =
                 report(n == 1 ? QStringLiteral("Alap: N=1 (egy munkaállomás egyedül)") : QStringLiteral("N=%1").arg(n),
                        results, lone);

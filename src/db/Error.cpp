@@ -16,8 +16,12 @@ bool Error::hasCode(long code) const { return std::find(codes_.begin(), codes_.e
 
 bool Error::isLockConflict() const
 {
-    return hasCode(isc_deadlock) || hasCode(isc_update_conflict) || hasCode(isc_lock_conflict);
+    return hasCode(isc_deadlock) || hasCode(isc_update_conflict) || hasCode(isc_lock_conflict) || isLockTimeout();
 }
+
+bool Error::isLockTimeout() const { return hasCode(isc_lock_timeout); }
+
+bool Error::isCancelled() const { return hasCode(isc_cancelled); }
 
 QString Error::failureText(const std::vector<long>& codes, int osError, const QString& engineText)
 {
@@ -36,6 +40,7 @@ QString Error::failureText(const std::vector<long>& codes, int osError, const QS
         return QStringLiteral(
             "Az adatot egy másik felhasználó éppen módosítja (zárolási ütközés). Próbálja újra "
             "egy kis idő múlva.");
+    if (has({isc_cancelled})) return QStringLiteral("A műveletet megszakították.");
     if (has({isc_att_shutdown, isc_shutdown, isc_shutinprog, isc_conn_lost, isc_lost_db_connection}))
         return QStringLiteral(
             "Megszakadt a kapcsolat az adatbázissal (az adatbázist vagy a kiszolgálót leállították).");

@@ -29,8 +29,13 @@ public:
     const std::vector<long>& gdsCodes() const { return codes_; }
     bool hasCode(long code) const;
     // Another transaction holds the row: "deadlock / update conflicts with concurrent
-    // update" under nowait, or a lock conflict on a metadata object.
+    // update" under nowait or after a wait, a lock conflict on a metadata object, or a
+    // wait that ran out (isLockTimeout).
     bool isLockConflict() const;
+    // A waiting transaction waited its whole lock timeout for the row.
+    bool isLockTimeout() const;
+    // The statement was stopped by Attachment::cancelOperation().
+    bool isCancelled() const;
     // The engine's own text when message() is a Hungarian one built from the codes.
     const QString& detail() const { return detail_; }
 

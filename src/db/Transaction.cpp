@@ -38,6 +38,22 @@ void Transaction::start()
                 handle_ = att->startTransaction(st.get(), sizeof tpb, tpb);
                 break;
             }
+            case Profile::ReadCommittedWait: {
+                // The lock timeout is a clumplet: tag, length, little-endian seconds.
+                static const unsigned char tpb[] = {isc_tpb_version3,
+                                                    isc_tpb_write,
+                                                    isc_tpb_read_committed,
+                                                    isc_tpb_rec_version,
+                                                    isc_tpb_wait,
+                                                    isc_tpb_lock_timeout,
+                                                    4,
+                                                    kLockWaitSeconds,
+                                                    0,
+                                                    0,
+                                                    0};
+                handle_ = att->startTransaction(st.get(), sizeof tpb, tpb);
+                break;
+            }
             case Profile::Snapshot: {
                 static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
                                                     isc_tpb_nowait};

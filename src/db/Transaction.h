@@ -14,7 +14,10 @@ class Attachment;
 //
 // Profiles: ClientDefault is the client's own default (concurrency, wait), used by the
 // data module's TrnIbDatabase; ReadCommitted is "read_committed, rec_version, nowait",
-// the rule for every window's own transactions. With autoCommitOnLastClose, the
+// the rule for every window's own transactions; ReadCommittedWait is the same but waits
+// up to a second for a row another transaction holds, for a write that is known to
+// queue behind other workstations' (a pad's counter) and should go on the moment they
+// commit rather than sleep and try again. With autoCommitOnLastClose, the
 // transaction commits when the last query that used it closes: the windows' browsing
 // profile, meant for reading. Writes go through a Work (db/Work.h), which never commits
 // that way. Destroying an active transaction rolls it back: an object abandoned on an
@@ -22,7 +25,11 @@ class Attachment;
 // (see Attachment::close()).
 class Transaction {
 public:
-    enum class Profile { ClientDefault, ReadCommitted, Snapshot };
+    enum class Profile { ClientDefault, ReadCommitted, ReadCommittedWait, Snapshot };
+    // How long a ReadCommittedWait transaction waits for a row held by another. The
+    // engine ends the wait as an update conflict, the same error the holder's commit
+    // gives, so the caller bounds its retries by its own clock.
+    static constexpr unsigned char kLockWaitSeconds = 1;
 
     explicit Transaction(Attachment& attachment, Profile profile = Profile::ReadCommitted,
                          bool autoCommitOnLastClose = true);

@@ -15,7 +15,9 @@ class Attachment;
 //
 // Profiles (see Transaction): ReadCommitted is "read_committed, rec_version, nowait",
 // the one every write path of the program uses (a lock held by another workstation
-// fails at once, and the caller decides whether to retry); Snapshot is "concurrency,
+// fails at once, and the caller decides whether to retry); ReadCommittedWait waits up
+// to a second for such a lock instead (a voucher taking its pad's next number queues
+// behind the other workstations numbering in that pad); Snapshot is "concurrency,
 // nowait", for a unit that must read one consistent picture; ClientDefault is the
 // client's "concurrency, wait".
 //

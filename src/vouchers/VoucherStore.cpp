@@ -179,13 +179,18 @@ std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::
 {
     const bool header = h && h->updatesPending();
     const bool items = lines != nullptr;
+    const bool numbering =
+        header && h->currentChange() == db::DataSet::RowChange::Inserted && db::isNull(h->value("BIZSZAM"));
     std::optional<common::Money> total;
-    db::Work work(att);
+    // A voucher taking its pad's next number queues behind the other workstations
+    // numbering in the pad: the unit waits for the counter and goes on the moment the
+    // holder commits, where a sleep between attempts would keep it idle long after.
+    db::Work work(att,
+                  numbering ? db::Transaction::Profile::ReadCommittedWait : db::Transaction::Profile::ReadCommitted);
     if (header) {
-        const bool isNew = h->currentChange() == db::DataSet::RowChange::Inserted;
         if (h->currentChange() == db::DataSet::RowChange::Modified) checkOpen(work, voucherId);
         checkNotInClosedPeriod(*h, work);
-        if (isNew && db::isNull(h->value("BIZSZAM"))) takeNumber(work, *h);
+        if (numbering) takeNumber(work, *h);
         h->applyUpdates(work);
     }
     if (items) {
@@ -209,7 +214,6 @@ std::optional<common::Money> saveVoucher(db::DataSet& h, db::DataSet* lines, con
         h.updatesPending() && h.currentChange() == db::DataSet::RowChange::Inserted && db::isNull(h.value("BIZSZAM"));
     QElapsedTimer waited;
     waited.start();
-    int pause = 10;
     for (;;) {
         try {
             // Lines are written (and the total recomputed) only when they hold a change.
@@ -224,10 +228,11 @@ std::optional<common::Money> saveVoucher(db::DataSet& h, db::DataSet* lines, con
             h.setFieldDirect("BIZSZAM", db::Value{});
             h.setFieldDirect("BIZONYLATSZAM", db::Value{});
             if (!e.isLockConflict()) throw;
-            if (waited.elapsed() > 2000) throw db::Error(kBusyText, e.gdsCodes());
-            // Another workstation is numbering in this pad: its save takes milliseconds.
-            QThread::msleep(static_cast<unsigned long>(pause + QRandomGenerator::global()->bounded(pause)));
-            pause = std::min(pause * 2, 160);
+            if (e.isLockTimeout() || waited.elapsed() > 2000) throw db::Error(kBusyText, e.gdsCodes());
+            // The attempt waited (up to a second) for the workstation that held the
+            // pad's counter: it committed, so the counter this attempt read is stale, or
+            // it holds the counter still. Another attempt at once takes the next number
+            // or waits again; no pause is needed, the wait was the pause.
         }
     }
 }

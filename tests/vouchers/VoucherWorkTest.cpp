@@ -10,12 +10,15 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/Work.h"
 #include "vouchers/VoucherStore.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <set>
+#include <thread>
 #include <utility>
 
 using namespace db;
@@ -149,6 +152,37 @@ TEST_F(ItemsUnit, ClosingBetweenCheckAndWritesLeavesNothing)
     EXPECT_EQ(seen("select count(*) from BIZONYLAT_TETEL"), "0");
 }
 
+namespace {
+
+// A new income voucher of pad 1 typed into `header`, stamped by `user`.
+void appendHeader(DataSet& header, qint64 user)
+{
+    header.append();
+    for (const auto& [field, value] :
+         std::initializer_list<std::pair<const char*, Value>>{{"ID_BIZONYLAT_TOMB", qint64(1)},
+                                                              {"LEZART", qint64(0)},
+                                                              {"ELO", qint64(1)},
+                                                              {"BIZONYLAT_IRANYA", qint64(1)},
+                                                              {"BRUTTO", common::Money()},
+                                                              {"PENZTAROS_ID", qint64(1)},
+                                                              {"DATUM", QDateTime(QDate(2026, 10, 1), QTime(0, 0))},
+                                                              {"UDATUM", common::now()},
+                                                              {"UJUZER", user},
+                                                              {"CEG_ID", qint64(1)}})
+        header.setValue(QString::fromLatin1(field), value);
+}
+
+QString seenIn(const TempDatabase& f, const QString& sql)
+{
+    Attachment other(f.options());
+    Transaction t(other);
+    Query q(other, t, {sql});
+    q.open();
+    return q.eof() ? QString() : displayText(q.valueAt(0));
+}
+
+}  // namespace
+
 // A new voucher takes its pad's next serial and is inserted in one unit: an insert that
 // fails after the serial was taken takes the serial back with it, so the next voucher of
 // the pad gets that same number and the numbering has no gap.
@@ -167,28 +201,10 @@ TEST(HeaderUnit, FailedInsertAfterTheSerialWasTakenLeavesNoGap)
     header.setParam("TOMB", qint64(1));
     header.open();
 
-    header.append();
-    for (const auto& [field, value] :
-         std::initializer_list<std::pair<const char*, Value>>{{"ID_BIZONYLAT_TOMB", qint64(1)},
-                                                              {"LEZART", qint64(0)},
-                                                              {"ELO", qint64(1)},
-                                                              {"BIZONYLAT_IRANYA", qint64(1)},
-                                                              {"BRUTTO", common::Money()},
-                                                              {"PENZTAROS_ID", qint64(1)},
-                                                              {"DATUM", QDateTime(QDate(2026, 10, 1), QTime(0, 0))},
-                                                              {"UDATUM", common::now()},
-                                                              {"UJUZER", qint64(999)},
-                                                              {"CEG_ID", qint64(1)}})
-        header.setValue(QString::fromLatin1(field), value);
+    appendHeader(header, 999);
     EXPECT_THROW(header.post(), Error);
 
-    auto seen = [&](const QString& sql) {
-        Attachment other(f.options());
-        Transaction t(other);
-        Query q(other, t, {sql});
-        q.open();
-        return q.eof() ? QString() : displayText(q.valueAt(0));
-    };
+    auto seen = [&](const QString& sql) { return seenIn(f, sql); };
     EXPECT_EQ(seen("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), "4");
     EXPECT_EQ(seen("select count(*) from BIZONYLAT"), "0");
     EXPECT_TRUE(header.updatesPending());
@@ -201,4 +217,58 @@ TEST(HeaderUnit, FailedInsertAfterTheSerialWasTakenLeavesNoGap)
     EXPECT_FALSE(header.updatesPending());
     EXPECT_EQ(seen("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), "5");
     EXPECT_EQ(seen("select BIZSZAM from BIZONYLAT"), "5");
+}
+
+// Another workstation holding the pad's counter (its voucher being numbered) makes a new
+// voucher wait: the moment the other commits, this one takes the number after the
+// other's. A counter held past the wait refuses the save with the busy message, and
+// nothing of it is written; the voucher stays typed for another try.
+TEST(HeaderUnit, NumberingWaitsForTheCounterAnotherWorkstationHolds)
+{
+    for (const bool holderCommits : {true, false}) {
+        SCOPED_TRACE(holderCommits ? "the other workstation commits" : "the other workstation keeps the counter");
+        TempDatabase f(TempDatabase::Content::Demo);
+        testsupport::exec(f.path(), {"update BIZONYLAT_TOMB set UTOTAG = '2026', SORSZAM = 4 where ID = 1;"});
+        Attachment otherAtt(f.options());
+        Work other(otherAtt);
+        Query take(other, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM + 1 where ID = 1"});
+        take.execute();
+        take.close();
+        std::thread commitsLater;
+        if (holderCommits)
+            commitsLater = std::thread([&other] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                other.commit();
+            });
+
+        Attachment att(f.options());
+        Transaction trn(att);
+        DataSet header(att, trn);
+        vouchers::configureHeader(header);
+        header.afterPost = [](DataSet& ds) { vouchers::saveHeader(ds); };
+        header.setParam("TOMB", qint64(1));
+        header.open();
+        appendHeader(header, 1);
+        if (holderCommits) {
+            header.post();
+            commitsLater.join();
+            EXPECT_EQ(seenIn(f, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), "6");
+            EXPECT_EQ(seenIn(f, "select BIZSZAM from BIZONYLAT"), "6");
+        } else {
+            try {
+                header.post();
+                ADD_FAILURE() << "saved while the counter was held";
+            } catch (const Error& e) {
+                EXPECT_TRUE(
+                    e.message().startsWith(QStringLiteral("Egy másik munkaállomás éppen ebbe a "
+                                                          "bizonylattömbbe rögzít.")))
+                    << e.message().toStdString();
+            }
+            other.rollback();
+            EXPECT_EQ(seenIn(f, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), "4");
+            EXPECT_EQ(seenIn(f, "select count(*) from BIZONYLAT"), "0");
+            EXPECT_TRUE(header.updatesPending());
+            EXPECT_TRUE(isNull(header.value("BIZSZAM")));
+        }
+    }
 }

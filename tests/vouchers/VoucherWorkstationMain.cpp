@@ -1,5 +1,9 @@
 // One workstation of the several-workstation tests: records COUNT vouchers into PAD.
-//   voucher_workstation DATABASE PAD COUNT [--progress]
+//   voucher_workstation DATABASE PAD COUNT [--progress] [--every MS]
+// With --every it starts a voucher about every MS milliseconds, as a cashier does between
+// customers: the first after a random part of MS, then each after between half and one
+// and a half MS (at once when a save took longer), so that workstations started together
+// do not keep saving in step. Without it, one voucher after the other.
 // Prints the number of saves that were refused and submitted again. With --progress it
 // reports as it goes instead, one line each, flushed at once so that a parent that kills
 // it or times it reads every line written before:
@@ -13,9 +17,11 @@
 #include "db/Error.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 long long clockNs()
@@ -28,10 +34,15 @@ long long clockNs()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const bool progress = args.size() == 5 && args[4] == u"--progress";
-    if (args.size() != 4 && !progress) {
-        std::fprintf(stderr, "usage: voucher_workstation DATABASE PAD COUNT [--progress]\n");
+    QStringList args = app.arguments();
+    const bool progress = args.removeAll(QStringLiteral("--progress")) > 0;
+    int everyMs = 0;
+    if (const auto at = args.indexOf(QStringLiteral("--every")); at > 0 && at + 1 < args.size()) {
+        everyMs = args[at + 1].toInt();
+        args.remove(at, 2);
+    }
+    if (args.size() != 4 || everyMs < 0) {
+        std::fprintf(stderr, "usage: voucher_workstation DATABASE PAD COUNT [--progress] [--every MS]\n");
         return 2;
     }
     db::Attachment::prepareEnvironment();
@@ -44,7 +55,11 @@ int main(int argc, char** argv)
             std::printf("ready %lld\n", clockNs());
             std::fflush(stdout);
         }
+        auto* random = QRandomGenerator::global();
+        auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(everyMs ? random->bounded(everyMs) : 0);
         for (int i = 0; i < count; ++i) {
+            std::this_thread::sleep_until(due);
+            due += std::chrono::milliseconds(everyMs ? everyMs / 2 + random->bounded(everyMs) : 0);
             const auto start = std::chrono::steady_clock::now();
             const qint64 id = ws.recordVoucher(QDate::currentDate(), common::Money::fromUnits(100));
             if (!progress) continue;
