@@ -123,6 +123,18 @@ void Attachment::createDatabase()
     }
 }
 
+void Attachment::cancelOperation()
+{
+    Firebird::IAttachment* h = handle_;
+    if (!h) return;
+    fb::Status st;
+    try {
+        h->cancelOperation(st.get(), fb_cancel_raise);
+    } catch (const Firebird::FbException&) {
+        // Nothing was running any more: the work ended on its own meanwhile.
+    }
+}
+
 void Attachment::close()
 {
     if (!handle_) return;

@@ -42,6 +42,10 @@ public:
     bool isOpen() const { return handle_ != nullptr; }
     // Opens the connection when it is not open yet.
     Firebird::IAttachment* handle();
+    // Asks the engine to stop the statement this connection is running; meant to be
+    // called from another thread than the one running it, which then gets a db::Error
+    // with isCancelled(). With nothing running, or no connection, nothing happens.
+    void cancelOperation();
 
     // Creates a new database file (WIN1250, collation PXW_HUNDC, page size 8192) and
     // leaves this object attached to it. Fails when the file exists.

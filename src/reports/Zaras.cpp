@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
+#include "dbaware/CancellableRun.h"
 #include "dbaware/WindowPlacement.h"
 #include "reports/DatePicker.h"
 #include "reports/ZarasData.h"
@@ -14,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,9 +26,10 @@
 TFrmZaras::TFrmZaras(QWidget* parent)
     : QWidget(parent),
       TrnUtolso(DM->IBDatabase()),
-      TrnZaras(DM->IBDatabase(), db::Transaction::Profile::ReadCommitted, false),
+      ZarasAtt(DM->IBDatabase().options()),
+      TrnZaras(ZarasAtt, db::Transaction::Profile::ReadCommitted, false),
       QryUtolso(DM->IBDatabase(), TrnUtolso),
-      QryZaras(DM->IBDatabase(), TrnZaras)
+      QryZaras(ZarasAtt, TrnZaras)
 {
     setWindowTitle(QStringLiteral("Pénztár zárás"));
     Label1 = new QLabel(QStringLiteral("Figyelem!!!!\n\nA zárás után a lezárt időszak bizonylatait nem lehet "
@@ -149,13 +150,16 @@ void TFrmZaras::BtnZarasClick()
                   QStringLiteral("Biztos, hogy lezárjam?"), false))
         return;
     try {
-        // One update per pad: seconds on a long history, and nothing to show meanwhile
-        // but that the program works; stopping half-way would only undo it all.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-        } restore;
-        reports::runZaras(QryZaras, DM->CurrentCegId, DM->CurrentUserId, *datum);
+        // One update per pad: seconds on a long history. The closing is one unit of
+        // work, so "Mégse" safely undoes all of it.
+        const qint64 ceg = DM->CurrentCegId, user = DM->CurrentUserId;
+        const QDate day = *datum;
+        if (!dbaware::runCancellable(this, QStringLiteral("Pénztár zárás"),
+                                     QStringLiteral("A bizonylatok lezárása folyamatban…"), ZarasAtt,
+                                     [&] { reports::runZaras(QryZaras, ceg, user, day); })) {
+            ShowMessage(QStringLiteral("A zárás megszakítva: egy bizonylat sem lett lezárva."));
+            return;
+        }
     } catch (const db::Error& e) {
         ShowError(e.message());
         return;
@@ -192,5 +196,10 @@ void TFrmZaras::closeEvent(QCloseEvent* e)
     QryUtolso.close();
     QryZaras.close();
     db::commitAll({&TrnUtolso});
+    try {
+        ZarasAtt.close();
+    } catch (const db::Error&) {
+        // Its one unit of work has already ended: there is nothing to lose here.
+    }
     e->accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Attachment.h"
 #include "db/DataSet.h"
 #include "db/Transaction.h"
 
@@ -32,6 +33,10 @@ public:
     QPushButton* BtnExit;
 
     db::Transaction TrnUtolso;
+    // The closing runs on a connection of its own, on a thread of its own, so that the
+    // window stays painted and "Mégse" can stop it; the program's connection stays
+    // with the windows meanwhile.
+    db::Attachment ZarasAtt;
     db::Transaction TrnZaras;  // committed by the closing itself, never by closing the query
     db::DataSet QryUtolso, QryZaras;
 

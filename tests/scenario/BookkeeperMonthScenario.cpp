@@ -261,6 +261,31 @@ private slots:
         QVERIFY(p.tabTo(closing->EdtZarasDatum->edit()));
         p.typeOver(year() + ".01.31");
         QVERIFY(p.tabTo(closing->BtnZaras));
+
+        // A closing that runs long shows its progress window; Escape there stops it and
+        // closes nothing. A trigger makes each voucher's closing slow for the while.
+        testsupport::exec(p.database().path(),
+                          {"SET TERM ^ ;", "CREATE TRIGGER T_LASSU_ZARAS FOR BIZONYLAT BEFORE UPDATE AS",
+                           "DECLARE I INTEGER = 0; BEGIN IF (NEW.LEZART = 1) THEN",
+                           "WHILE (I < 100000000) DO I = I + 1; END^", "SET TERM ; ^"});
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
+        p.boxes().expect({Qt::Key_Return});
+        QString progressText;
+        p.onNextWindow("QProgressDialog", [&](QWidget* w) {
+            progressText = w->findChild<QLabel*>()->text();
+            p.key(Qt::Key_Escape);
+        });
+        p.key(Qt::Key_Return);
+        QVERIFY(!p.windowPending());
+        QVERIFY2(progressText.startsWith("A bizonylatok lezárása folyamatban…"), qPrintable(progressText));
+        QCOMPARE(p.boxes().texts("message").last(), "A zárás megszakítva: egy bizonylat sem lett lezárva.");
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where LEZART = 1"), 0);
+        QCOMPARE(p.number("select count(*) from ZARAS"), 0);
+        QVERIFY(closing->BtnZaras->isEnabled());
+        SCENARIO_CHECK(p);
+        testsupport::exec(p.database().path(), {"DROP TRIGGER T_LASSU_ZARAS;"});
+
+        QVERIFY(p.tabTo(closing->BtnZaras));
         p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
         p.key(Qt::Key_Return);
         SCENARIO_CHECK(p);
