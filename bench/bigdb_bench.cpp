@@ -12,8 +12,11 @@
 // each beside the same selection with the procedure-calling SQL and the desk sub-select
 // it replaces, in the same run;
 // - the closing of the first five years (about 500 000 vouchers) through PROC_ZARAS,
-//   fetch and commit; the vouchers are opened again afterwards (not timed), and the
-//   desk's balance is compared before and after.
+//   fetch and commit, beside its floor: the same vouchers closed by a bare update with
+//   the triggers switched off (rolled back); the vouchers are opened again afterwards
+//   (not timed), and the desk's balance is compared before and after.
+// Each selection is timed twice: its first page of 500 rows (what the windows show
+// first, as they read by pages) and every row.
 // Never run by the tests: a million vouchers take minutes to write.
 
 #include "BenchSupport.h"
@@ -40,6 +43,8 @@ using namespace bench;
 constexpr qint64 vouchers = 1000000;
 constexpr qint64 chunk = 50000;
 constexpr int days = 3653;
+// The search and the cash report windows read their lists by pages of this many rows.
+constexpr int pageRows = 500;
 
 void fill(db::Attachment& att)
 {
@@ -85,7 +90,12 @@ void fill(db::Attachment& att)
                 .arg(vouchers);
         execute(att, {block});
     }
-    execute(att, {"execute procedure PROC_MOZGAS_TOMORIT"});
+    // The keys and serials were written by hand: the counters follow them, so that the
+    // program can record into this database too.
+    execute(att,
+            {"execute procedure PROC_MOZGAS_TOMORIT", QStringLiteral("set generator GEN_BIZONYLAT to %1").arg(vouchers),
+             QStringLiteral("set generator GEN_BIZONYLAT_TETEL to %1").arg(vouchers),
+             QStringLiteral("update BIZONYLAT_TOMB set SORSZAM = %1 where ID in (3, 4)").arg(vouchers / 2)});
     out(QStringLiteral("Feltöltés: %1 s").arg(secondsSince(t), 0, 'f', 1));
 }
 
@@ -131,6 +141,12 @@ void compare(db::Attachment& att, const QString& name, const reports::Selection&
     before.setSql(old);
     before.setParam("CID", qint64(1));
     for (const auto& [p, v] : reports::buildWhere(sel).params) before.setParam(p, v);
+    // What the window shows first: its first page of rows.
+    const auto tPage = Clock::now();
+    ours.open();
+    for (int i = 1; i < pageRows && !ours.eof(); ++i) ours.next();
+    const double firstPage = secondsSince(tPage);
+    ours.close();
     const auto [tOurs, rows] = fetchAll(ours);
     const auto [tBefore, rowsBefore] = fetchAll(before);
     double tSums = 0;
@@ -140,13 +156,15 @@ void compare(db::Attachment& att, const QString& name, const reports::Selection&
         tSums = fetchAll(sums).first;
     }
     tr.commit();
-    out(QStringLiteral("%1: %2 sor, %3 s%4 (eljáráshívásokkal: %5 sor, %6 s)")
+    out(QStringLiteral("%1: első %7 sor %8 s; mind a %2 sor %3 s%4 (eljáráshívásokkal: %5 sor, %6 s)")
             .arg(name)
             .arg(rows)
             .arg(tOurs, 0, 'f', 3)
             .arg(cashReport ? QStringLiteral(" + összegek %1 s").arg(tSums, 0, 'f', 3) : QString())
             .arg(rowsBefore)
-            .arg(tBefore, 0, 'f', 3));
+            .arg(tBefore, 0, 'f', 3)
+            .arg(pageRows)
+            .arg(firstPage, 0, 'f', 3));
 }
 
 common::Money balance(db::Attachment& att)
@@ -173,7 +191,8 @@ int main(int argc, char** argv)
         db::Attachment att(options);
         // The previous run opened the closed vouchers again: their old versions are
         // cleared away here, untimed, instead of by whichever selection reads them first.
-        execute(att, {"execute block as declare n bigint; begin select count(*) from BIZONYLAT into :n; end"});
+        execute(att, {"execute block as declare n bigint; begin select count(*) from BIZONYLAT into :n; end",
+                      "alter trigger BIZONYLAT_MOZGAS active", "alter trigger VN_BIZONYLAT active"});
         auto month = [](reports::Selection s) {
             s.datumTol = QDate(2020, 3, 1);
             s.datumIg = QDate(2020, 3, 31);
@@ -191,6 +210,23 @@ int main(int argc, char** argv)
         compare(att, QStringLiteral("Pénztárjelentés, egy hónap"), month(desk), true);
         compare(att, QStringLiteral("Pénztárjelentés, egy év"), year(desk), true);
 
+        // The floor: the same vouchers closed by a bare update, with the balance and
+        // change-log triggers switched off, and rolled back. A run stopped half-way
+        // leaves them off: they are switched on again at the start of every run.
+        const double tFloor = [&] {
+            execute(att, {"alter trigger BIZONYLAT_MOZGAS inactive", "alter trigger VN_BIZONYLAT inactive"});
+            db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
+            const auto t = Clock::now();
+            att.executeImmediate(tr, QStringLiteral("update BIZONYLAT set LEZART = 1 where CEG_ID = 1 and LEZART = 0 "
+                                                    "and ELO = 1 and DATUM < '2020-01-01'"));
+            const double seconds = secondsSince(t);
+            tr.rollback();
+            // The rolled-back versions are cleared away here, untimed, instead of by
+            // the closing that reads those vouchers next.
+            execute(att, {"alter trigger BIZONYLAT_MOZGAS active", "alter trigger VN_BIZONYLAT active",
+                          "execute block as declare n bigint; begin select count(*) from BIZONYLAT into :n; end"});
+            return seconds;
+        }();
         const common::Money before = balance(att);
         db::Transaction tr(att, db::Transaction::Profile::ReadCommitted, false);
         db::Query zaras(att, tr, {"select * from proc_zaras(:CEG, :USER, :DATUM)"});
@@ -204,10 +240,13 @@ int main(int argc, char** argv)
         tr.commit();
         const double tClosing = secondsSince(t);
         const common::Money after = balance(att);
-        out(QStringLiteral("Zárás: %1 bizonylat, %2 s; egyenleg előtte %3, utána %4")
+        out(QStringLiteral("Zárás: %1 bizonylat, %2 s (alap: ugyanaz egy puszta update-tel, triggerek nélkül: %5 s, "
+                           "arány %6); egyenleg előtte %3, utána %4")
                 .arg(closed)
                 .arg(tClosing, 0, 'f', 2)
-                .arg(before.toString(), after.toString()));
+                .arg(before.toString(), after.toString())
+                .arg(tFloor, 0, 'f', 2)
+                .arg(tClosing / tFloor, 0, 'f', 2));
         // Open again for the next run.
         execute(att, {"update BIZONYLAT set LEZART = 0 where LEZART = 1", "delete from ZARAS"});
         if (after != before) return 1;
