@@ -41,6 +41,12 @@ QString Error::failureText(const std::vector<long>& codes, int osError, const QS
             "Az adatot egy másik felhasználó éppen módosítja (zárolási ütközés). Próbálja újra "
             "egy kis idő múlva.");
     if (has({isc_cancelled})) return QStringLiteral("A műveletet megszakították.");
+    // The program takes every key from its counter: a key already taken means a counter
+    // set back (a database put together by hand or an old copy written over it).
+    if (has({isc_unique_key_violation, isc_no_dup}))
+        return QStringLiteral(
+            "A mentés nem sikerült: ilyen azonosítójú sor már van az adatbázisban. Az adatbázis "
+            "azonosító-számlálója elmaradt; kérje a rendszergazda segítségét.");
     if (has({isc_att_shutdown, isc_shutdown, isc_shutinprog, isc_conn_lost, isc_lost_db_connection}))
         return QStringLiteral(
             "Megszakadt a kapcsolat az adatbázissal (az adatbázist vagy a kiszolgálót leállították).");

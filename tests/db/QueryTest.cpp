@@ -147,6 +147,23 @@ TEST_F(QueryTest, ServerErrorsCarryTheTextAndCode)
     }
 }
 
+// A key taken twice (a counter set back behind the table) is said in Hungarian, the
+// engine's text with the constraint's name kept as the detail.
+TEST_F(QueryTest, DuplicateKeyIsSaidInHungarianWithTheEnginesDetail)
+{
+    Transaction tr(att);
+    Query ins(att, tr, {"insert into PENZTAR (ID, NEV, ELO) values (901, 'P', 1)"});
+    ins.execute();
+    try {
+        ins.execute();
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith("A mentés nem sikerült: ilyen azonosítójú sor már van az adatbázisban."))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.detail().contains("PENZTAR")) << e.detail().toStdString();
+    }
+}
+
 class TransactionTest : public QueryTest {};
 
 // Two windows updating the same row: with nowait the second fails at once, and the
