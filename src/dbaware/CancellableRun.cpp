@@ -77,6 +77,7 @@ bool runCancellable(QWidget* parent, const QString& title, const QString& label,
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     progress.setMinimumDuration(0);
+    progress.setMinimumWidth(380);  // the label's two lines without crowding the bar
     progress.hide();
     const InputHold hold(&progress);
     bool cancelled = false;
