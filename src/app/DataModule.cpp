@@ -2,22 +2,70 @@
 
 #include "app/Belepes.h"
 #include "app/ElsoInditas.h"
+#include "app/Info.h"
 #include "app/Workspace.h"
 
 #include <QMainWindow>
 #include "common/Messages.h"
 #include "common/Seams.h"
 #include "common/Win1250.h"
+#include "db/DBExec.h"
 #include "db/DBSzerk.h"
 #include "db/Error.h"
 #include "db/Schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringDecoder>
+#include <QWindow>
 
 TDM* DM = nullptr;
+
+namespace {
+// The start-up upgrade of a database left by an older program adds columns, indexes and
+// procedures, and may fill a new table from years of vouchers: seconds on a long
+// history, before any window of the program is up. From its first change on a note says
+// so and the cursor shows that the program works; an up-to-date database shows nothing.
+void runUpgradeShowingWork(db::Database& database)
+{
+    std::unique_ptr<TFrmInfo> note;
+    struct Cursor {
+        bool busy = false;
+        ~Cursor()
+        {
+            if (busy) QGuiApplication::restoreOverrideCursor();
+        }
+    } cursor;
+    const db::BeforeFirstChange notice([&] {
+        note = std::make_unique<TFrmInfo>();
+        note->setWindowTitle(QStringLiteral("Adatbázis frissítése"));
+        note->setTitle(QStringLiteral("Az adatbázis frissítése folyamatban, kérem várjon!"));
+        note->setText(
+            QStringLiteral("Az új programváltozat kiegészíti az adatbázist. Ez egyszer, hosszú "
+                           "előzmény esetén néhány percig tart."));
+        // No window of the program is up yet: the note stands in the middle of the screen.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            note->move(screen->availableGeometry().center() - note->rect().center());
+        note->show();
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        cursor.busy = true;
+        // The window system maps the note a moment later, and the upgrade holds the
+        // program until it ends: the note is painted before the upgrade goes on.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(note->windowHandle() && note->windowHandle()->isExposed()) && waited.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        note->repaint();
+        // Handed to the window system now: the upgrade holds the event loop from here.
+        QGuiApplication::sync();
+    });
+    db::RunUpgrade(database);
+}
+}  // namespace
 
 TDM::TDM(const QString& programFolder, TWorkspace* mainWindow, QObject* parent)
     : QObject(parent),
@@ -98,7 +146,7 @@ void TDM::DataModuleCreate()
             }
         }
         database_.attachment().setOptions(o);
-        db::RunUpgrade(database_);
+        runUpgradeShowingWork(database_);
         QryCeg.close();
         QryCeg.open();
         QryPrgSet.close();

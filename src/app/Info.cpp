@@ -18,8 +18,8 @@ TFrmInfo::TFrmInfo(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Mentés van folyamatban"));
-    auto* title = new QLabel(QStringLiteral("Mentés van folyamatban kérem várjon!"), this);
-    title->setAlignment(Qt::AlignCenter);
+    LblCim = new QLabel(QStringLiteral("Mentés van folyamatban kérem várjon!"), this);
+    LblCim->setAlignment(Qt::AlignCenter);
     LblSzoveg = new QLabel(this);
     LblSzoveg->setAlignment(Qt::AlignCenter);
     LblSzoveg->setWordWrap(true);
@@ -40,7 +40,7 @@ TFrmInfo::TFrmInfo(QWidget* parent)
     MemReszletek->setMaximumBlockCount(5000);
     MemReszletek->hide();
     auto* l = new QVBoxLayout(this);
-    l->addWidget(title);
+    l->addWidget(LblCim);
     l->addWidget(LblSzoveg);
     l->addWidget(PrbFolyamat);
     l->addWidget(BtnReszletek, 0, Qt::AlignLeft);
@@ -51,6 +51,8 @@ TFrmInfo::TFrmInfo(QWidget* parent)
     // the rest of the program must wait for the database.
     setWindowModality(Qt::ApplicationModal);
 }
+
+void TFrmInfo::setTitle(const QString& text) { LblCim->setText(text); }
 
 void TFrmInfo::closeEvent(QCloseEvent* e)
 {

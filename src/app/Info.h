@@ -16,11 +16,15 @@ class TFrmInfo final : public QWidget {
 public:
     explicit TFrmInfo(QWidget* parent = nullptr);
     void setText(const QString& text);
+    // The first line, "Mentés van folyamatban kérem várjon!" unless another work says
+    // its own (the caption line stays).
+    void setTitle(const QString& text);
     // Shows the bar (hidden until first called) at the given percentage.
     void setProgress(int percent);
     // Adds a line to the detail area (closed until the user opens it).
     void addDetail(const QString& line);
 
+    QLabel* LblCim;
     QLabel* LblSzoveg;
     QProgressBar* PrbFolyamat;
     QToolButton* BtnReszletek;

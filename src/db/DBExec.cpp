@@ -6,7 +6,25 @@
 #include "db/Query.h"
 #include "db/ScriptRunner.h"
 
+#include <utility>
+
 namespace db {
+
+namespace {
+// The start-up runs in the GUI thread, one at a time: a plain static does.
+std::function<void()> beforeFirstChange;
+
+void noticeChange()
+{
+    if (!beforeFirstChange) return;
+    const std::function<void()> notice = std::exchange(beforeFirstChange, {});
+    notice();
+}
+}  // namespace
+
+BeforeFirstChange::BeforeFirstChange(std::function<void()> notice) { beforeFirstChange = std::move(notice); }
+
+BeforeFirstChange::~BeforeFirstChange() { beforeFirstChange = {}; }
 
 QString dbExecErrorText(const QString& reason)
 {
@@ -16,6 +34,7 @@ QString dbExecErrorText(const QString& reason)
 bool DBExecSql(Database& db, const QString& sql, Transaction* transaction)
 {
     Transaction& tr = transaction ? *transaction : db.trnIbDatabase();
+    noticeChange();
     try {
         Query q(db.attachment(), tr, {sql});
         q.execute();
@@ -30,6 +49,7 @@ bool DBExecSql(Database& db, const QString& sql, Transaction* transaction)
 bool DBExecScript(Database& db, const QStringList& script, Transaction* transaction)
 {
     Transaction& tr = transaction ? *transaction : db.trnIbDatabase();
+    noticeChange();
     try {
         ScriptRunner(db.attachment(), tr).run(script);
         return true;

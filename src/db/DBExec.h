@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace db {
 
 class Database;
@@ -23,5 +25,17 @@ bool DBExecScript(Database& db, const QStringList& script, Transaction* transact
 Value DBSelectValue(Database& db, const QString& sql, Transaction* transaction = nullptr);
 
 QString dbExecErrorText(const QString& reason);
+
+// While `notice` lives, the first DBExecSql or DBExecScript (the first change the
+// start-up upgrade makes: a column, an index, a procedure, a backfill) calls it once,
+// before it runs: the program then shows that it works. A database that is up to date
+// is never changed, so the notice stays silent.
+class BeforeFirstChange {
+public:
+    explicit BeforeFirstChange(std::function<void()> notice);
+    ~BeforeFirstChange();
+    BeforeFirstChange(const BeforeFirstChange&) = delete;
+    BeforeFirstChange& operator=(const BeforeFirstChange&) = delete;
+};
 
 }  // namespace db

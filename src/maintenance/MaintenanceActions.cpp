@@ -62,17 +62,6 @@ QString RestoreDialog(QWidget* parent)
     });
 }
 
-// The info window's first line (its caption line stays "Mentés van folyamatban").
-void setInfoTitle(TFrmInfo& info, const QString& text)
-{
-    for (QLabel* l : info.findChildren<QLabel*>()) {
-        if (l != info.LblSzoveg) {
-            l->setText(text);
-            return;
-        }
-    }
-}
-
 // The info window follows the engine's lines: a Hungarian line per stage and the bar in
 // front, the engine's own lines behind "Részletek".
 class ProgressView {
@@ -202,7 +191,7 @@ void Adatbzisvisszatlts1Click(TWorkspace& main)
         maintenance::commitIfActive(DM->database().trnIbDatabase());
         {
             TFrmInfo info;
-            maintenance::setInfoTitle(info, QStringLiteral("Adatok helyreállítása folyamatban, kérem várjon!"));
+            info.setTitle(QStringLiteral("Adatok helyreállítása folyamatban, kérem várjon!"));
             info.show();
             maintenance::ProgressView progress(info, maintenance::ServiceProgress::Kind::Restore, file);
             view = &progress;

@@ -34,10 +34,13 @@ Value scalar(const TempDatabase& f, const QString& sql)
 qint64 count(const TempDatabase& f, const QString& sql) { return toInt(scalar(f, sql)).value_or(-1); }
 
 // Runs the upgrade as a start of the program does, the connection then closed (which
-// commits TrnIbDatabase).
-void startProgram(const TempDatabase& f)
+// commits TrnIbDatabase). `notices` counts the calls of the program's "it works" note.
+void startProgram(const TempDatabase& f, int* notices = nullptr)
 {
     Database d(f.options());
+    const BeforeFirstChange notice([notices] {
+        if (notices) ++*notices;
+    });
     RunUpgrade(d);
     d.attachment().close();
 }
@@ -58,9 +61,11 @@ TEST(Upgrade, UpToDateDatabaseIsLeftAsItIsAndNothingIsShown)
     const QString catalogBefore = displayText(
         scalar(f, "select list(trim(rdb$relation_name) || '.' || trim(rdb$field_name)) from rdb$relation_fields"));
     RecordingSink sink;
-    startProgram(f);
-    startProgram(f);
+    int notices = 0;
+    startProgram(f, &notices);
+    startProgram(f, &notices);
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(notices, 0);  // nothing to change, nothing to say
     EXPECT_EQ(versionOf(f, "PROC_GETNYITO"), "3");
     EXPECT_EQ(versionOf(f, "PROC_ZARAS"), "6");
     EXPECT_EQ(count(f, "select NEGATIV from PRG_SET"), 0);
@@ -286,8 +291,10 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
     const Money expected = *toMoney(scalar(f, balance));
 
     RecordingSink sink;
-    startProgram(f);
+    int notices = 0;
+    startProgram(f, &notices);
     EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(notices, 1);  // said once, before the first of its changes
     EXPECT_EQ(count(f,
                     "select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_GETNYITO' "
                     "and rdb$procedure_source containing 'PENZTAR_MOZGAS'"),
