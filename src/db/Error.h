@@ -32,7 +32,8 @@ public:
     // update" under nowait or after a wait, a lock conflict on a metadata object, or a
     // wait that ran out (isLockTimeout).
     bool isLockConflict() const;
-    // A waiting transaction waited its whole lock timeout for the row.
+    // The engine's lock time-out: a wait for a locked object that ran out. (A row's
+    // wait that runs out ends as an update conflict instead.)
     bool isLockTimeout() const;
     // The statement was stopped by Attachment::cancelOperation().
     bool isCancelled() const;
