@@ -154,6 +154,21 @@ TEST_F(ItemsUnit, ClosingBetweenCheckAndWritesLeavesNothing)
 
 namespace {
 
+// The voucher window's header of pad 1 on a connection of its own, saving as the window
+// does.
+struct PadOneHeader {
+    explicit PadOneHeader(const TempDatabase& f) : att(f.options())
+    {
+        vouchers::configureHeader(header);
+        header.afterPost = [](DataSet& ds) { vouchers::saveHeader(ds); };
+        header.setParam("TOMB", qint64(1));
+        header.open();
+    }
+    Attachment att;
+    Transaction trn{att};
+    DataSet header{att, trn};
+};
+
 // A new income voucher of pad 1 typed into `header`, stamped by `user`.
 void appendHeader(DataSet& header, qint64 user)
 {
@@ -193,14 +208,8 @@ TEST(HeaderUnit, FailedInsertAfterTheSerialWasTakenLeavesNoGap)
                                  // Refuses the insert of a header stamped by user 999.
                                  "SET TERM ^ ;", "create trigger T_PROBA for BIZONYLAT before insert as",
                                  "begin if (new.UJUZER = 999) then new.ID = 1 / 0; end^", "SET TERM ; ^"});
-    Attachment att(f.options());
-    Transaction trn(att);
-    DataSet header(att, trn);
-    vouchers::configureHeader(header);
-    header.afterPost = [](DataSet& ds) { vouchers::saveHeader(ds); };
-    header.setParam("TOMB", qint64(1));
-    header.open();
-
+    PadOneHeader w(f);
+    DataSet& header = w.header;
     appendHeader(header, 999);
     EXPECT_THROW(header.post(), Error);
 
@@ -241,13 +250,8 @@ TEST(HeaderUnit, NumberingWaitsForTheCounterAnotherWorkstationHolds)
                 other.commit();
             });
 
-        Attachment att(f.options());
-        Transaction trn(att);
-        DataSet header(att, trn);
-        vouchers::configureHeader(header);
-        header.afterPost = [](DataSet& ds) { vouchers::saveHeader(ds); };
-        header.setParam("TOMB", qint64(1));
-        header.open();
+        PadOneHeader w(f);
+        DataSet& header = w.header;
         appendHeader(header, 1);
         if (holderCommits) {
             header.post();
