@@ -1,7 +1,8 @@
 // tamorin-admin: the command line for the bookkeeper and the administrator.
 //   create-db PATH [--demo]   a new, empty database (refuses an existing file)
 //   upgrade PATH              the start-up upgrade, its messages printed
-//   check PATH                what must always hold in the books, checked and reported
+//   check PATH [--repair [--backup FILE]]   what must always hold in the books, checked and
+//                             reported; --repair first backs up, then rebuilds the balance table
 //   verify-log PATH           the change log's seals recomputed; the first altered row named
 //   ledger-export, cash-report, close   the bookkeeper's batch jobs (reports/AdminCommands.h)
 //   backup PATH FILE          a backup of the database into FILE
@@ -21,6 +22,7 @@
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ReleaseSignature.h"
 #include "reports/AdminCommands.h"
+#include "vouchers/BalanceRepair.h"
 #include "vouchers/BookCheck.h"
 
 #include "maintenance/VerzioInfo.h"
@@ -28,6 +30,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 
@@ -46,7 +49,9 @@ const char* const kCommands =
     "  create-db ADATBÁZIS [--demo]     új adatbázis (létező fájlt nem ír felül);\n"
     "                                   --demo: a bemutató adatokkal\n"
     "  upgrade ADATBÁZIS                az induláskori frissítés, üzenetei kiírva\n"
-    "  check ADATBÁZIS                  a könyvek ellenőrzése\n"
+    "  check ADATBÁZIS [--repair [--backup MENTÉS]]\n"
+    "                                   a könyvek ellenőrzése; --repair: mentés után az\n"
+    "                                   egyenlegtábla újraépítése a bizonylatokból\n"
     "  verify-log ADATBÁZIS             a változásnapló pecsétjeinek ellenőrzése\n"
     "  backup ADATBÁZIS MENTÉS          az adatbázis mentése a MENTÉS fájlba\n"
     "  restore MENTÉS ADATBÁZIS         biztonságos visszatöltés\n"
@@ -139,6 +144,20 @@ public:
 private:
     common::ConsoleMessageSink console;
 };
+
+// Beside the database (on the server's side for host:/path), named after it and the moment.
+QString repairBackupName(const QString& database)
+{
+    QString base = database;
+    // The server writes the backup, so the file is named as the server sees its path.
+    if (const qsizetype colon = base.indexOf(u':'); colon > 0 && !base.left(colon).contains(u'/'))
+        base.remove(0, colon + 1);
+    if (base.endsWith(QStringLiteral(".gdb"), Qt::CaseInsensitive) ||
+        base.endsWith(QStringLiteral(".fdb"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base + QStringLiteral("-javitas-elott-%1.gbk")
+                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
 
 // Backup, restore and release signing; -1 when the command is not one of these.
 int maintenanceCommand(const QString& command, const QStringList& args, db::Attachment::Options options)
@@ -274,8 +293,25 @@ int main(int argc, char** argv)
             return 0;
         }
         if (command == u"check") {
-            if (args.size() != 1) return usage();
+            const bool repair = args.removeAll(QStringLiteral("--repair")) > 0;
+            QString backupFile;
+            if (const qsizetype at = args.indexOf(QStringLiteral("--backup")); at >= 0 && at + 1 < args.size()) {
+                backupFile = args[at + 1];
+                args.remove(at, 2);
+            }
+            if (args.size() != 1 || (!backupFile.isEmpty() && !repair)) return usage();
             options.database = args[0];
+            if (repair) {
+                // The rebuild replaces every row of the balance table: a backup first, so that
+                // whatever it changes can be looked at or taken back.
+                if (backupFile.isEmpty()) backupFile = repairBackupName(options.database);
+                maintenance::backupDatabase(options.database, options.password, backupFile, [](const QString&) {});
+                out(QStringLiteral("Mentés a javítás előtt: %1").arg(backupFile));
+                db::Attachment attachment(options);
+                const vouchers::BalanceRepair r = vouchers::rebuildBalance(attachment);
+                attachment.close();
+                for (const QString& line : r.report()) out(line);
+            }
             db::Attachment attachment(options);
             const vouchers::BookCheckResult result = vouchers::checkBooks(attachment);
             attachment.close();

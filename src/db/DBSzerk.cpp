@@ -142,8 +142,14 @@ void installBalance(Database& db, Transaction* tr)
         " + (select count(*) from rdb$procedures where rdb$procedure_name in "
         "('PROC_MOZGAS_TOMORIT', 'PROC_MOZGAS_FELTOLT'))"
         " + (select count(*) from rdb$generators where rdb$generator_name = 'GEN_PENZTAR_MOZGAS')"
+        " + (select count(*) from rdb$relations where rdb$relation_name = 'BIZONYLAT_TOMB_PENZTAR')"
+        " + (select count(*) from rdb$relation_fields where rdb$relation_name = 'PENZTAR_MOZGAS'"
+        "    and rdb$field_name = 'BEVETEL')"
         " from rdb$database");
-    const qint64 complete = 6;
+    // An earlier set (without the pads' desks of their own, or without income and expense
+    // kept apart) counts as half-installed: it is replaced whole, and the backfill then
+    // rebuilds every row from the vouchers.
+    const qint64 complete = 8;
     qint64 found = selectCount(db, tr, objects);
     if (found == complete || found < 0) return;
     if (found > 0) {
@@ -179,6 +185,11 @@ void installBalance(Database& db, Transaction* tr)
                                        "'GEN_PENZTAR_MOZGAS'")) > 0 &&
             !DBExecScript(db, {QStringLiteral("drop sequence GEN_PENZTAR_MOZGAS;")}, tr))
             return;
+        if (selectCount(db, tr,
+                        QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
+                                       "'BIZONYLAT_TOMB_PENZTAR'")) > 0 &&
+            !DBExecScript(db, {QStringLiteral("drop table BIZONYLAT_TOMB_PENZTAR;")}, tr))
+            return;
     }
     if (!DBExecScript(db, schemaScript(QStringLiteral("balance")), tr)) return;
     if (!DBExecScript(db, schemaScript(QStringLiteral("balance_trigger")), tr)) return;
@@ -201,9 +212,12 @@ void installFastBalanceProcedure(Database& db, Transaction* tr)
     Value v = DBSelectValue(
         db, QStringLiteral("SELECT MAX(VERSION) FROM PROCEDURES WHERE (\"PROCEDURE\" = 'PROC_GETNYITO')"));
     if (toInt(v).value_or(0) != kBalanceVersion) return;
+    // The same day's vouchers are read through the pads' desks of their own: the body that
+    // joined the pads' busy rows is replaced too.
     qint64 fast = selectCount(db, tr,
                               QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = "
-                                             "'PROC_GETNYITO' and rdb$procedure_source containing 'PENZTAR_MOZGAS'"));
+                                             "'PROC_GETNYITO' and rdb$procedure_source containing "
+                                             "'BIZONYLAT_TOMB_PENZTAR'"));
     if (fast != 0) return;
     if (selectCount(db, tr,
                     QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
@@ -280,8 +294,10 @@ void updateBalanceTrigger(Database& db, Transaction* tr)
                     QStringLiteral("select count(*) from rdb$triggers where (rdb$trigger_name = "
                                    "'BIZONYLAT_MOZGAS' and rdb$trigger_source containing "
                                    "'OLD.BRUTTO IS NOT DISTINCT FROM NEW.BRUTTO' and rdb$trigger_source containing "
-                                   "'RONTOTT') or (rdb$trigger_name = 'BIZONYLAT_TOMB_MOZGAS' and "
-                                   "rdb$trigger_source containing 'RONTOTT')")) == 2)
+                                   "'RONTOTT' and rdb$trigger_source containing 'BIZONYLAT_TOMB_PENZTAR') or "
+                                   "(rdb$trigger_name = 'BIZONYLAT_TOMB_MOZGAS' and "
+                                   "rdb$trigger_source containing 'RONTOTT' and rdb$trigger_source containing "
+                                   "'BIZONYLAT_TOMB_PENZTAR')")) == 2)
         return;
     DBExecScript(db, schemaScript(QStringLiteral("balance_trigger")), tr);
 }

@@ -68,7 +68,8 @@ WhereClause buildWhere(const Selection& s)
 QStringList padsOfDesk(db::Query& query, qint64 penztarId)
 {
     db::Query pads(query.attachment(), query.transaction(),
-                   {QStringLiteral("select ID from BIZONYLAT_TOMB where PENZTAR_ID = :PID order by ID")});
+                   {QStringLiteral("select ID_BIZONYLAT_TOMB from BIZONYLAT_TOMB_PENZTAR where PENZTAR_ID = :PID "
+                                   "order by ID_BIZONYLAT_TOMB")});
     pads.setParam(QStringLiteral("PID"), penztarId);
     QStringList ids;
     for (pads.open(); !pads.eof(); pads.next()) ids << QString::number(db::toInt(pads.valueAt(0)).value_or(0));
@@ -82,7 +83,9 @@ QString WhereOsszerak(db::Query& query, const Selection& selection)
     // The desk's pads are written out: against a sub-select the engine reads the whole
     // voucher table, against a list of pads it goes through the pad (and date) index.
     // Every pad of the desk counts, a deleted one too, as with the sub-select; a desk
-    // without pads matches nothing.
+    // without pads matches nothing. The pads are read from their desks' copy, which the
+    // numbering never touches: a read of the pads' own rows while other workstations take
+    // numbers in them can miss a row, and with it every voucher of that pad.
     if (selection.penztar) {
         const QStringList ids = padsOfDesk(query, selection.penztar->id);
         if (ids.isEmpty())

@@ -54,6 +54,46 @@ bool hasColumn(db::Attachment& att, db::Transaction& tr, const QString& table, c
 
 }  // namespace
 
+QString BalanceDifference::text() const
+{
+    QStringList sides;
+    if (storedIncome != income)
+        sides << QStringLiteral("bevétele az egyenlegtáblában %1, a bizonylatok szerint %2")
+                     .arg(storedIncome.toString(), income.toString());
+    if (storedExpense != expense)
+        sides << QStringLiteral("kiadása az egyenlegtáblában %1, a bizonylatok szerint %2")
+                     .arg(storedExpense.toString(), expense.toString());
+    return QStringLiteral("A(z) %1 azonosítójú pénztár (cég: %2) %3 napi %4.")
+        .arg(deskId)
+        .arg(companyId)
+        .arg(common::shortDate(day), sides.join(QStringLiteral(", ")));
+}
+
+std::vector<BalanceDifference> balanceDifferences(db::Attachment& att, db::Transaction& tr)
+{
+    // Income and expense each on its own: a lost income and a lost expense of the same
+    // day would cancel out in the net. The vouchers' desks are read from the pads
+    // themselves here, so a wrong copy of a pad's desk shows up as well.
+    db::Query q(
+        att, tr,
+        {"select x.ID_PENZTAR, x.CEG_ID, x.NAP, sum(x.BEV) as BEV, sum(x.KIA) as KIA,",
+         "  sum(x.TBEV) as TBEV, sum(x.TKIA) as TKIA from (", "  select t.PENZTAR_ID, b.CEG_ID, cast(b.DATUM as date),",
+         "    iif(b.BIZONYLAT_IRANYA > 0, coalesce(b.BIZONYLAT_IRANYA * b.BRUTTO, 0), 0),",
+         "    iif(b.BIZONYLAT_IRANYA < 0, -coalesce(b.BIZONYLAT_IRANYA * b.BRUTTO, 0), 0), 0, 0",
+         "    from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB",
+         "   where b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and b.DATUM is not null",
+         "     and b.CEG_ID is not null and t.PENZTAR_ID is not null", "  union all",
+         "  select m.ID_PENZTAR, m.CEG_ID, m.NAP, 0, 0, m.BEVETEL, m.KIADAS from PENZTAR_MOZGAS m",
+         ") x (ID_PENZTAR, CEG_ID, NAP, BEV, KIA, TBEV, TKIA)", "group by x.ID_PENZTAR, x.CEG_ID, x.NAP",
+         "having sum(x.BEV) <> sum(x.TBEV) or sum(x.KIA) <> sum(x.TKIA)", "order by x.ID_PENZTAR, x.CEG_ID, x.NAP"});
+    std::vector<BalanceDifference> out;
+    for (q.open(); !q.eof(); q.next())
+        out.push_back({q.asInt("ID_PENZTAR").value_or(0), q.asInt("CEG_ID").value_or(0),
+                       db::toDate(q.value("NAP")).value_or(QDate()), money(q, "BEV"), money(q, "KIA"), money(q, "TBEV"),
+                       money(q, "TKIA")});
+    return out;
+}
+
 BookCheckResult checkBooks(db::Attachment& att)
 {
     BookCheckResult result;
@@ -171,26 +211,19 @@ BookCheckResult checkBooks(db::Attachment& att)
                           .arg(voucherName(q), common::shortDate(q.asDateTime("DATUM").value_or(QDateTime()).date()),
                                common::shortDate(q.asDateTime("NAP").value_or(QDateTime()).date())));
     }
-    if (hasColumn(att, tr, QStringLiteral("PENZTAR_MOZGAS"), QStringLiteral("OSSZEG")) &&
-        hasColumn(att, tr, QStringLiteral("BIZONYLAT"), QStringLiteral("RONTOTT"))) {
-        // Every balance after the first of a day is read from these rows: a trigger that
-        // counted a void or deleted voucher would show only as a wrong balance.
+    if (hasColumn(att, tr, QStringLiteral("PENZTAR_MOZGAS"), QStringLiteral("BEVETEL")))
+        for (const BalanceDifference& d : balanceDifferences(att, tr)) violation(d.text());
+    {
+        // A live voucher on a pad that does not exist counts for no desk at all.
         db::Query q(
             att, tr,
-            {"select x.ID_PENZTAR, x.NAP, sum(x.OSSZEG) as ELTERES from (",
-             "  select t.PENZTAR_ID, b.CEG_ID, cast(b.DATUM as date), coalesce(b.BIZONYLAT_IRANYA * b.BRUTTO, 0)",
-             "    from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB",
-             "   where b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and b.DATUM is not null",
-             "     and b.CEG_ID is not null and t.PENZTAR_ID is not null", "  union all",
-             "  select m.ID_PENZTAR, m.CEG_ID, m.NAP, -m.OSSZEG from PENZTAR_MOZGAS m",
-             ") x (ID_PENZTAR, CEG_ID, NAP, OSSZEG)", "group by x.ID_PENZTAR, x.CEG_ID, x.NAP",
-             "having sum(x.OSSZEG) <> 0", "order by x.ID_PENZTAR, x.NAP"});
+            {"select b.ID, b.BIZONYLATSZAM, b.ID_BIZONYLAT_TOMB from BIZONYLAT b",
+             "where b.ELO = 1 and b.ID_BIZONYLAT_TOMB is not null",
+             "  and not exists (select 1 from BIZONYLAT_TOMB t where t.ID = b.ID_BIZONYLAT_TOMB)", "order by b.ID"});
         for (q.open(); !q.eof(); q.next())
-            violation(QStringLiteral("A(z) %1 azonosítójú pénztár %2 napi forgalma az egyenlegtáblában %3-val eltér a "
-                                     "bizonylatoktól.")
-                          .arg(q.asInt("ID_PENZTAR").value_or(0))
-                          .arg(common::shortDate(db::toDate(q.value("NAP")).value_or(QDate())),
-                               money(q, "ELTERES").toString()));
+            violation(QStringLiteral("A(z) %1 bizonylat tömbje (azonosító: %2) nem létezik.")
+                          .arg(voucherName(q))
+                          .arg(q.asInt("ID_BIZONYLAT_TOMB").value_or(0)));
     }
     tr.rollback();
     return result;

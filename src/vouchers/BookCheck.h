@@ -5,9 +5,14 @@
 
 #include <vector>
 
+#include "common/Money.h"
+
+#include <QDate>
+
 namespace db {
 class Attachment;
-}
+class Transaction;
+}  // namespace db
 
 namespace vouchers {
 
@@ -21,7 +26,8 @@ namespace vouchers {
 // - nothing dated on or before a company's closing date is still open;
 // - the running balance rows (PENZTAR_MOZGAS) add up, per desk, company and day, to the
 //   live vouchers that are not void (a void voucher keeps its number and lines and
-//   counts zero).
+//   counts zero), the income and the expense each on its own;
+// - every live voucher's pad exists.
 // Besides the violations it lists the numbered vouchers that have no live line and a zero
 // total (a save interrupted between the header and its first line): not wrong in itself,
 // since the number must stay issued, but the cashier has to complete or delete them.
@@ -37,6 +43,20 @@ struct BookCheckResult {
     QStringList violations() const;
     QStringList notices() const;
 };
+
+// One desk, company and day on which the running balance rows and the vouchers differ.
+struct BalanceDifference {
+    qint64 deskId = 0;
+    qint64 companyId = 0;
+    QDate day;
+    common::Money income, expense;              // by the vouchers
+    common::Money storedIncome, storedExpense;  // by PENZTAR_MOZGAS
+    QString text() const;                       // Hungarian, one line
+};
+
+// The days on which PENZTAR_MOZGAS and the vouchers differ, read in `tr` (a snapshot,
+// so that both sides are read from the same moment).
+std::vector<BalanceDifference> balanceDifferences(db::Attachment& attachment, db::Transaction& tr);
 
 // Reads the whole database in one read-only snapshot; changes nothing.
 BookCheckResult checkBooks(db::Attachment& attachment);

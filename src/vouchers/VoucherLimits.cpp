@@ -41,7 +41,8 @@ std::optional<common::Money> deskLimit(db::Attachment& att, qint64 deskId)
 std::optional<qint64> deskOfPad(db::Attachment& att, qint64 padId)
 {
     db::Transaction tr(att);
-    db::Query q(att, tr, {"select PENZTAR_ID from BIZONYLAT_TOMB where ID = :ID"});
+    // Read where the balance triggers read it: the pad's own row is busy with its counter.
+    db::Query q(att, tr, {"select PENZTAR_ID from BIZONYLAT_TOMB_PENZTAR where ID_BIZONYLAT_TOMB = :ID"});
     q.setParam("ID", padId);
     q.open();
     std::optional<qint64> d = q.eof() ? std::nullopt : q.asInt("PENZTAR_ID");

@@ -50,7 +50,9 @@ void checkNotInClosedPeriod(db::DataSet& h, db::Work& work)
     if (!datum) return;
     std::optional<qint64> ceg = h.asInt("CEG_ID");
     if (!ceg) {
-        db::Query q(work, {"select CEG_ID from BIZONYLAT_TOMB where ID = :ID"});
+        // The pad's company from its row of desks, not from the pad's row: that one is
+        // busy with the numbering of every workstation.
+        db::Query q(work, {"select CEG_ID from BIZONYLAT_TOMB_PENZTAR where ID_BIZONYLAT_TOMB = :ID"});
         q.setParam("ID", h.value("ID_BIZONYLAT_TOMB"));
         q.open();
         if (!q.eof()) ceg = q.asInt("CEG_ID");
@@ -308,7 +310,8 @@ common::Money balanceThroughDay(db::Attachment& att, const QDate& day, const db:
 {
     db::Transaction tr(att);
     db::Query q(att, tr,
-                {"select * from proc_getnyito(:DATUM,", "  (select PENZTAR_ID from BIZONYLAT_TOMB where ID = :PAD))"});
+                {"select * from proc_getnyito(:DATUM,",
+                 "  (select PENZTAR_ID from BIZONYLAT_TOMB_PENZTAR where ID_BIZONYLAT_TOMB = :PAD))"});
     q.setParam("DATUM", QDateTime(day.addDays(1), QTime(0, 0)));
     q.setParam("PAD", padId);
     q.open();

@@ -150,13 +150,15 @@ TEST(Upgrade, ProcedureVersionsDecideWhatIsInstalled)
         SCOPED_TRACE(c.name);
         TempDatabase f;
         // Marker bodies show whether a procedure was installed again.
-        testsupport::exec(f.path(),
-                          {c.setup, "SET TERM ^ ;",
-                           "CREATE OR ALTER PROCEDURE PROC_ZARAS (ceg INTEGER, userid INTEGER, datum TIMESTAMP) "
-                           "RETURNS (id_bizonylattomb INTEGER) AS BEGIN id_bizonylattomb = -77; SUSPEND; END^",
-                           "CREATE OR ALTER PROCEDURE PROC_GETNYITO (datum TIMESTAMP, penztar_id INTEGER) "
-                           "RETURNS (nyito NUMERIC(14,2)) AS BEGIN /* PENZTAR_MOZGAS */ nyito = -77; SUSPEND; END^",
-                           "SET TERM ; ^"});
+        testsupport::exec(
+            f.path(),
+            {c.setup, "SET TERM ^ ;",
+             "CREATE OR ALTER PROCEDURE PROC_ZARAS (ceg INTEGER, userid INTEGER, datum TIMESTAMP) "
+             "RETURNS (id_bizonylattomb INTEGER) AS BEGIN id_bizonylattomb = -77; SUSPEND; END^",
+             "CREATE OR ALTER PROCEDURE PROC_GETNYITO (datum TIMESTAMP, penztar_id INTEGER) "
+             "RETURNS (nyito NUMERIC(14,2)) AS BEGIN /* PENZTAR_MOZGAS BIZONYLAT_TOMB_PENZTAR */ nyito = -77; "
+             "SUSPEND; END^",
+             "SET TERM ; ^"});
         RecordingSink sink;
         startProgram(f);
         EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
@@ -315,6 +317,64 @@ TEST(Upgrade, OwnStepsRunOnceOnAnOlderDatabase)
     EXPECT_EQ(count(f, "select count(*) from PENZTAR_MOZGAS"), rows);
     EXPECT_EQ(count(f, "select gen_id(GEN_UGYINTEZO, 0) from rdb$database"), 41);
     EXPECT_EQ(*toMoney(scalar(f, balance)), expected);
+}
+
+// The balance set of the previous version kept only the net of each day and read each
+// voucher's desk from its pad's busy row, where it could miss a movement under load. Its
+// database is given the new set once: the rows are rebuilt from the vouchers, a lost
+// movement comes back, the balance is the vouchers' own, and a second start changes nothing.
+TEST(Upgrade, EarlierBalanceSetIsRebuiltWithIncomeAndExpenseApart)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    testsupport::exec(
+        f.path(),
+        {"insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (1, 1, '2020-01-10 10:00', 1, 0, 1, 1500.50, 1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (2, 2, '2020-01-11 09:00', 1, 0, 1, 300, -1);",
+         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO, BIZONYLAT_IRANYA) "
+         "values (3, 1, '2020-01-11 11:00', 1, 0, 1, 300, 1);"});
+    const QString balance = "select NYITO from PROC_GETNYITO('2020-02-01', 1)";
+    const Money truth = *toMoney(scalar(f, balance));
+    {
+        Attachment a(f.options());
+        Transaction t(a, Transaction::Profile::ClientDefault, false);
+        ScriptRunner(a, t).run({"drop trigger BIZONYLAT_MOZGAS;", "drop trigger BIZONYLAT_TOMB_MOZGAS;",
+                                "drop procedure PROC_MOZGAS_FELTOLT;", "drop procedure PROC_MOZGAS_TOMORIT;"});
+        // The fast body of that version joined the pads themselves.
+        QStringList fast = schemaScript("proc_getnyito_fast");
+        fast.replaceInStrings("BIZONYLAT_TOMB_PENZTAR", "BIZONYLAT_TOMB")
+            .replaceInStrings("bt.ID_BIZONYLAT_TOMB", "bt.ID");
+        ScriptRunner(a, t).run(fast);
+        t.commit();
+    }
+    testsupport::exec(f.path(), {"drop table BIZONYLAT_TOMB_PENZTAR;"});
+    testsupport::exec(f.path(), {"alter table PENZTAR_MOZGAS drop BEVETEL, drop KIADAS;"});
+    // The movement of voucher 3 lost as the earlier trigger lost some under load.
+    testsupport::exec(f.path(), {"delete from PENZTAR_MOZGAS where NAP = '2020-01-11' and OSSZEG = 300;"});
+    ASSERT_NE(*toMoney(scalar(f, balance)), truth);
+
+    RecordingSink sink;
+    int notices = 0;
+    startProgram(f, &notices);
+    EXPECT_TRUE(sink.entries.empty()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(*toMoney(scalar(f, balance)), truth);
+    EXPECT_EQ(count(f, "select count(*) from BIZONYLAT_TOMB_PENZTAR"), 2);
+    EXPECT_EQ(count(f,
+                    "select count(*) from rdb$procedures where rdb$procedure_name = 'PROC_GETNYITO' "
+                    "and rdb$procedure_source containing 'BIZONYLAT_TOMB_PENZTAR'"),
+              1);
+    EXPECT_EQ(displayText(scalar(f,
+                                 "select sum(BEVETEL) || '/' || sum(KIADAS) from PENZTAR_MOZGAS "
+                                 "where NAP = '2020-01-11'")),
+              "300.00/300.00");
+    const qint64 rows = count(f, "select count(*) from PENZTAR_MOZGAS");
+    notices = 0;
+    startProgram(f, &notices);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(count(f, "select count(*) from PENZTAR_MOZGAS"), rows);
+    EXPECT_EQ(*toMoney(scalar(f, balance)), truth);
 }
 
 // A database from before the closing day was kept: the column comes with the best date

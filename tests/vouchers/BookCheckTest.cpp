@@ -5,8 +5,10 @@
 #include "TestDb.h"
 
 #include "db/Attachment.h"
+#include "db/Error.h"
 #include "vouchers/BookCheck.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -114,4 +116,131 @@ TEST(BookCheck, AdminCommandReportsAndSetsExitCode)
     auto [bad, badText] = run();
     EXPECT_EQ(bad, 1);
     EXPECT_TRUE(badText.contains("HIBA: A(z) B/000000002/2026")) << badText.toStdString();
+}
+
+namespace {
+
+// An income and an expense of the same amount on one day (pads 1 and 2 of desk 1), and
+// an income on the day before: the day whose net is zero is where a lost income and a
+// lost expense would cancel out.
+void fillBothSides(const TempDatabase& db)
+{
+    fillBooks(db);
+    testsupport::exec(db.path(),
+                      {"insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, "
+                       "BIZSZAM, BIZONYLATSZAM, CEG_ID, PENZTAROS_ID) values (111, 2, -1, '2026-03-03', 1, 0, 300, 1, "
+                       "'K/000000001/2026', 1, 1);",
+                       "insert into BIZONYLAT_TETEL (ID, BIZONYLAT_ID, BRUTTO, NETTO, AFA, ELO, JOGCIM_NEV) values "
+                       "(211, 111, 300, 0, 300, 1, 'Posta költség');",
+                       "update BIZONYLAT_TOMB set SORSZAM = 1 where ID = 2;"});
+}
+
+QString balanceOn(const TempDatabase& db, const char* day)
+{
+    return testsupport::dbText(db, QStringLiteral("select NYITO from PROC_GETNYITO('%1', 1)").arg(day));
+}
+
+struct MovementDamage {
+    const char* name;
+    QStringList sql;
+    QStringList expected;  // parts of the violations' text
+};
+
+}  // namespace
+
+// The running balance rows are compared with the vouchers per desk, company and day, the
+// income and the expense each on its own: a lost income and a lost expense on one day
+// net to zero and were passed by a comparison of the net alone.
+TEST(BookCheck, EveryLostOrMisplacedMovementIsNamedBySide)
+{
+    const MovementDamage damages[] = {
+        {"an income and an expense of one day lost together",
+         {"delete from PENZTAR_MOZGAS where NAP = '2026-03-03';"},
+         {"2026. 03. 03. napi bevétele az egyenlegtáblában 0,00, a bizonylatok szerint 300,00",
+          "kiadása az egyenlegtáblában 0,00, a bizonylatok szerint 300,00"}},
+        {"one income's movement lost",
+         {"delete from PENZTAR_MOZGAS where NAP = '2026-03-02';"},
+         {"2026. 03. 02. napi bevétele az egyenlegtáblában 0,00, a bizonylatok szerint 1 270,00"}},
+        {"a pad's copied desk wrong when a voucher is saved",
+         {"update BIZONYLAT_TOMB_PENZTAR set PENZTAR_ID = 77 where ID_BIZONYLAT_TOMB = 1;",
+          "update BIZONYLAT set BRUTTO = 1300 where ID = 102;",
+          "update BIZONYLAT_TETEL set BRUTTO = 1300, AFA = 1300 "
+          "where ID = 202;"},
+         {"A(z) 77 azonosítójú pénztár", "A(z) 1 azonosítójú pénztár (cég: 1) 2026. 03. 03. napi bevétele"}},
+    };
+    for (const MovementDamage& d : damages) {
+        SCOPED_TRACE(d.name);
+        TempDatabase db(TempDatabase::Content::Demo);
+        fillBothSides(db);
+        ASSERT_TRUE(check(db).clean()) << check(db).violations().join('\n').toStdString();
+        testsupport::exec(db.path(), d.sql);
+        const QString found = check(db).violations().join('\n');
+        for (const QString& part : d.expected) EXPECT_TRUE(found.contains(part)) << found.toStdString();
+    }
+}
+
+// A voucher whose pad cannot be found is refused by the database itself, in Hungarian:
+// counted for no desk it would have put the balance out without a word.
+TEST(BookCheck, VoucherOnAPadThatCannotBeFoundIsRefused)
+{
+    TempDatabase db(TempDatabase::Content::Demo);
+    fillBooks(db);
+    const QString before = balanceOn(db, "2026-04-01");
+    for (const char* sql :
+         {"insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, BIZONYLAT_IRANYA, DATUM, ELO, LEZART, BRUTTO, CEG_ID) values "
+          "(120, 99, 1, '2026-03-05', 1, 0, 500, 1);",
+          "update BIZONYLAT set ID_BIZONYLAT_TOMB = 99 where ID = 102;"}) {
+        SCOPED_TRACE(sql);
+        try {
+            testsupport::exec(db.path(), {QString::fromUtf8(sql)});
+            ADD_FAILURE() << "saved";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().contains("A bizonylat tömbje (azonosító: 99) nem található"))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(balanceOn(db, "2026-04-01"), before);
+    EXPECT_TRUE(check(db).clean());
+    // A pad moved to another desk takes its vouchers' movements with it.
+    testsupport::exec(db.path(),
+                      {"insert into PENZTAR (ID, NEV, CEG_ID, ID_DEVIZA, ELO) values (5, 'Második', 1, 1, 1);",
+                       "update BIZONYLAT_TOMB set PENZTAR_ID = 5 where ID = 1;"});
+    EXPECT_TRUE(check(db).clean()) << check(db).violations().join('\n').toStdString();
+    EXPECT_EQ(testsupport::dbText(db, "select NYITO from PROC_GETNYITO('2026-04-01', 5)"), "1570.00");
+}
+
+// `check --repair` backs the database up, rebuilds the balance rows from the vouchers in
+// one unit, says what it changed, and leaves the books clean; on clean books it says so.
+TEST(BookCheck, RepairRebuildsTheBalanceAfterABackupAndSaysWhatChanged)
+{
+    TempDatabase db(TempDatabase::Content::Demo);
+    fillBothSides(db);
+    const QString truth = balanceOn(db, "2026-04-01");
+    testsupport::exec(db.path(), {"delete from PENZTAR_MOZGAS where NAP = '2026-03-03';",
+                                  "delete from BIZONYLAT_TOMB_PENZTAR where ID_BIZONYLAT_TOMB = 2;"});
+    auto run = [&](const QString& backup) {
+        QProcess p;
+        p.start(QStringLiteral(TAMORIN_ADMIN),
+                {QStringLiteral("check"), db.path(), QStringLiteral("--repair"), QStringLiteral("--backup"), backup});
+        p.waitForFinished(120000);
+        return std::make_pair(p.exitCode(),
+                              QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()));
+    };
+    const QString backup = db.folder() + "/elotte.gbk";
+    auto [rc, text] = run(backup);
+    EXPECT_EQ(rc, 0) << text.toStdString();
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_TRUE(text.contains("Mentés a javítás előtt: " + backup)) << text.toStdString();
+    EXPECT_TRUE(text.contains("Javítva: A(z) 1 azonosítójú pénztár (cég: 1) 2026. 03. 03. napi bevétele"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Javítva: 1 bizonylattömb pénztára")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1 nap forgalma javult")) << text.toStdString();
+    EXPECT_TRUE(text.contains("A könyvek rendben vannak")) << text.toStdString();
+    EXPECT_EQ(balanceOn(db, "2026-04-01"), truth);
+    EXPECT_EQ(testsupport::dbText(db, "select count(*) from PENZTAR_MOZGAS where OSSZEVONT = 0"), "0");
+
+    auto [again, againText] = run(db.folder() + "/masodszor.gbk");
+    EXPECT_EQ(again, 0) << againText.toStdString();
+    EXPECT_TRUE(againText.contains("Az egyenlegtábla egyezett a bizonylatokkal")) << againText.toStdString();
+    EXPECT_EQ(balanceOn(db, "2026-04-01"), truth);
 }

@@ -18,11 +18,24 @@
   OSSZEVONT = 0 marks a row written by a trigger and not yet folded,
   OSSZEVONT = 1 a folded (or backfilled) total.
 
+  Each row keeps the income and the expense apart (BEVETEL, KIADAS; OSSZEG
+  = BEVETEL - KIADAS), so that the check can compare both sides of every
+  day with the vouchers: a lost income and a lost expense of the same
+  amount on one day would cancel out in the net alone.
+
   The contribution of a voucher is BIZONYLAT_IRANYA * BRUTTO (null counts
   0) on the day of its DATUM, for the cash desk of its pad, and only while
   the voucher is live (ELO = 1) and has a date, a company and a pad that
   belongs to a cash desk, and is not void (RONTOTT = 1: it keeps its
   number, but no money moved).  This is exactly what the balance adds up.
+
+  The triggers find a voucher's desk in BIZONYLAT_TOMB_PENZTAR, not in the
+  pad's own row: that row holds the pad's counter, which every new voucher
+  of every workstation updates, and under that load Firebird 3 now and
+  then returns no row at all for a read of it by key.  A trigger that took
+  that for "no desk" silently wrote no movement.  This table changes only
+  when a pad is created, deleted or moved to another desk or company, so a
+  read of it is never raced by the numbering.
 */
 
 CREATE GENERATOR GEN_PENZTAR_MOZGAS;
@@ -34,7 +47,17 @@ CREATE TABLE PENZTAR_MOZGAS (
   NAP         DATE NOT NULL,
   OSSZEG      NUMERIC(18,2) NOT NULL,
   OSSZEVONT   SMALLINT DEFAULT 0 NOT NULL,
+  BEVETEL     NUMERIC(18,2) DEFAULT 0 NOT NULL,
+  KIADAS      NUMERIC(18,2) DEFAULT 0 NOT NULL,
   CONSTRAINT PK_PENZTAR_MOZGAS PRIMARY KEY (ID)
+);
+
+/* The desk and company of each pad, kept by the pad trigger (see above). */
+CREATE TABLE BIZONYLAT_TOMB_PENZTAR (
+  ID_BIZONYLAT_TOMB  INTEGER NOT NULL,
+  PENZTAR_ID         INTEGER,
+  CEG_ID             INTEGER,
+  CONSTRAINT PK_BIZONYLAT_TOMB_PENZTAR PRIMARY KEY (ID_BIZONYLAT_TOMB)
 );
 
 /* The balance sums one desk and company up to a day. */
@@ -63,8 +86,10 @@ AS
   DECLARE VARIABLE K_PENZTAR INTEGER;
   DECLARE VARIABLE K_CEG INTEGER;
   DECLARE VARIABLE K_NAP DATE;
-  DECLARE VARIABLE SOR_OSSZEG NUMERIC(18,2);
-  DECLARE VARIABLE OSSZESEN NUMERIC(18,2);
+  DECLARE VARIABLE SOR_BEVETEL NUMERIC(18,2);
+  DECLARE VARIABLE SOR_KIADAS NUMERIC(18,2);
+  DECLARE VARIABLE BEVETEL NUMERIC(18,2);
+  DECLARE VARIABLE KIADAS NUMERIC(18,2);
 BEGIN
   /* DISTINCT sorts the keys before the first one is returned, so the rows
      deleted and inserted below cannot disturb this loop. */
@@ -74,24 +99,26 @@ BEGIN
         INTO :K_PENZTAR, :K_CEG, :K_NAP
   DO
   BEGIN
-    OSSZESEN = 0;
-    FOR SELECT M.OSSZEG
+    BEVETEL = 0;
+    KIADAS = 0;
+    FOR SELECT M.BEVETEL, M.KIADAS
           FROM PENZTAR_MOZGAS M
          WHERE M.ID_PENZTAR = :K_PENZTAR
            AND M.CEG_ID = :K_CEG
            AND M.NAP = :K_NAP
-          INTO :SOR_OSSZEG
+          INTO :SOR_BEVETEL, :SOR_KIADAS
           AS CURSOR C
     DO
     BEGIN
-      OSSZESEN = OSSZESEN + SOR_OSSZEG;
+      BEVETEL = BEVETEL + SOR_BEVETEL;
+      KIADAS = KIADAS + SOR_KIADAS;
       DELETE FROM PENZTAR_MOZGAS WHERE CURRENT OF C;
     END
 
-    IF (OSSZESEN <> 0) THEN
-      INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT)
+    IF (BEVETEL <> 0 OR KIADAS <> 0) THEN
+      INSERT INTO PENZTAR_MOZGAS (ID, ID_PENZTAR, CEG_ID, NAP, OSSZEG, OSSZEVONT, BEVETEL, KIADAS)
       VALUES (GEN_ID(GEN_PENZTAR_MOZGAS, 1), :K_PENZTAR, :K_CEG, :K_NAP,
-              :OSSZESEN, 1);
+              :BEVETEL - :KIADAS, 1, :BEVETEL, :KIADAS);
   END
 END
 ^

@@ -18,7 +18,8 @@ begin
      pad of the desk and dated before that moment.  Whole days come from
      the daily totals in PENZTAR_MOZGAS (kept up to date by triggers),
      only the vouchers of that same day are read one by one, through the
-     pad + date index. */
+     pad + date index.  The pads of the desk come from BIZONYLAT_TOMB_PENZTAR:
+     the pads' own rows are busy with their counters. */
   ceg_id = null;
   select p.CEG_ID
     from PENZTAR p
@@ -48,8 +49,8 @@ begin
 
     aznap = null;
     select sum(b.BIZONYLAT_IRANYA * b.BRUTTO)
-      from BIZONYLAT_TOMB bt
-      join BIZONYLAT b on b.ID_BIZONYLAT_TOMB = bt.ID
+      from BIZONYLAT_TOMB_PENZTAR bt
+      join BIZONYLAT b on b.ID_BIZONYLAT_TOMB = bt.ID_BIZONYLAT_TOMB
      where bt.PENZTAR_ID = :penztar_id
        and b.DATUM >= :nap_kezdete
        and b.DATUM < :datum
