@@ -12,6 +12,7 @@
 #include "maintenance/UpgDownload.h"
 #include "maintenance/VerzioInfo.h"
 #include "maintenance/about.h"
+#include "vouchers/BalanceRepair.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -228,6 +229,34 @@ void Adatbzisvisszatlts1Click(TWorkspace& main)
     main.ActKilepesExecute();
 }
 
+void Egyenlegjavitas1Click(TWorkspace& main)
+{
+    if (!AskYesNo(QStringLiteral("Újraépíti a pénztárak egyenlegtábláját a bizonylatokból?"),
+                  QStringLiteral("Előtte mentés készül az adatbázisról, utána a program kiírja, mit javított."),
+                  QStringLiteral("Folytassuk?"), false))
+        return;
+    const QString file = maintenance::BackupDialog(main.frame());
+    if (file.isEmpty()) return;
+    try {
+        maintenance::commitIfActive(DM->database().trnIbDatabase());
+        maintenance::runBackup(file);
+        const vouchers::BalanceRepair r = vouchers::rebuildBalance(DM->IBDatabase());
+        // A long list of days would not fit a message box: the first ones and the count.
+        QStringList lines = r.report();
+        const qsizetype limit = 12;
+        if (lines.size() > limit + 1) {
+            const qsizetype rest = lines.size() - 1 - limit;
+            lines.remove(limit, rest);
+            lines.insert(limit, QStringLiteral("… és további %1 javított nap.").arg(rest));
+        }
+        lines.prepend(QStringLiteral("Mentés a javítás előtt: %1").arg(file));
+        ShowMessage(lines.join(u'\n'));
+    } catch (const db::Error& e) {
+        ShowError(QStringLiteral("Az egyenlegtábla újraépítése nem sikerült, semmi sem változott.\n") + e.message());
+    }
+    main.frame()->activateWindow();
+}
+
 void Nvjegy1Click(TWorkspace& main)
 {
     TAboutBox box(main.frame());
@@ -279,6 +308,7 @@ void registerMaintenance(TWorkspace& main)
 {
     main.registerWindow(QStringLiteral("Adatbzismentse1"), [&main] { Adatbzismentse1Click(main); });
     main.registerWindow(QStringLiteral("Adatbzisvisszatlts1"), [&main] { Adatbzisvisszatlts1Click(main); });
+    main.registerWindow(QStringLiteral("Egyenlegjavitas1"), [&main] { Egyenlegjavitas1Click(main); });
     main.registerWindow(QStringLiteral("Nvjegy1"), [&main] { Nvjegy1Click(main); });
     main.registerWindow(QStringLiteral("Frissit"), [&main] { FrissitClick(main); });
     const common::AppConfig config = common::AppConfig::load(QCoreApplication::applicationDirPath());

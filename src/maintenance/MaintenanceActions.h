@@ -10,7 +10,7 @@ class TWorkspace;
 class UpgDownload;
 
 // The main window's maintenance items: "Adatbázis mentése", "Adatbázis visszatöltés",
-// "Névjegy" and "Frissítés", and the background update check.
+// "Egyenlegtábla javítása", "Névjegy" and "Frissítés", and the background update check.
 
 // Hooks the four items into the main window and starts the update check when an update
 // address is configured (tamorin.conf beside the program).
@@ -18,6 +18,9 @@ void registerMaintenance(TWorkspace& main);
 
 void Adatbzismentse1Click(TWorkspace& main);
 void Adatbzisvisszatlts1Click(TWorkspace& main);
+// "Egyenlegtábla javítása": asked, a backup into a chosen file, the running balance rebuilt
+// from the vouchers in one unit of work, and what it changed shown.
+void Egyenlegjavitas1Click(TWorkspace& main);
 void Nvjegy1Click(TWorkspace& main);
 void FrissitClick(TWorkspace& main);
 

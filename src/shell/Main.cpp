@@ -99,6 +99,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
         {"Rendszerbelltsok1", "Rendszerbeállítások", "beallitas"},
         {"Adatbzismentse1", "Adatbázis mentése", "mentes"},
         {"Adatbzisvisszatlts1", "Adatbázis visszatöltés", "visszatoltes"},
+        {"Egyenlegjavitas1", "Egyenlegtábla javítása", "penztarjelentes"},
         {"Aprogramsgja1", "A program súgója", "sugo"},
         {"Nvjegy1", "Névjegy", "nevjegy"},
         {"Frissit", "Frissítés", "frissites"},
@@ -194,7 +195,7 @@ void TFrmMain::buildMenus()
     add(QStringLiteral("&Listák"), {"ActPenztarJelentes", "ActAfaLista", "ActPenzkeszletTullepes", "ActKeszpenzKorlat",
                                     "ActValtozasnaplo", "AckFokonyviFeladas"});
     add(QStringLiteral("Rendszer&beállítások"), {"Rendszerbelltsok1"});
-    add(QStringLiteral("A&datbázis"), {"Adatbzismentse1", "Adatbzisvisszatlts1"});
+    add(QStringLiteral("A&datbázis"), {"Adatbzismentse1", "Adatbzisvisszatlts1", "-", "Egyenlegjavitas1"});
     add(QStringLiteral("&Felhasználók"), {"ActFelhasznalok"});
     add(QStringLiteral("&Súgó"), {"Aprogramsgja1", "-", "Nvjegy1"});
     bar->addAction(action("ActKilepes"));

@@ -449,6 +449,40 @@ private slots:
                         "where ELO = 1 order by ID)"),
                  QString("SZ-1,SZ-3"));
     }
+
+    // The running balance put right from the database menu: a movement lost behind the
+    // program's back shows in the check; "Adatbázis" (Alt+D), its last item, asked (default
+    // "Nem": Tab and Enter), the backup file chosen, then told what was corrected. The
+    // books are clean afterwards, the balance is the vouchers' own, the backup is there.
+    void balanceRepairFromTheDatabaseMenu()
+    {
+        Program p;
+        Cashier c{p};
+        c.open(true);
+        c.record("", year() + ".03.02", {{"Árbev", "SZ-1", "10000"}});
+        p.key(Qt::Key_F4, Qt::ControlModifier);
+        SCENARIO_CHECK(p);
+        const QString balance = QStringLiteral("select NYITO from PROC_GETNYITO('%1-04-01', 1)").arg(year());
+        const QString truth = p.text(balance);
+        testsupport::exec(p.database().path(), {"delete from PENZTAR_MOZGAS;"});
+        QVERIFY(p.books().violations().join(u'|').contains("napi bevétele az egyenlegtáblában 0,00"));
+        QVERIFY(p.text(balance) != truth);
+
+        const QString backup = p.folder() + "/javitas-elott.gbk";
+        p.boxes().expect({Qt::Key_Tab, Qt::Key_Return});
+        p.answerFileDialog(backup);
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_D, Qt::AltModifier);
+        p.keys({Qt::Key_Up, Qt::Key_Return});
+        QTRY_VERIFY(!p.boxes().pending());
+        const QString told = p.boxes().texts("message").last();
+        QVERIFY2(told.contains("Mentés a javítás előtt: " + backup), qPrintable(told));
+        QVERIFY2(told.contains("Javítva: A(z) 1 azonosítójú pénztár (cég: 1)"), qPrintable(told));
+        QVERIFY2(told.contains("1 nap forgalma javult"), qPrintable(told));
+        QVERIFY(QFileInfo(backup).size() > 0);
+        QCOMPARE(p.text(balance), truth);
+        SCENARIO_CHECK(p);
+    }
 };
 
 QTEST_MAIN(BookkeeperMonthScenario)
