@@ -389,10 +389,15 @@ void DataSet::edit()
 void DataSet::post()
 {
     if (!isEditing()) return;
-    run(beforePost);  // may throw Abort: the row stays in editing
+    for (const auto& [owner, check] : postChecks_)
+        if (owner) check();  // may throw Abort, as beforePost
+    run(beforePost);         // may throw Abort: the row stays in editing
     Row& row = *rows_[static_cast<size_t>(current_)];
     std::vector<Value> before = row.values;
     Change before_change = row.change;
+    postedRow_ = rows_[static_cast<size_t>(current_)];
+    postedBefore_ = before;
+    postedBeforeChange_ = before_change;
     if (row.original.empty() && row.change == Change::None) row.original = before;
     row.values = buffer_;
     if (row.change == Change::None) row.change = Change::Modified;
@@ -412,6 +417,27 @@ void DataSet::post()
     setState(State::Browse);
     emit dataChanged(-1);
     run(afterPost);
+}
+
+bool DataSet::resumeEditing()
+{
+    if (isEditing() || current_ < 0) return false;
+    const std::shared_ptr<Row>& row = rows_[static_cast<size_t>(current_)];
+    if (postedRow_.lock() != row || row->change == Change::None) return false;
+    buffer_ = row->values;
+    row->values = postedBefore_;
+    row->change = postedBeforeChange_;
+    if (row->change == Change::None) row->original.clear();
+    postedRow_.reset();
+    setState(postedBeforeChange_ == Change::Inserted ? State::Insert : State::Edit);
+    emit dataChanged(-1);
+    return true;
+}
+
+void DataSet::addPostCheck(QObject* owner, std::function<void()> check)
+{
+    std::erase_if(postChecks_, [](const auto& c) { return c.first.isNull(); });
+    postChecks_.emplace_back(owner, std::move(check));
 }
 
 bool DataSet::tryPost()
