@@ -18,8 +18,11 @@ public:
     static constexpr Money fromUnits(std::int64_t units) { return Money(units * 100); }
     // Rounds half away from zero to the nearest hundredth.
     static Money fromDouble(double value);
-    // Accepts "12500", "12 500,50", "-4", "1234.5"; blanks (also non-breaking) group
-    // thousands, ',' or '.' separates the decimals. Anything else gives nullopt.
+    // Reads the program's own texts (a plain "1234.50" from a file or a query, a figure
+    // it printed): "12500", "12 500,50", "-4", "1234.5"; blanks (also non-breaking) group
+    // thousands, ',' or '.' separates the decimals. Anything else gives nullopt. What a
+    // user types goes through common::parseAmount instead, which takes only Hungarian
+    // amounts and says why it refuses the rest.
     static std::optional<Money> parse(const QString& text);
 
     constexpr std::int64_t cents() const { return cents_; }

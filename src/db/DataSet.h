@@ -3,6 +3,7 @@
 #include "db/Query.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -134,6 +135,15 @@ public:
     void post();
     // post() that swallows the silent Abort of a refused post: false when refused.
     bool tryPost();
+    // Takes back the last post of the current row while its change is still only cached
+    // (its save failed): the row is in editing again with the posted values, as it was
+    // before "Rendben", and the list shows the row as it stood before that post. False
+    // when there is nothing to take back (written, another row, already editing).
+    bool resumeEditing();
+    // A check post() runs before beforePost, for a control that holds typed text it could
+    // not turn into a value (a mistyped amount): it shows its message and throws Abort, so
+    // the row stays in editing. Forgotten when the owner is destroyed.
+    void addPostCheck(QObject* owner, std::function<void()> check);
     void cancel();
     void remove();
 
@@ -205,6 +215,11 @@ private:
     quint64 readRevision_ = 0;  // the select's revision the rows were read with
     int fetchPage_ = 0;
     bool pending_ = false;  // the cursor is open with rows left to read
+    // The last post, for resumeEditing(): the row and what it held before.
+    std::weak_ptr<Row> postedRow_;
+    std::vector<Value> postedBefore_;
+    Change postedBeforeChange_ = Change::None;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> postChecks_;
 };
 
 }  // namespace db

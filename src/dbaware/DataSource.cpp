@@ -1,5 +1,6 @@
 #include "dbaware/DataSource.h"
 
+#include "common/HuFormat.h"
 #include "common/Messages.h"
 #include "db/Error.h"
 
@@ -68,7 +69,7 @@ db::Value valueFromText(const db::DataSet& ds, const QString& field, const QStri
         return ok ? db::Value(v) : db::Value(text);
     }
     if (info->isDecimal()) {
-        if (auto m = common::Money::parse(text)) return *m;
+        if (auto m = common::parseAmount(text, common::kAnyAmount).amount) return *m;
         return text;
     }
     if (info->isFloat()) {

@@ -1,6 +1,7 @@
 #include "dbaware/DbControls.h"
 
 #include "common/Seams.h"
+#include "dbaware/NavigationKey.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,8 +16,6 @@
 
 namespace dbaware {
 
-namespace {
-// Keys that change nothing: moving, selecting, copying, the function keys.
 bool isNavigationKey(QKeyEvent* e)
 {
     switch (e->key()) {
@@ -44,7 +43,6 @@ bool isNavigationKey(QKeyEvent* e)
     if (e->modifiers() & Qt::AltModifier) return true;
     return e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll);
 }
-}  // namespace
 
 // ---------------------------------------------------------------------------------
 
@@ -324,53 +322,6 @@ void DbDateEdit::keyPressEvent(QKeyEvent* e)
     const Section before = currentSection();
     QDateEdit::keyPressEvent(e);
     sectionCompleted_ = c.isDigit() && currentSection() != before;
-}
-
-// ---------------------------------------------------------------------------------
-
-DbCalcEdit::DbCalcEdit(DataSource* source, const QString& field, QWidget* parent)
-    : QLineEdit(parent), FieldLink(source, field)
-{
-    setAlignment(Qt::AlignRight);
-    connect(this, &QLineEdit::textEdited, this, [this, source](const QString& t) {
-        if (t.trimmed().isEmpty()) {
-            if (!writeValue(db::Value{})) showValue();
-            return;
-        }
-        // Half-typed amounts ("12,") are left in the box until they parse.
-        if (auto m = common::Money::parse(t)) {
-            if (!writeValue(*m)) showValue();
-        } else if (!source->canChange()) {
-            showValue();
-        }
-    });
-    connectLink(this);
-    showValue();
-}
-
-void DbCalcEdit::showValue()
-{
-    const bool was = showing_;
-    showing_ = true;
-    const auto m = db::toMoney(dataSet()->value(field()));
-    QString t;
-    if (m) {
-        t = m->toString();
-        if (!locked_ && t.endsWith(QStringLiteral(",00"))) t.chop(3);
-    }
-    // Do not rewrite what the user is typing when it means the same amount.
-    if (!(hasFocus() && common::Money::parse(text()) == m)) setText(t);
-    setReadOnly(locked_ || !source()->canChange());
-    showing_ = was;
-}
-
-void DbCalcEdit::keyPressEvent(QKeyEvent* e)
-{
-    if (!locked_ && !isNavigationKey(e) && !dataSet()->isEditing() && source()->canChange()) {
-        source()->beginChange();
-        setReadOnly(false);
-    }
-    QLineEdit::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/HuFormat.h"
 #include "dbaware/DataSource.h"
+#include "dbaware/EnterAsTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,7 +125,11 @@ private:
 };
 
 // An amount: shown with decimals only when there are any, stored exactly as Money.
-class DbCalcEdit final : public QLineEdit, public FieldLink {
+// Only a Hungarian amount within the field's limits is taken (common::parseAmount). Any
+// other text stays in the box as typed while the field holds no amount, so nothing read
+// from a part of it ("1" of "1e5") can be saved; leaving the field by Enter or Tab, or
+// saving the row, shows the refusal and puts the focus back here.
+class DbCalcEdit final : public QLineEdit, public FieldLink, public LeaveCheck {
     Q_OBJECT
 public:
     DbCalcEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
@@ -133,13 +139,21 @@ public:
         locked_ = true;
         showValue();
     }
+    // The amounts the field takes; by default any amount a money column can hold.
+    void setLimits(const common::AmountLimits& limits) { limits_ = limits; }
+    bool mayLeave() override;
 
 protected:
     void showValue() override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void refuse();
+
     bool locked_ = false;
+    bool typedInvalid_ = false;  // the box holds typed text that is not an amount
+    common::AmountLimits limits_ = common::kAnyAmount;
 };
 
 // Free text with a list to pick from: the text is stored, whether it is in the list or

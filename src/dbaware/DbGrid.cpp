@@ -18,6 +18,9 @@ DataSetModel::DataSetModel(db::DataSet* dataSet, std::vector<GridColumn> columns
         beginResetModel();
         endResetModel();
     });
+    connect(ds_, &db::DataSet::stateChanged, this, [this] {
+        if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    });
     connect(ds_, &db::DataSet::dataChanged, this, [this](int) {
         if (ds_->recNo() < 0 || ds_->recNo() >= rowCount()) return;
         emit dataChanged(index(ds_->recNo(), 0), index(ds_->recNo(), columnCount() - 1));
@@ -118,7 +121,13 @@ QIcon DataSetModel::markerImage(int index)
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    if (orientation == Qt::Vertical) {
+        // The row indicator marks the row being typed: it is not saved until it is posted
+        // and written, so the list never shows it as one of the saved rows.
+        if (role == Qt::DisplayRole && ds_->isEditing() && section == ds_->recNo()) return QStringLiteral("*");
+        return {};
+    }
+    if (section < 0 || section >= columnCount()) return {};
     const GridColumn& c = columns_[static_cast<size_t>(section)];
     if (role == Qt::DisplayRole) return c.title;
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);

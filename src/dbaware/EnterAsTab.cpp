@@ -68,6 +68,8 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
         if (button->isEnabled()) button->click();
         return true;
     }
+    // A field refusing what was typed into it keeps the focus (after its message).
+    if (auto* check = dynamic_cast<LeaveCheck*>(focus); check && !check->mayLeave()) return true;
     QWidget* target = focus;
     // A grid's cell editor belongs to the grid: the grid moves to its next cell.
     for (QWidget* p = focus; p; p = p->parentWidget()) {

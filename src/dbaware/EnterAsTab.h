@@ -13,6 +13,15 @@ namespace dbaware {
 // where Enter opens the chosen row).
 inline constexpr char kKeepsEnter[] = "tamorinKeepsEnter";
 
+// A field whose typed text must be accepted before the focus may leave it by Enter or
+// Tab (an amount field holding "1e5"): mayLeave() shows the refusal and keeps the focus.
+class LeaveCheck {
+public:
+    virtual ~LeaveCheck() = default;
+    // False when the typed text is refused (its message shown, the focus kept).
+    virtual bool mayLeave() = 0;
+};
+
 class EnterAsTab final : public QObject {
     Q_OBJECT
 public:

@@ -104,7 +104,8 @@ void TFrmAlap::DtsMainStateChange()
     BtnUj->setEnabled(!editing);
     BtnEdit->setEnabled(!editing);
     BtnDelete->setEnabled(!editing);
-    BtnKilep->setEnabled(!editing);
+    // Closing stays possible while a row is edited: it asks whether to save the row.
+    BtnKilep->setEnabled(true);
     BtnOk->setEnabled(editing);
     BtnMegsem->setEnabled(editing);
 }
@@ -170,10 +171,27 @@ TFrmAlap::TableHooks& TFrmAlap::declareTable(db::DataSet& ds, const db::TableDes
         if (!t->stamps.isEmpty()) DM->CommonDataWrite(d);
     };
     ds.afterPost = [hooks](db::DataSet& d) {
-        saveStep(d);
+        try {
+            saveStep(d);
+        } catch (const db::Error&) {
+            // Not written (a character the database cannot hold, a lock, a constraint):
+            // the row goes back into editing as typed, so the list never shows it as if
+            // it were saved, nothing typed is lost, and closing asks about it.
+            d.resumeEditing();
+            throw;
+        }
         if (hooks->saved) hooks->saved(d);
     };
-    ds.afterDelete = [](db::DataSet& d) { saveStep(d); };
+    ds.afterDelete = [](db::DataSet& d) {
+        try {
+            saveStep(d);
+        } catch (const db::Error&) {
+            // A deletion that was not written brings the row back into the list: the list
+            // shows what the database holds.
+            d.cancelUpdates();
+            throw;
+        }
+    };
     return *hooks;
 }
 

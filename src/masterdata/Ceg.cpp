@@ -53,6 +53,7 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     ChkSzigoru = new dbaware::DbCheckBox(DtsMain, "SZIGORU_SZAMADAS", QStringLiteral("Szigorú számadás"), Panel2);
     addField(QString(), ChkSzigoru);
     EdtKpKorlat = new dbaware::DbCalcEdit(DtsMain, "KP_FIZETESI_KORLAT", Panel2);
+    EdtKpKorlat->setLimits(common::kNonNegativeAmount);
     addField("Készpénzfizetési korlát", EdtKpKorlat);
 
     connect(CmbVaros, &QComboBox::activated, this, [this](int index) { CmbVarosCloseUp(index); });

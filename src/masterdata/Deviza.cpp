@@ -58,6 +58,7 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
 
     auto* group = new QGroupBox(QStringLiteral("Címletek"), Panel2);
     EdtCimlet = new dbaware::DbCalcEdit(DtsCimlet, "CIMLET", group);
+    EdtCimlet->setLimits(common::kNonNegativeAmount);
     EdtCimlet->setMaximumWidth(140);
     CmbFajta = new dbaware::DbMappedCombo(
         DtsCimlet, "FAJTA", {{QStringLiteral("Érme"), qint64(1)}, {QStringLiteral("Papír"), qint64(2)}}, group);

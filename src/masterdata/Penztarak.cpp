@@ -59,6 +59,7 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
     // The cash policy's limit on the cash left in the desk at the end of a day; empty:
     // the desk has none.
     EdtMaxZaro = new dbaware::DbCalcEdit(DtsMain, "MAX_ZARO_KESZLET", Panel2);
+    EdtMaxZaro->setLimits(common::kNonNegativeAmount);
     addField("Max. záró pénzkészlet", EdtMaxZaro);
 
     auto* group = new QGroupBox(QStringLiteral("Nyitó egyenleg"), Panel2);

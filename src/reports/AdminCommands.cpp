@@ -122,11 +122,12 @@ QDate isoDate(const QString& name, const QString& text)
     return d;
 }
 
+// Read as the window's amount fields read it: "12 345,67" or "12345", never "1e5".
 common::Money amount(const QString& name, const QString& text)
 {
-    const auto m = common::Money::parse(text);
-    if (!m) throw ReportError(QStringLiteral("A(z) --%1 értéke nem összeg: %2").arg(name, text));
-    return *m;
+    const common::TypedAmount m = common::parseAmount(text, common::kNonNegativeAmount);
+    if (!m.amount) throw ReportError(QStringLiteral("A(z) --%1 értéke hibás. %2").arg(name, m.refusal));
+    return *m.amount;
 }
 
 // A range whose start lies after its end selects nothing: that is a mistyped bound, not an

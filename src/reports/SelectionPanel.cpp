@@ -87,14 +87,30 @@ AmountEdit::AmountEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight);
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (auto m = value(); m && !text().trimmed().isEmpty()) setText(m->toString());
+        if (auto m = value().amount; m && !text().trimmed().isEmpty()) setText(m->toString());
     });
 }
 
-std::optional<common::Money> AmountEdit::value() const
+common::TypedAmount AmountEdit::value() const
 {
-    if (text().trimmed().isEmpty()) return common::Money();
-    return common::Money::parse(text());
+    if (text().trimmed().isEmpty()) return {common::Money(), QString()};
+    return common::parseAmount(text(), common::kNonNegativeAmount);
+}
+
+bool AmountEdit::mayLeave()
+{
+    const common::TypedAmount v = value();
+    if (v.amount) return true;
+    ShowMessage(v.refusal);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    return false;
+}
+
+bool AmountEdit::focusNextPrevChild(bool next)
+{
+    if (!mayLeave()) return true;
+    return QLineEdit::focusNextPrevChild(next);
 }
 
 void AmountEdit::setValue(common::Money m) { setText(m.isZero() ? QString() : m.toString()); }
@@ -222,13 +238,8 @@ std::optional<Selection> SelectionPanel::read()
     s.bizSzamTol = EdtBizSzamTol->value();
     s.bizSzamIg = EdtBizSzamIg->value();
     for (auto [edit, target] : {std::pair{EdtOsszegTol, &s.osszegTol}, std::pair{EdtOsszegIg, &s.osszegIg}}) {
-        auto m = edit->value();
-        if (!m) {
-            ShowMessage(QStringLiteral("Hibás összeg: %1").arg(edit->text().trimmed()));
-            edit->setFocus();
-            return std::nullopt;
-        }
-        *target = *m;
+        if (!edit->mayLeave()) return std::nullopt;
+        *target = *edit->value().amount;
     }
     return s;
 }

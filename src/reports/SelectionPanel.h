@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/HuFormat.h"
 #include "db/DataSet.h"
 #include "db/Transaction.h"
+#include "dbaware/EnterAsTab.h"
 #include "reports/WhereOsszerak.h"
 
 #include <QComboBox>
@@ -43,14 +45,19 @@ private:
     bool loading_ = false;
 };
 
-// An amount bound: empty or a Hungarian amount ("12 500,50").
-class AmountEdit final : public QLineEdit {
+// An amount bound: empty or a Hungarian amount ("12 500,50"), never negative. A text
+// that is not one is refused when the field is left by Enter or Tab, and when read.
+class AmountEdit final : public QLineEdit, public dbaware::LeaveCheck {
     Q_OBJECT
 public:
     explicit AmountEdit(QWidget* parent = nullptr);
-    // Zero when empty; nothing when the text is not an amount.
-    std::optional<common::Money> value() const;
+    // Zero when empty; otherwise the amount, or the refusal of the text.
+    common::TypedAmount value() const;
     void setValue(common::Money m);
+    bool mayLeave() override;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 };
 
 // The selection controls shared by the voucher search, the ledger export, the cash

@@ -1,5 +1,7 @@
 #include "vouchers/BeKiParentUi.h"
 
+#include "vouchers/VoucherRules.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,6 +84,8 @@ void BeKiParentUi::setupPage2(const Sources& s)
     EdtSzamlaszam = new dbaware::DbEdit(s.items, "SZAMLASZAM", items);
     EdtFokonyviSzam = new dbaware::DbEdit(s.items, "JOGCIIM_FOKONYV", items);
     EdtBrutto = new dbaware::DbCalcEdit(s.items, "BRUTTO", items);
+    // Refused as typed, before the VAT split ever sees it.
+    EdtBrutto->setLimits({vouchers::kMinBrutto, vouchers::kMaxBrutto});
     CmbAfa = new dbaware::DbLookupCombo(s.items, "AFA_ID", s.rates, "ID", {{"NEV", 50, ""}}, items);
     EdtKtgHely = new dbaware::DbEdit(s.items, "KTGHELY", items);
     EdtAfa = new dbaware::DbCalcEdit(s.items, "AFA", items);

@@ -1,7 +1,8 @@
 // The save step of the maintenance windows, played by keys: what "Rendben" saves is
 // durable at once (another connection sees it while the window is still open), and a
 // save the database layer refuses loses nothing — neither the stored row nor the typed
-// change, which the next good save writes.
+// change, which goes back into editing for the next good save — and leaves nothing in
+// the list that the database does not hold.
 
 #include "AppFixture.h"
 
@@ -12,6 +13,7 @@
 #include "masterdata/Orszag.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QtTest>
 
 using testsupport::dbInt;
@@ -77,13 +79,15 @@ private slots:
         // The stored row is as it was, and nothing else was written.
         QCOMPARE(dbText(env, QString("select NEV from ORSZAG where ID = %1").arg(id)), QString("Őrország"));
         QCOMPARE(dbInt(env, "select count(*) from ORSZAG"), before + 1);
-        // The typed change is kept, not dropped.
+        // The typed change is kept, not dropped: the row is in editing again with it, and
+        // the list's row is still the saved one, with no change waiting unseen.
+        QCOMPARE(w.QryOrszag.state(), db::DataSet::State::Edit);
         QCOMPARE(w.QryOrszag.text("NEV"), QString::fromUtf8("Nyíl → ország"));
+        QCOMPARE(db::displayText(w.QryOrszag.oldValue("NEV")), QString("Őrország"));
+        QVERIFY(!w.QryOrszag.updatesPending());
 
         // Corrected and saved again: the kept change lands, once.
         env.sink.clear();
-        press(Qt::Key_F4);
-        QCOMPARE(w.QryOrszag.state(), db::DataSet::State::Edit);
         retype("Nyíl ország");
         press(Qt::Key_R, Qt::AltModifier);
         QTRY_COMPARE(w.QryOrszag.state(), db::DataSet::State::Browse);
@@ -93,10 +97,11 @@ private slots:
         QVERIFY(!w.QryOrszag.updatesPending());
     }
 
-    // A save that writes one cached change and then fails on the next must leave nothing
-    // behind: no half of the batch made durable by a query closing on the way, no lock
-    // held on the first row against the other workstations, nothing written on closing.
-    void aSaveFailingHalfWayHoldsNoLockAndLeavesNothingForTheClose()
+    // A save or a deletion that meets another workstation's lock must leave nothing
+    // behind: no lock held on the row against the other workstations, no change waiting
+    // in the list to be written by a later save, nothing written on closing, and a row
+    // whose deletion was refused back in the list.
+    void aRefusedSaveOrDeleteHoldsNoLockAndLeavesNothingForTheClose()
     {
         LoggedIn env;
         TFrmOrszag w;
@@ -105,8 +110,9 @@ private slots:
         const qint64 id = *w.QryOrszag.asInt("ID");
         const QString name = w.QryOrszag.text("NEV");
         const qint64 before = dbInt(env, "select count(*) from ORSZAG");
+        const int listed = w.QryOrszag.recordCount();
 
-        // Another workstation is changing the same country: the first save meets its lock.
+        // Another workstation is changing the same country: the save meets its lock.
         {
             db::Attachment other(env.db.options());
             db::Transaction busy(other, db::Transaction::Profile::ReadCommitted, false);
@@ -119,20 +125,13 @@ private slots:
             QTRY_COMPARE(env.sink.texts("error").size(), 1);
             busy.rollback();
         }
-        QCOMPARE(w.QryOrszag.text("NEV"), QString("Alfa"));  // kept for the next save
-
-        // The next save writes the kept change first, then fails on a new country's name.
-        env.sink.clear();
-        press(Qt::Key_F5);
-        QCOMPARE(w.QryOrszag.state(), db::DataSet::State::Insert);
-        typeText(focused(), QString::fromUtf8("Nyíl → ország"));
-        press(Qt::Key_R, Qt::AltModifier);
-        QTRY_COMPARE(env.sink.texts("error").size(), 1);
-        // The save failed as a whole: the kept change was not made durable on its own.
+        // Kept for the next save, in editing, not as a change waiting in the list.
+        QCOMPARE(w.QryOrszag.state(), db::DataSet::State::Edit);
+        QCOMPARE(w.QryOrszag.text("NEV"), QString("Alfa"));
+        QVERIFY(!w.QryOrszag.updatesPending());
         QCOMPARE(dbText(env, QString("select NEV from ORSZAG where ID = %1").arg(id)), name);
-        QCOMPARE(dbInt(env, "select count(*) from ORSZAG"), before);
 
-        // Nothing of it holds the first country: another workstation changes it at once.
+        // Nothing of it holds the country: another workstation changes it at once.
         {
             db::Attachment other(env.db.options());
             db::Transaction tr(other, db::Transaction::Profile::ReadCommitted, false);
@@ -141,9 +140,34 @@ private slots:
             upd.execute();
             tr.commit();
         }
-        // Closing drops the unsaved changes; none of them becomes durable on the way out.
+        // Mégsem drops the refused change; a deletion meeting a lock is refused too, and
+        // the row comes back into the list.
+        env.sink.clear();
+        press(Qt::Key_M, Qt::AltModifier);
+        QTRY_COMPARE(w.QryOrszag.state(), db::DataSet::State::Browse);
+        {
+            db::Attachment other(env.db.options());
+            db::Transaction busy(other, db::Transaction::Profile::ReadCommitted, false);
+            db::Query upd(other, busy, {"update ORSZAG set CODE = CODE where ID = :ID"});
+            upd.setParam("ID", id);
+            upd.execute();
+            QVERIFY(w.QryOrszag.locate("ID", id));
+            for (int i = 0; i < 30 && focused() != w.BtnDelete; ++i) press(Qt::Key_Tab);
+            QCOMPARE(focused(), static_cast<QWidget*>(w.BtnDelete));
+            press(Qt::Key_Space);
+            QTRY_COMPARE(env.sink.texts("error").size(), 1);
+            busy.rollback();
+        }
+        QCOMPARE(w.QryOrszag.recordCount(), listed);
+        QVERIFY(w.QryOrszag.locate("ID", id));
+        QVERIFY(!w.QryOrszag.updatesPending());
+        QCOMPARE(dbInt(env, QString("select ELO from ORSZAG where ID = %1").arg(id)), 1);
+
+        // Closing has nothing to ask and writes nothing on the way out.
+        env.sink.clear();
         press(Qt::Key_F11);
         QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(env.sink.texts("question"), QStringList());
         QCOMPARE(dbText(env, QString("select NEV from ORSZAG where ID = %1").arg(id)), QString("Máshol módosítva"));
         QCOMPARE(dbInt(env, "select count(*) from ORSZAG"), before);
     }

@@ -59,10 +59,12 @@ private slots:
             const char* typed;
             const char* stored;  // "-" for NULL
             bool refused;
+            const char* atOnce = nullptr;  // refused when the field is left, with this message
         };
-        // A negative limit is refused and the stored value stays; empty means none.
+        // A negative limit is refused as it is typed and the stored value stays; empty
+        // means none.
         const Case cases[] = {{"150000", "150000.00", false},
-                              {"-5", "150000.00", true},
+                              {"-5", "150000.00", true, "Az összeg nem lehet negatív: „-5”."},
                               {"", "-", false},
                               {"90000,50", "90000.50", false}};
         for (const Case& c : cases) {
@@ -70,7 +72,13 @@ private slots:
             if (w.QryPenztar.state() == db::DataSet::State::Browse) key(Qt::Key_F4);
             QVERIFY(tabTo(w.EdtMaxZaro));
             typeOver(QString::fromLatin1(c.typed));
-            save(w);
+            if (c.atOnce) {
+                key(Qt::Key_Tab);  // not left
+                QCOMPARE(QApplication::focusWidget(), w.EdtMaxZaro);
+                QCOMPARE(env.sink.texts().value(shown), QString::fromUtf8(c.atOnce));
+            } else {
+                save(w);
+            }
             QCOMPARE(int(env.sink.entries.size()) > shown, c.refused);
             QCOMPARE(w.QryPenztar.isEditing(), c.refused);
             QCOMPARE(
@@ -123,17 +131,23 @@ private slots:
             const char* typed;
             const char* stored;
             bool refused;
+            const char* atOnce = nullptr;  // refused when the field is left, with this message
         };
         const Case cases[] = {{"0", "0.00", false},  // off
                               {"", "0.00", true},
-                              {"-1", "0.00", true},
+                              {"-1", "0.00", true, "Az összeg nem lehet negatív: „-1”."},
                               {"2000000", "2000000.00", false}};
         for (const Case& c : cases) {
             const int shown = env.sink.entries.size();
             if (w.QryCeg.state() == db::DataSet::State::Browse) key(Qt::Key_F4);
             QVERIFY(tabTo(w.EdtKpKorlat));
             typeOver(QString::fromLatin1(c.typed));
-            save(w);
+            if (c.atOnce) {
+                key(Qt::Key_Tab);  // not left
+                QCOMPARE(env.sink.texts().value(shown), QString::fromUtf8(c.atOnce));
+            } else {
+                save(w);
+            }
             QCOMPARE(int(env.sink.entries.size()) > shown, c.refused);
             QCOMPARE(w.QryCeg.isEditing(), c.refused);
             if (c.refused) QCOMPARE(QApplication::focusWidget(), w.EdtKpKorlat);

@@ -85,8 +85,9 @@ private slots:
         QVERIFY(w.BtnUj->isEnabled() && !w.BtnOk->isEnabled());
         QTest::keyClick(w.wwDBGrid1, Qt::Key_F5);
         QCOMPARE(w.QryJogcim.state(), db::DataSet::State::Insert);
+        // Closing stays possible: it asks about the row being typed.
         QVERIFY(!w.BtnUj->isEnabled() && !w.BtnEdit->isEnabled() && !w.BtnDelete->isEnabled() &&
-                !w.BtnKilep->isEnabled() && w.BtnOk->isEnabled() && w.BtnMegsem->isEnabled());
+                w.BtnKilep->isEnabled() && w.BtnOk->isEnabled() && w.BtnMegsem->isEnabled());
         const auto id = w.QryJogcim.value("ID");
         const int rows = w.QryJogcim.recordCount();
         QTest::keyClick(w.EdtJogcim, Qt::Key_F5);

@@ -58,6 +58,10 @@ TEST(VatSplit, PartsAddUpToTheGross)
         {-400, 27, -85},  // −4 at 27 %: −0,8503… → −0,85 (half away from zero)
         {999999999900, 27, 212598425176},
         {1, 18, 0},
+        // The largest amount a money column holds: the split must not wrap around
+        // (it once showed "Nettó 10 052 765 048 075 930,50").
+        {999999999999999999, 27, 212598425196850393},
+        {-999999999999999999, 27, -212598425196850393},
     };
     for (const Case& c : cases) {
         const VatSplit s = splitBrutto(cents(c.gross), c.rate);
