@@ -10,13 +10,16 @@
 #include "dbaware/EnterAsTab.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
+#include "vouchers/NewTitleDialog.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using testsupport::dbInt;
@@ -424,27 +427,50 @@ private slots:
         QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT_TETEL where ELO = 0"), 2);
     }
 
-    // A typed title the company does not have becomes a new title; another spelling is
-    // another title.
+    // A typed title the company does not have becomes a new title once the question that
+    // names it is answered with its ledger account (offered from the line's field); the
+    // line carries the new title's key and account. Another spelling is another title.
     void typedTitlesAreAdded()
     {
         LoggedIn env;
         TFrmBeveteli w;
         openOnPad(w);
         w.DtpDatum->setDate(QDate::currentDate());
+        QStringList asked;
+        // Answers the question by keys to whatever has the focus in it.
+        auto answer = [&asked](const QString& account) {
+            QTimer::singleShot(50, [&asked, account] {
+                auto* d = qobject_cast<NewTitleDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                asked << d->findChild<QLabel*>("LblKerdes")->text() + u'|' + d->EdtFokonyv->text();
+                QWidget* f = QApplication::focusWidget();
+                QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(f, account);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        };
         typeLine(w, "Bérleti díj", "1000");
         w.EdtFokonyviSzam->setFocus();
         typeText(w.EdtFokonyviSzam, "5211");
+        answer("5211");
         w.BtnOkTetel->click();
         typeLine(w, "irodaszer", "1000");
+        answer("5122");
         w.BtnOkTetel->click();
         QVERIFY(env.sink.texts("message").isEmpty());
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[0].contains(QString::fromUtf8("„Bérleti díj”")) && asked[0].endsWith("|5211"),
+                 qPrintable(asked[0]));
         QCOMPARE(
             dbText(env, "select FOKONYVISZAM || '/' || ID_AFA || '/' || ID_CEG from JOGCIM where NEV = 'Bérleti díj'"),
             QString("5211/1/1"));
-        QCOMPARE(dbInt(env, "select count(*) from JOGCIM where NEV = 'irodaszer'"), 1);
+        QCOMPARE(dbText(env, "select FOKONYVISZAM from JOGCIM where NEV = 'irodaszer'"), QString("5122"));
         QCOMPARE(dbInt(env, "select count(*) from JOGCIM where NEV = 'Irodaszer'"), 1);
-        QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT_TETEL where JOGCIM_ID is null"), 2);
+        QCOMPARE(dbInt(env,
+                       "select count(*) from BIZONYLAT_TETEL t join JOGCIM j on j.ID = t.JOGCIM_ID "
+                       "where t.JOGCIM_NEV = j.NEV and t.JOGCIIM_FOKONYV = j.FOKONYVISZAM "
+                       "and j.NEV in ('Bérleti díj', 'irodaszer')"),
+                 2);
         QVERIFY(w.QryJogcim.locate("NEV", QString("Bérleti díj")));
     }
 
