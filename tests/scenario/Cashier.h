@@ -37,7 +37,7 @@ struct Line {
     QString amount;
     // A title the company does not have: the ledger account that answers the question
     // before it is recorded.
-    QString newTitleAccount;
+    QString newTitleAccount = {};
 };
 
 struct Cashier {

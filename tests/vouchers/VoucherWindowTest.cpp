@@ -91,6 +91,21 @@ void typeLine(TFrmBeKiParent& w, const QString& title, const QString& amount)
     w.EdtBrutto->selectAll();
     typeText(w.EdtBrutto, amount);
 }
+// Answers the question a new title asks, when it comes, by keys to whatever has the
+// focus in it: the account typed over what it offers, then Enter. What it asked (its
+// question and the account offered) is added to `asked`.
+void answerNewTitle(const QString& account, QStringList* asked = nullptr)
+{
+    QTimer::singleShot(50, [asked, account] {
+        auto* d = qobject_cast<NewTitleDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        if (asked) *asked << d->findChild<QLabel*>("LblKerdes")->text() + u'|' + d->EdtFokonyv->text();
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f, account);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+}
 }  // namespace
 
 class VoucherWindowTest : public QObject {
@@ -345,6 +360,7 @@ private slots:
         QVERIFY(w.QryAfa.locate("ID", qint64(4)));  // the list stands on 0 %
         typeLine(w, "Bérleti díj", "1270");         // a new title: the pad's 27 %
         QCOMPARE(w.QryBizonylatTetel.asInt("AFA_ID"), 1);
+        answerNewTitle("5211");
         w.BtnOkTetel->click();
         const qint64 second = *w.QryBizonylatTetel.asInt("ID");
         QCOMPARE(dbMoney(env, QString("select NETTO from BIZONYLAT_TETEL where ID = %1").arg(second)),
@@ -437,18 +453,7 @@ private slots:
         openOnPad(w);
         w.DtpDatum->setDate(QDate::currentDate());
         QStringList asked;
-        // Answers the question by keys to whatever has the focus in it.
-        auto answer = [&asked](const QString& account) {
-            QTimer::singleShot(50, [&asked, account] {
-                auto* d = qobject_cast<NewTitleDialog*>(QApplication::activeModalWidget());
-                if (!d) return;
-                asked << d->findChild<QLabel*>("LblKerdes")->text() + u'|' + d->EdtFokonyv->text();
-                QWidget* f = QApplication::focusWidget();
-                QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(f, account);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            });
-        };
+        auto answer = [&asked](const QString& account) { answerNewTitle(account, &asked); };
         typeLine(w, "Bérleti díj", "1000");
         w.EdtFokonyviSzam->setFocus();
         typeText(w.EdtFokonyviSzam, "5211");
