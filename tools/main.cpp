@@ -5,8 +5,8 @@
 //                             reported; --repair first backs up, then rebuilds the balance table
 //   verify-log PATH           the change log's seals recomputed; the first altered row named
 //   ledger-export, cash-report, close   the bookkeeper's batch jobs (reports/AdminCommands.h)
-//   backup PATH FILE          a backup of the database into FILE
-//   restore FILE PATH         the safe restore: a new file checked, then swapped in
+//   backup PATH FILE          a backup of the database into FILE (--verbose: the engine's log)
+//   restore FILE PATH         the safe restore: a new file checked, then swapped in (--verbose)
 //   release-key SECRETFILE    a new release signing key; prints the public key
 //   sign-release SECRETFILE FILE   writes FILE.sig for the update server
 
@@ -21,6 +21,7 @@
 #include "db/Schema.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ReleaseSignature.h"
+#include "maintenance/ServiceProgress.h"
 #include "reports/AdminCommands.h"
 #include "vouchers/BalanceRepair.h"
 #include "vouchers/BookCheck.h"
@@ -32,7 +33,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -53,8 +57,11 @@ const char* const kCommands =
     "                                   a könyvek ellenőrzése; --repair: mentés után az\n"
     "                                   egyenlegtábla újraépítése a bizonylatokból\n"
     "  verify-log ADATBÁZIS             a változásnapló pecsétjeinek ellenőrzése\n"
-    "  backup ADATBÁZIS MENTÉS          az adatbázis mentése a MENTÉS fájlba\n"
-    "  restore MENTÉS ADATBÁZIS         biztonságos visszatöltés\n"
+    "  backup ADATBÁZIS MENTÉS [--verbose]\n"
+    "                                   az adatbázis mentése a MENTÉS fájlba\n"
+    "  restore MENTÉS ADATBÁZIS [--verbose]\n"
+    "                                   biztonságos visszatöltés; --verbose: az\n"
+    "                                   adatbázis-kezelő teljes naplója\n"
     "  release-key TITKOS_KULCS_FÁJL    új kiadási aláírókulcs\n"
     "  sign-release TITKOS_KULCS_FÁJL PROGRAM_FÁJL\n"
     "                                   a PROGRAM_FÁJL.sig aláírás elkészítése\n"
@@ -159,14 +166,78 @@ QString repairBackupName(const QString& database)
                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
+// The progress of a backup or a restore on standard output. The engine writes a line per
+// object (some 850 for a restore of the demo database): with --verbose they are all
+// printed as they come; otherwise the Hungarian stage with its percentage, on a terminal
+// as one line rewritten in place, into a file or a pipe only when it passes a quarter, so
+// that a job log keeps a few lines.
+class ConsoleProgress {
+public:
+    ConsoleProgress(maintenance::ServiceProgress::Kind kind, const QString& file, bool verbose)
+        : progress_(kind, file), verbose_(verbose), terminal_(::isatty(::fileno(stdout)) == 1)
+    {
+        if (!verbose_) show(progress_.start());
+    }
+    ~ConsoleProgress() { endLine(); }
+    void line(const QString& engineLine)
+    {
+        if (verbose_) {
+            out(engineLine.trimmed());
+            return;
+        }
+        if (const auto step = progress_.feed(engineLine)) show(*step);
+    }
+    void finished()
+    {
+        if (!verbose_) show(progress_.finished());
+        endLine();
+    }
+
+private:
+    void show(const maintenance::ServiceProgress::Step& step)
+    {
+        const QString text = QStringLiteral("%1% %2").arg(step.percent, 3).arg(step.text);
+        if (terminal_) {
+            // Padded over whatever the previous, longer line left on the screen.
+            const QByteArray bytes = text.leftJustified(shownWidth_).toLocal8Bit();
+            shownWidth_ = static_cast<int>(text.size());
+            std::fprintf(stdout, "\r%s", bytes.constData());
+            std::fflush(stdout);
+            open_ = true;
+            return;
+        }
+        if (nextQuarter_ > 0 && step.percent < nextQuarter_) return;
+        nextQuarter_ = (step.percent / 25 + 1) * 25;
+        out(text);
+    }
+    void endLine()
+    {
+        if (!open_) return;
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+        open_ = false;
+    }
+
+    maintenance::ServiceProgress progress_;
+    bool verbose_;
+    bool terminal_;
+    bool open_ = false;  // a progress line without its line end stands on the terminal
+    int shownWidth_ = 0;
+    int nextQuarter_ = 0;
+};
+
 // Backup, restore and release signing; -1 when the command is not one of these.
-int maintenanceCommand(const QString& command, const QStringList& args, db::Attachment::Options options)
+int maintenanceCommand(const QString& command, QStringList args, db::Attachment::Options options)
 {
-    const auto progress = [](const QString& line) { out(line); };
+    const bool verbose = args.removeAll(QStringLiteral("--verbose")) > 0;
     if (command == u"backup") {
         if (args.size() != 2) return usage();
-        maintenance::backupDatabase(args[0], options.password, args[1], progress);
-        out(QStringLiteral("A mentés elkészült: %1").arg(args[1]));
+        ConsoleProgress progress(maintenance::ServiceProgress::Kind::Backup, args[1], verbose);
+        maintenance::backupDatabase(args[0], options.password, args[1],
+                                    [&progress](const QString& line) { progress.line(line); });
+        progress.finished();
+        out(QStringLiteral("A mentés elkészült: %1 (%2)")
+                .arg(args[1], maintenance::sizeText(QFileInfo(args[1]).size())));
         return 0;
     }
     if (command == u"restore") {
@@ -175,7 +246,10 @@ int maintenanceCommand(const QString& command, const QStringList& args, db::Atta
         req.backupFile = args[0];
         req.databaseName = args[1];
         req.password = options.password;
-        const maintenance::RestoreResult r = maintenance::restoreDatabase(req, progress);
+        ConsoleProgress progress(maintenance::ServiceProgress::Kind::Restore, args[0], verbose);
+        const maintenance::RestoreResult r =
+            maintenance::restoreDatabase(req, [&progress](const QString& line) { progress.line(line); });
+        progress.finished();
         out(QStringLiteral("Az adatbázis visszatöltve: %1").arg(args[1]));
         if (!r.savedCopy.isEmpty()) out(QStringLiteral("A korábbi adatbázis: %1").arg(r.savedCopy));
         return 0;
@@ -260,7 +334,9 @@ int main(int argc, char** argv)
                                               "release-key", "sign-release", "verify-log"};
     if (plainCommands.contains(command)) {
         for (const QString& a : args) {
-            if (a.startsWith(QStringLiteral("--")) && !(command == u"create-db" && a == u"--demo")) {
+            const bool known = (command == u"create-db" && a == u"--demo") ||
+                               ((command == u"backup" || command == u"restore") && a == u"--verbose");
+            if (a.startsWith(QStringLiteral("--")) && !known) {
                 std::fprintf(stderr, "Hiba: Ismeretlen kapcsoló: %s\n", a.toLocal8Bit().constData());
                 return 1;
             }

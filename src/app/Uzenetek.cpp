@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include <QPointer>
+#include <QPushButton>
 
 QWidget* askingWindow()
 {
@@ -44,8 +45,15 @@ private:
 void box(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
     BoxScope scope;
-    QMessageBox m(icon, title, text, QMessageBox::NoButton, scope.parent());
-    m.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    // The engine's own words behind a failure ("Részletek: …", usually English) go into
+    // the box's details section: the user reads the Hungarian sentence first, and can
+    // still copy the details for whoever helps.
+    static const QString kDetails = QStringLiteral("\nRészletek: ");
+    const qsizetype at = text.indexOf(kDetails);
+    QMessageBox m(icon, title, at < 0 ? text : text.left(at), QMessageBox::NoButton, scope.parent());
+    QPushButton* ok = m.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    if (at >= 0) m.setDetailedText(text.mid(at + kDetails.size()));
+    m.setDefaultButton(ok);
     m.exec();
 }
 }  // namespace

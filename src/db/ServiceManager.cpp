@@ -2,6 +2,7 @@
 
 #include "db/Attachment.h"
 #include "db/FbClient.h"
+#include "db/ServiceFailure.h"
 
 #include "common/Interrupt.h"
 
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <functional>
@@ -64,7 +67,7 @@ void ServiceManager::backup(const QString& databasePath, const QString& backupFi
         spb->insertString(st, isc_spb_bkp_file, backupFile.toUtf8().constData());
         spb->insertTag(st, isc_spb_verbose);
     });
-    run(buffer, onLine, QStringLiteral("committing, and finishing"));
+    run(buffer, onLine, QStringLiteral("committing, and finishing"), ServiceAction::Backup);
 }
 
 void ServiceManager::restore(const QString& backupFile, const QString& databasePath, const LineCallback& onLine)
@@ -78,7 +81,7 @@ void ServiceManager::restore(const QString& backupFile, const QString& databaseP
         spb->insertInt(st, isc_spb_options, isc_spb_res_create);
         spb->insertTag(st, isc_spb_verbose);
     });
-    run(buffer, onLine, QStringLiteral("finishing, closing, and going home"));
+    run(buffer, onLine, QStringLiteral("finishing, closing, and going home"), ServiceAction::Restore);
 }
 
 namespace {
@@ -124,21 +127,27 @@ bool isConsolePrompt(const QString& line)
            line.contains(QLatin1String("followed by return to open a different file"));
 }
 
-// One Hungarian sentence for the failures gbak reports in its output; its own lines
-// follow as the details.
-QString serviceFailureText(const QStringList& errors)
+// The system's error number the engine passed on in its status (0 when none).
+int osErrorOf(const FbException& e)
 {
-    const QString all = errors.join(u'\n');
-    auto any = [&](std::initializer_list<const char*> parts) {
-        return std::any_of(parts.begin(), parts.end(),
-                           [&](const char* p) { return all.contains(QLatin1String(p), Qt::CaseInsensitive); });
-    };
-    if (any({"Done with volume", "Backup incomplete", "unexpected end of file", "expected backup", "not a valid backup",
-             "wrong backup"}))
-        return QStringLiteral("A mentés fájl csonka vagy sérült, ezért nem tölthető vissza.");
-    if (any({"cannot open backup file", "cannot open"})) return QStringLiteral("A mentés fájl nem nyitható meg.");
-    if (any({"No space", "disk full"})) return QStringLiteral("Betelt a lemez: a művelet nem fejeződhetett be.");
-    return QStringLiteral("A művelet hibával ért véget.");
+    const intptr_t* v = e.getStatus()->getErrors();
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = *v++;
+        const intptr_t val = *v++;
+        if (kind == isc_arg_unix) return static_cast<int>(val);
+        // isc_arg_cstring carries a length and a pointer: skip the extra slot.
+        if (kind == isc_arg_cstring) ++v;
+    }
+    return 0;
+}
+
+// A failed backup or restore in Hungarian, by the status's codes; the engine's own words
+// (what fb::toError made of them) follow as the details.
+Error serviceFailure(ServiceAction action, const FbException& e)
+{
+    const Error engine = fb::toError(e);
+    const QString words = engine.detail().isEmpty() ? engine.message() : engine.detail();
+    return serviceError(action, engine.gdsCodes(), osErrorOf(e), words);
 }
 }  // namespace
 
@@ -225,7 +234,8 @@ void ServiceManager::backupToLocalFile(const QString& databasePath, const QStrin
 {
     QFile out(localFile);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(localFile, out.errorString()));
+        throw serviceError(ServiceAction::Backup, {isc_gbak_open_bkup_error}, errno,
+                           QStringLiteral("%1: %2").arg(localFile, out.errorString()));
     fb::Status st;
     const QByteArray startSpb = startBlock([&](IXpbBuilder* spb, ThrowStatusWrapper* s) {
         spb->insertTag(s, isc_action_svc_backup);
@@ -260,7 +270,8 @@ void ServiceManager::backupToLocalFile(const QString& databasePath, const QStrin
                 p += 2;
                 if (static_cast<qsizetype>(len) > end - p) break;
                 if (len > 0 && out.write(reinterpret_cast<const char*>(p), len) != qint64(len))
-                    throw Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(localFile, out.errorString()));
+                    throw serviceError(ServiceAction::Backup, {isc_gbak_write_error}, errno,
+                                       QStringLiteral("%1: %2").arg(localFile, out.errorString()));
                 got += len;
                 p += len;
             }
@@ -276,18 +287,22 @@ void ServiceManager::backupToLocalFile(const QString& databasePath, const QStrin
         service->detach(st.get());
         service = nullptr;
     } catch (const FbException& e) {
-        Error error = fb::toError(e);
+        Error error = serviceFailure(ServiceAction::Backup, e);
         detachQuietly(service);
         throw error;
     } catch (...) {
         detachQuietly(service);
         throw;
     }
-    if (!out.flush() || total == 0) throw Error(QStringLiteral("A mentés üres maradt: %1").arg(localFile));
+    if (!out.flush())
+        throw serviceError(ServiceAction::Backup, {isc_gbak_write_error}, errno,
+                           QStringLiteral("%1: %2").arg(localFile, out.errorString()));
+    if (total == 0) throw Error(QStringLiteral("A mentés üres maradt: %1").arg(localFile));
     out.close();
 }
 
-void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion)
+void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion,
+                         ServiceAction action)
 {
     // Not every failure comes back as an error status: a truncated backup makes the
     // restore ask for the next volume and stop with "ERROR: Backup incomplete" while the
@@ -295,6 +310,7 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
     // the output is read too: an error line fails the run, and so does a run that never
     // reported its last step.
     QStringList errors;
+    QStringList lastLines;  // the end of the output: the details of a run cut short
     bool completed = false;
     // Taken once the engine is loaded (its own lasting threads exist by then), just before
     // the service starts.
@@ -343,6 +359,10 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
                 if (trimmed.contains(QLatin1String("ERROR:")) || trimmed.startsWith(QLatin1String("Done with volume")))
                     errors << trimmed;
                 if (trimmed.contains(completion)) completed = true;
+                if (!trimmed.isEmpty()) {
+                    lastLines << trimmed;
+                    if (lastLines.size() > 5) lastLines.removeFirst();
+                }
                 if (onLine) onLine(line);
             }
         }
@@ -351,7 +371,7 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
         service->detach(st.get());
         service = nullptr;
     } catch (const FbException& e) {
-        Error error = fb::toError(e);
+        Error error = serviceFailure(action, e);
         detachQuietly(service);
         throw error;
     } catch (...) {
@@ -359,10 +379,12 @@ void ServiceManager::run(const QByteArray& startSpb, const LineCallback& onLine,
         detachQuietly(service);
         throw;
     }
-    if (!errors.isEmpty())
-        throw Error(serviceFailureText(errors) + QStringLiteral("\nRészletek: ") + errors.join(u'\n'));
+    if (!errors.isEmpty()) throw serviceError(action, {}, 0, errors.join(u'\n'));
+    // A restore that ends without its last step read a backup that ends too early.
     if (!completed)
-        throw Error(QStringLiteral("A művelet nem fejeződött be (hiányzik a záró sor: \"%1\").").arg(completion));
+        throw serviceError(
+            action, action == ServiceAction::Restore ? std::vector<long>{isc_gbak_unexp_eof} : std::vector<long>{}, 0,
+            lastLines.isEmpty() ? QStringLiteral("az adatbázis-kezelő nem írt ki semmit") : lastLines.join(u'\n'));
 }
 
 }  // namespace db

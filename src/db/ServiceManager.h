@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ServiceFailure.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,7 +18,8 @@ namespace db {
 //
 // Each run attaches, starts the service with verbose output, hands every output line
 // to the callback as it arrives and detaches, also on failure; a failed service throws
-// db::Error with the service's own message. One run touches only the files it is given:
+// db::Error saying in Hungarian what happened and what to do (ServiceFailure.h), the
+// service's own message after it as the details. One run touches only the files it is given:
 // nothing is remembered between runs.
 class ServiceManager {
 public:
@@ -56,7 +59,7 @@ private:
     Firebird::IService* attach();
     // Runs a service action that writes no output, waiting for its end.
     void runQuiet(const QByteArray& startSpb);
-    void run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion);
+    void run(const QByteArray& startSpb, const LineCallback& onLine, const QString& completion, ServiceAction action);
     Options options_;
 };
 

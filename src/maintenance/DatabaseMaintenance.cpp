@@ -5,11 +5,15 @@
 #include "db/Attachment.h"
 #include "db/Query.h"
 #include "db/Schema.h"
+#include "db/ServiceFailure.h"
 #include "db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <ibase.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,7 +72,11 @@ mode_t backupMode(const QString& databasePath, bool remote)
 void createPrivateFile(const QString& path, mode_t mode)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR);
-    if (fd < 0) throw db::Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(path, errnoText()));
+    if (fd < 0) {
+        const int why = errno;
+        throw db::serviceError(db::ServiceAction::Backup, {isc_gbak_open_bkup_error}, why,
+                               QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(why))));
+    }
     // Exactly this mode, whatever the umask left of it.
     ::fchmod(fd, mode | S_IWUSR);
     ::close(fd);
@@ -115,10 +123,26 @@ void backupDatabase(const QString& databaseName, const QString& password, const 
         throw db::Error(QStringLiteral("A mentés fájl jogai nem állíthatók be: %1 (%2)").arg(backupFile, why));
     }
     if (!renameReplacing(partial, target.absoluteFilePath())) {
-        const QString why = errnoText();
+        const int why = errno;
         QFile::remove(partial);
-        throw db::Error(QStringLiteral("A mentés fájl nem írható: %1 (%2)").arg(backupFile, why));
+        throw db::serviceError(db::ServiceAction::Backup, {isc_gbak_write_error}, why,
+                               QStringLiteral("%1: %2").arg(backupFile, QString::fromLocal8Bit(std::strerror(why))));
     }
+}
+
+QString sizeText(qint64 bytes)
+{
+    // Hungarian style: a decimal comma, one decimal from 10 kB on, the unit after a space.
+    const QLocale hu(QLocale::Hungarian, QLocale::Hungary);
+    if (bytes < 1024) return QStringLiteral("%1 bájt").arg(bytes);
+    const char* units[] = {"kB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024.0 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return hu.toString(value, 'f', 1) + u' ' + QLatin1String(units[unit]);
 }
 
 int otherAttachments(const QString& databaseName, const QString& password, db::Attachment* own)

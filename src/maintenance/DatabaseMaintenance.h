@@ -29,6 +29,9 @@ public:
 void backupDatabase(const QString& databaseName, const QString& password, const QString& backupFile,
                     const LineCallback& onLine);
 
+// A file's size as the user reads it: "12,4 MB", "850,0 kB", "512 bájt".
+QString sizeText(qint64 bytes);
+
 struct RestoreRequest {
     QString databaseName;  // as the connection names it
     QString password;

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -158,6 +159,10 @@ void Adatbzismentse1Click(TWorkspace& main)
     try {
         maintenance::commitIfActive(DM->database().trnIbDatabase());
         maintenance::runBackup(file);
+        // Told with its name and size, so the user sees where it went and that it holds
+        // something.
+        ShowInfo(QStringLiteral("A mentés elkészült: %1 (%2)")
+                     .arg(QDir::toNativeSeparators(file), maintenance::sizeText(QFileInfo(file).size())));
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

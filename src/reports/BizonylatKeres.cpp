@@ -238,6 +238,12 @@ void TFrmBizonylatKeres::BtnFeladClick()
             ShowWarning(QStringLiteral("A leválogatás nem tartalmaz adatokat"));
             return;
         }
+        // Refused before a file name is asked for: nothing is written.
+        if (const QStringList missing = exporter.vouchersWithoutAccount(); !missing.isEmpty()) {
+            exporter.QryFeladas().close();
+            ShowError(reports::LedgerExport::missingAccountText(missing));
+            return;
+        }
         QString file = reports::askSaveFileName(this, QStringLiteral("Főkönyvi állományok|*.ndf"));
         if (file.isEmpty()) {
             exporter.QryFeladas().close();

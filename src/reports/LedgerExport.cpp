@@ -77,6 +77,35 @@ qint64 LedgerExport::countSelected()
     return n;
 }
 
+QStringList LedgerExport::vouchersWithoutAccount()
+{
+    db::Query q(attachment_, trn_,
+                {"select distinct b.BIZSZAM, b.BIZONYLATSZAM", "from bizonylat_tetel bt",
+                 "left join bizonylat b on (b.id = bt.bizonylat_id)",
+                 "where b.ceg_id = :CID and b.elo = 1 and bt.elo = 1 and coalesce(b.rontott, 0) = 0",
+                 "and coalesce(trim(bt.JOGCIIM_FOKONYV), '') = ''"});
+    q.setParam("CID", cegId_);
+    WhereOsszerak(q, selection_);
+    QStringList sql = q.sql();
+    sql << QStringLiteral("order by 1, 2");
+    q.setSql(sql);
+    QStringList numbers;
+    for (q.open(); !q.eof(); q.next()) numbers << q.asString("BIZONYLATSZAM").value_or(QString()).trimmed();
+    q.close();
+    return numbers;
+}
+
+QString LedgerExport::missingAccountText(const QStringList& numbers)
+{
+    // A long list is cut: the first few tell the bookkeeper where to look.
+    QStringList shown = numbers.mid(0, 10);
+    if (numbers.size() > shown.size()) shown << QStringLiteral("… (összesen %1)").arg(numbers.size());
+    return QStringLiteral(
+               "A főkönyvi feladás nem készült el: az alábbi bizonylatok egy vagy több tételének nincs "
+               "főkönyvi száma: %1. Pótolja a tételek főkönyvi számát, majd készítse el újra a feladást.")
+        .arg(shown.join(QStringLiteral(", ")));
+}
+
 qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod, const Progress& progress)
 {
     struct Closer {
@@ -84,6 +113,9 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod, co
         ~Closer() { q.close(); }
     } closer{*qry_};
     cancelled_ = false;
+
+    if (const QStringList missing = vouchersWithoutAccount(); !missing.isEmpty())
+        throw ReportError(missingAccountText(missing));
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))

@@ -34,7 +34,8 @@ public:
     using Progress = std::function<bool(qint64 written, qint64 total)>;
 
     // Writes every row of the open query; returns the number of records. Throws
-    // ReportError (file) or db::Error (database); the query is closed afterwards. With a
+    // ReportError (file, or a line without a ledger account: then no file is written) or
+    // db::Error (database); the query is closed afterwards. With a
     // progress function the selection's lines are counted first and it is called every
     // few thousand lines and once at the end; when it cancels, no file is left (an
     // existing one is kept as it was) and cancelled() is true.
@@ -42,6 +43,12 @@ public:
     bool cancelled() const { return cancelled_; }
     // The number of lines the selection last opened holds, by a count of its own.
     qint64 countSelected();
+    // The numbers of the vouchers in the selection last opened that have a line without a
+    // ledger account, in number order. write() refuses such a selection before it creates
+    // the file: the ledger would get an amount it cannot book.
+    QStringList vouchersWithoutAccount();
+    // "A főkönyvi feladás nem készült el: … bizonylat … tételének nincs főkönyvi száma: …"
+    static QString missingAccountText(const QStringList& numbers);
 
     db::Query& QryFeladas() { return *qry_; }
 

@@ -2,14 +2,17 @@
 
 #include "app/DataModule.h"
 #include "common/Messages.h"
+#include "common/Win1250.h"
 #include "db/Error.h"
 #include "db/Work.h"
 #include "masterdata/Alap.h"
+#include "vouchers/NewTitleDialog.h"
 #include "vouchers/TitleStore.h"
 #include "vouchers/VoucherModel.h"
 #include "vouchers/VoucherRules.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -40,6 +43,11 @@ VoucherLines::VoucherLines(BeKiParentUi& ui, db::DataSet& header, db::DataSet& l
             SplitBrutto();
     });
     connect(ui_.CmbJogcim, &dbaware::DbTextCombo::closeUp, this, [this] { FillFromJogcim(); });
+    // The title list marks the first entry that starts as typed; Down must not wrap from
+    // the last entry back to the bare typed text, or "Iro", Down, Enter would keep "Iro"
+    // instead of taking "Irodaszer". A new title that is the beginning of a known one is
+    // kept by closing the list with Escape.
+    ui_.CmbJogcim->completer()->setWrapAround(false);
     // Leaving the title field fills the line from the title typed or picked. Followed
     // through the application's focus changes: while the completion list is open the
     // field itself is not told that it lost the focus.
@@ -60,6 +68,7 @@ VoucherLines::VoucherLines(BeKiParentUi& ui, db::DataSet& header, db::DataSet& l
     QryBizonylatTetel.beforeDelete = [this](db::DataSet&) { checkNotClosed(); };
     QryBizonylatTetel.afterInsert = [this](db::DataSet& ds) { vouchers::startLine(ds, QryBizonylat, pad_); };
     QryBizonylatTetel.beforePost = [this](db::DataSet& ds) {
+        confirmTypedTitle(ds);
         if (const auto refusal = vouchers::lineRefusal(vouchers::lineInput(ds))) {
             const std::pair<const char*, QWidget*> fields[] = {{"JOGCIM_NEV", ui_.CmbJogcim},
                                                                {"SZAMLASZAM", ui_.EdtSzamlaszam},
@@ -73,42 +82,62 @@ VoucherLines::VoucherLines(BeKiParentUi& ui, db::DataSet& header, db::DataSet& l
         }
         if (confirmLine && !confirmLine(ds)) throw db::Abort();
         DM->CommonDataWrite(ds);
-        if (vouchers::isNewTitle(QryJogcim, ds.text("JOGCIM_NEV"))) addTypedTitle(ds);
     };
     QryBizonylatTetel.afterPost = [this](db::DataSet& ds) { itemsWritten(ds, true); };
     QryBizonylatTetel.afterDelete = [this](db::DataSet& ds) { itemsWritten(ds, false); };
     DtsBizonylatTetelStateChange();
 }
 
-// A title typed that the company does not have yet is recorded as a new title, with
-// the line's ledger account and VAT rate, at once; the line keeps the typed name.
-void VoucherLines::addTypedTitle(const db::DataSet& line)
+// A title typed that the company does not have yet is recorded only when the cashier
+// says so and gives its ledger account: a typing slip must not become a title, and a
+// title without an account would carry its lines into the ledger export without one.
+// The line gets the account and the new title's key at once; the title itself is written
+// with the line, in the line's unit of work (titleStep), so neither is stored alone.
+void VoucherLines::confirmTypedTitle(db::DataSet& line)
 {
-    const vouchers::NewTitle title{line.text("JOGCIM_NEV"), line.text("JOGCIIM_FOKONYV"), line.value("AFA_ID"),
-                                   DM->CurrentCegId, DM->CurrentUserId};
-    if (const auto refusal = vouchers::titleRefusal(title)) {
-        ShowMessage(*refusal);
+    const QString name = line.text("JOGCIM_NEV");
+    // A blank name or one the database cannot hold is the line rules' to refuse.
+    if (name.trimmed().isEmpty() || common::toWin1250(name).badCharacter || !vouchers::isNewTitle(QryJogcim, name))
+        return;
+    // Asked once per title and line: a line refused for another reason keeps the answer.
+    if (newTitle_ && newTitle_->name == name && line.text("JOGCIIM_FOKONYV") == newTitle_->ledgerAccount) return;
+    const std::optional<QString> account = NewTitleDialog::ask(name, line.text("JOGCIIM_FOKONYV"), ui_.CmbJogcim);
+    // The keyboard back to this window once the box is gone, whatever the desktop does
+    // with the activation (a bare X server hands it to no one).
+    ui_.CmbJogcim->window()->activateWindow();
+    if (!account) {
         ui_.CmbJogcim->setFocus();
         throw db::Abort();
     }
-    try {
-        db::Work work(DM->IBDatabase());
-        vouchers::addTitle(work, title);
-        work.commit();
-    } catch (const db::Error& e) {
-        ShowError(e.message());
-        throw db::Abort();
-    }
-    const db::Value keep = QryJogcim.value("ID");
-    QryJogcim.close();
-    QryJogcim.open();
-    QryJogcim.locate("ID", keep);
+    if (!newTitle_ || newTitleId_ == 0) newTitleId_ = vouchers::reserveTitleId(DM->IBDatabase());
+    newTitle_ = vouchers::NewTitle{name, *account, line.value("AFA_ID"), DM->CurrentCegId, DM->CurrentUserId};
+    line.setValue("JOGCIIM_FOKONYV", *account);
+    line.setValue("JOGCIM_ID", newTitleId_);
+}
+
+vouchers::UnitStep VoucherLines::unitSteps()
+{
+    vouchers::UnitStep limits = lineStep ? lineStep() : vouchers::UnitStep{};
+    if (!newTitle_) return limits;
+    // The rate as the line has it now: the split may have followed a change of it.
+    newTitle_->rateId = QryBizonylatTetel.value("AFA_ID");
+    return [title = *newTitle_, id = newTitleId_, limits](db::Work& work) {
+        vouchers::addTitle(work, title, id);
+        if (limits) limits(work);
+    };
+}
+
+void VoucherLines::forgetTypedTitle()
+{
+    newTitle_.reset();
+    newTitleId_ = 0;
 }
 
 void VoucherLines::itemsWritten(db::DataSet& ds, bool retypeOnFailure)
 {
+    const bool titleAdded = newTitle_.has_value();
     try {
-        vouchers::saveVoucher(QryBizonylat, &ds, lineStep ? lineStep() : vouchers::UnitStep{});
+        vouchers::saveVoucher(QryBizonylat, &ds, unitSteps());
     } catch (const db::Error& e) {
         if (!retypeOnFailure) throw;
         // Not written (a lost connection, a closing meanwhile): the line goes back into
@@ -121,6 +150,12 @@ void VoucherLines::itemsWritten(db::DataSet& ds, bool retypeOnFailure)
         ui_.CmbJogcim->setFocus();
         throw db::Abort();
     }
+    forgetTypedTitle();
+    if (titleAdded)
+        Guard::guarded([this] {
+            QryJogcim.close();
+            QryJogcim.open();
+        });
     written();
     ui_.BtnUjTetel->setFocus();
 }
@@ -179,6 +214,7 @@ void VoucherLines::BtnTetelEditClick()
 
 void VoucherLines::BtnCancelTetelClick()
 {
+    forgetTypedTitle();
     Guard::guarded([this] {
         QryBizonylatTetel.cancel();
         if (QryBizonylatTetel.updatesPending()) {

@@ -3,15 +3,18 @@
 #include "db/DataSet.h"
 #include "dbaware/DataSource.h"
 #include "vouchers/BeKiParentUi.h"
+#include "vouchers/TitleStore.h"
 #include "vouchers/VoucherModel.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 // The item lines of the voucher on show, the item panel of the voucher window: starting,
 // checking, saving and deleting a line, filling it from a picked title, splitting its
-// amount at its VAT rate, and recording a title typed on the fly. The window owns the
+// amount at its VAT rate, and recording a title typed on the fly (asked, with its
+// ledger account, and written with the line). The window owns the
 // data sets and the widgets; the lines ask the header through the three steps below.
 class VoucherLines final : public QObject {
     Q_OBJECT
@@ -39,7 +42,10 @@ private:
     void DtsBizonylatTetelStateChange();
     void FillFromJogcim();
     void SplitBrutto();
-    void addTypedTitle(const db::DataSet& line);
+    void confirmTypedTitle(db::DataSet& line);
+    void forgetTypedTitle();
+    // What runs in the line's unit of work: the typed title's insert and the limits' mark.
+    vouchers::UnitStep unitSteps();
     void itemsWritten(db::DataSet& ds, bool retypeOnFailure);
 
     BeKiParentUi& ui_;
@@ -50,4 +56,8 @@ private:
     const db::DataSet& pad_;
     bool splitting_ = false;
     bool reEditingLine_ = false;  // a refused line goes back into editing without the checks
+    // The title typed on the line in editing that the cashier agreed to record, and the
+    // key reserved for it; written with the line.
+    std::optional<vouchers::NewTitle> newTitle_;
+    qint64 newTitleId_ = 0;
 };

@@ -133,6 +133,12 @@ std::optional<LineRefusal> lineRefusal(const LineInput& line)
     if (!bruttoInRange(amount))
         return LineRefusal{QStringLiteral("Az összeg csak -4 és 9 999 999 999 között lehet!"),
                            QStringLiteral("BRUTTO")};
+    // The ledger export books every line on its account: a line without one would be
+    // lost to the books there.
+    if (line.ledger.trimmed().isEmpty())
+        return LineRefusal{QStringLiteral("A tételnek nincs főkönyvi száma, így nem kerülhet a főkönyvi feladásba. "
+                                          "Kérem adja meg a főkönyvi számot!"),
+                           QStringLiteral("JOGCIIM_FOKONYV")};
     return std::nullopt;
 }
 

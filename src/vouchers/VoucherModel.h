@@ -86,7 +86,7 @@ struct LineRefusal {
     QString field;
 };
 // The first rule the line breaks: no title, text the database cannot hold (named with
-// its field), an amount of 0, an amount outside -4 .. 9 999 999 999.
+// its field), an amount of 0, an amount outside -4 .. 9 999 999 999, no ledger account.
 std::optional<LineRefusal> lineRefusal(const LineInput& line);
 LineInput lineInput(const db::DataSet& line);
 

@@ -1,6 +1,7 @@
 // tamorin-admin's backup, restore and release signing, run as the bookkeeper's nightly
 // job and the publisher would run them.
 
+#include "SmallDisk.h"
 #include "TestDb.h"
 
 #include "db/Attachment.h"
@@ -77,10 +78,40 @@ TEST(AdminCommandTest, BackupAndRestoreFromTheCommandLine)
     ASSERT_EQ(ok.rc, 0) << ok.out.toStdString();
     EXPECT_TRUE(ok.out.contains("A korábbi adatbázis: ")) << ok.out.toStdString();
     EXPECT_EQ(QDir(db.folder()).entryList({"test-*.gdb"}).size(), 1);
+    // Into a log (not a terminal) the progress is a few Hungarian lines, not the engine's
+    // hundreds; --verbose gives the engine's whole log.
+    const QStringList lines = ok.out.trimmed().split(u'\n');
+    EXPECT_LE(lines.size(), 10) << ok.out.toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("Visszatöltés a(z) %1 fájlból").arg(file)))
+        << ok.out.toStdString();
+    EXPECT_TRUE(ok.out.contains("100% Kész")) << ok.out.toStdString();
+    EXPECT_FALSE(ok.out.contains("restoring")) << ok.out.toStdString();
+    AdminRun verbose = admin({"restore", file, db.path(), "--verbose"});
+    ASSERT_EQ(verbose.rc, 0) << verbose.out.toStdString();
+    EXPECT_GT(verbose.out.count("restoring"), 100);
 
     AdminRun server = admin({"restore", file, "localhost:" + db.path()});
     EXPECT_EQ(server.rc, 1);
     EXPECT_TRUE(server.out.contains("tamorin-admin restore")) << server.out.toStdString();
+}
+
+// A nightly backup onto a full disk: the log says in Hungarian what happened and what to
+// do, with the engine's words on a "Részletek:" line, and no file is left.
+TEST(AdminCommandTest, BackupOntoAFullDiskSaysWhyInHungarian)
+{
+    testsupport::SmallDisk disk;
+    if (!disk.usable()) GTEST_SKIP() << "a small file system can only be mounted by root";
+    testsupport::TempDatabase db(testsupport::TempDatabase::Content::Demo);
+    {
+        QFile filler(disk.filePath("kitolto"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(1024 * 1024 - 40 * 1024, 'x'));
+    }
+    AdminRun full = admin({"backup", db.path(), disk.filePath("ejjel.gbk")});
+    EXPECT_EQ(full.rc, 1);
+    EXPECT_TRUE(full.out.contains("Hiba: Betelt a lemez, a mentés nem készült el.")) << full.out.toStdString();
+    EXPECT_TRUE(full.out.contains("\nRészletek: ")) << full.out.toStdString();
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"kitolto"});
 }
 
 TEST(AdminCommandTest, ReleaseKeyAndSignatureMatch)

@@ -1,6 +1,7 @@
 // Backup and the safe restore on real databases: the live file must survive every
 // failed or refused restore byte for byte.
 
+#include "SmallDisk.h"
 #include "TestDb.h"
 
 #include "db/Attachment.h"
@@ -128,13 +129,27 @@ TEST(RestoreTest, CorruptBackupFailsAndLeavesTheLiveDatabaseUntouched)
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     const QByteArray bytes = g.readAll();
 
+    // The header's fourth byte is the backup format: 10 for this engine, 11 for the next.
+    QByteArray newer = bytes;
+    newer[3] = char(11);
+    QByteArray random(100000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < random.size(); ++i) random[i] = char((i * 7919 + 13) % 251);
+    const QString invalid = QStringLiteral("A megadott fájl nem érvényes adatbázis-mentés");
+    const QString newerEngine = QStringLiteral("A mentést a Firebird egy újabb változata készítette");
+    // Every failure says in Hungarian what happened and what to do; the engine's words
+    // come after it, under "Részletek".
     struct Case {
         const char* what;
         QByteArray content;
+        QString says;
     } cases[] = {
-        {"garbage", QByteArray("this is not a backup\n")}, {"empty", QByteArray()},
-        {"cut in the metadata", bytes.left(20000)},        {"cut in the data", bytes.left(bytes.size() * 3 / 4)},
-        {"cut near the start", bytes.left(600)},
+        {"garbage", QByteArray("this is not a backup\n"), invalid},
+        {"random bytes", random, invalid},
+        {"empty", QByteArray(), invalid},
+        {"cut in the metadata", bytes.left(20000), invalid},
+        {"cut in the data", bytes.left(bytes.size() * 3 / 4), invalid},
+        {"cut near the start", bytes.left(600), invalid},
+        {"a newer engine's backup", newer, newerEngine},
     };
     setCompanyName(db.path(), QStringLiteral("Élő cég"));
     const QByteArray before = fileHash(db.path());
@@ -149,7 +164,17 @@ TEST(RestoreTest, CorruptBackupFailsAndLeavesTheLiveDatabaseUntouched)
         req.backupFile = bad;
         bool closed = false;
         req.closeOwnConnection = [&] { closed = true; };
-        EXPECT_THROW(maintenance::restoreDatabase(req, {}), db::Error) << c.what;
+        try {
+            maintenance::restoreDatabase(req, {});
+            ADD_FAILURE() << c.what << ": restored";
+        } catch (const db::Error& e) {
+            const QStringList lines = e.message().split(u'\n');
+            ASSERT_GE(lines.size(), 3) << c.what << ": " << e.message().toStdString();
+            EXPECT_EQ(lines[0], QStringLiteral("A visszatöltés nem sikerült, az adatbázis változatlan maradt."));
+            EXPECT_TRUE(lines[1].startsWith(c.says)) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Részletek: ")))
+                << c.what << ": " << e.message().toStdString();
+        }
         EXPECT_FALSE(closed) << c.what;
         EXPECT_EQ(fileHash(db.path()), before) << c.what;
         EXPECT_FALSE(QFile::exists(db.path() + ".visszatoltes")) << c.what;
@@ -378,6 +403,55 @@ TEST(BackupTest, FailedBackupKeepsAnEarlierFileOfTheSameName)
     EXPECT_THROW(maintenance::backupDatabase(db.path(), {}, db.folder() + "/./test.gdb", {}), db::Error);
     EXPECT_EQ(fileHash(db.path()), live);
     EXPECT_EQ(filesIn(db.folder()), QStringList({"mentes.gbk", "test.gdb"}));
+}
+
+// A backup onto a disk that fills up: the engine's "free disk space exhausted" alone told
+// nobody what to do. The message says it in Hungarian with the engine's words under
+// "Részletek", no partial file is left, and an earlier backup of that name survives.
+TEST(BackupTest, FullDiskIsToldInHungarianAndLeavesNothingBehind)
+{
+    testsupport::SmallDisk disk;
+    if (!disk.usable()) GTEST_SKIP() << "a small file system can only be mounted by root";
+    TempDatabase db(TempDatabase::Content::Demo);
+    const QString earlier = disk.filePath("mentes.gbk");
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("tegnapi mentés");
+    }
+    // Leaves some 40 kB free: the backup starts, then runs out of room.
+    {
+        QFile filler(disk.filePath("kitolto"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(1024 * 1024 - 40 * 1024, 'x'));
+    }
+    setCompanyName(db.path(), QStringLiteral("Élő cég"));
+    try {
+        maintenance::backupDatabase(db.path(), {}, earlier, {});
+        ADD_FAILURE() << "a backup fitted into 40 kB";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Betelt a lemez, a mentés nem készült el. Szabadítson fel")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\nRészletek: "))) << e.message().toStdString();
+    }
+    EXPECT_EQ(filesIn(disk.path()), QStringList({"kitolto", "mentes.gbk"}));
+    QFile kept(earlier);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("tegnapi mentés"));
+    EXPECT_EQ(companyName(db.path()), QStringLiteral("Élő cég"));
+}
+
+// Backing up into a folder that does not exist says where to look, in Hungarian.
+TEST(BackupTest, MissingFolderIsToldInHungarian)
+{
+    TempDatabase db(TempDatabase::Content::Demo);
+    try {
+        maintenance::backupDatabase(db.path(), {}, db.folder() + "/nincs/mentes.gbk", {});
+        ADD_FAILURE() << "wrote into a folder that does not exist";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A mentés fájl nem hozható létre. Ellenőrizze")))
+            << e.message().toStdString();
+    }
 }
 
 // On a server: the backup runs in the server and writes on its disk; the restore on the

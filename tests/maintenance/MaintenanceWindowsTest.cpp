@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -171,7 +172,10 @@ private slots:
         maintenance::setBackupDialog([&](QWidget*) { return file; });
         main.action("Adatbzismentse1")->trigger();
         QVERIFY(QFile::exists(file));
-        QVERIFY(env.sink.entries.empty());
+        // Told with the file's name and its size as the user reads it.
+        const QString size = maintenance::sizeText(QFileInfo(file).size());
+        QVERIFY(size.contains(QRegularExpression("^\\d+,\\d (kB|MB)$")));
+        QCOMPARE(env.sink.texts(), QStringList{QStringLiteral("A mentés elkészült: %1 (%2)").arg(file, size)});
         QVERIFY(DM->IBDatabase().isOpen());
         QVERIFY(connectionWorks());
         QVERIFY(!DM->terminated());
@@ -198,7 +202,8 @@ private slots:
         QDir::setCurrent(previous);
         QCOMPARE(suffix, QStringLiteral("gbk"));
         QCOMPARE(QDir(where.path()).entryList(QDir::Files), QStringList{"mentes.gbk"});
-        QVERIFY(env.sink.entries.empty());
+        QCOMPARE(env.sink.texts("info").size(), 1);
+        QCOMPARE(env.sink.entries.size(), size_t(1));
     }
 
     // ---- restore -------------------------------------------------------------------

@@ -411,10 +411,13 @@ private slots:
         // "Adatbázis" (Alt+D), first item: the backup.
         const QString backup = p.folder() + "/mentes.gbk";
         p.answerFileDialog(backup);
+        p.boxes().expect({Qt::Key_Return});
         p.key(Qt::Key_D, Qt::AltModifier);
         p.key(Qt::Key_Return);
         QTRY_VERIFY(QFileInfo(backup).size() > 0);
         QVERIFY(!p.windowPending());
+        QTRY_VERIFY(!p.boxes().pending());
+        QVERIFY(p.boxes().texts("info").last().startsWith("A mentés elkészült: " + backup + " ("));
         SCENARIO_CHECK(p);
 
         c.open(true);

@@ -103,7 +103,13 @@ void Cashier::typeLine(const Line& l)
     p.type(l.amount);
     p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});  // rate, cost centre
     QVERIFY2(focusOn(w->BtnOkTetel), qPrintable(focusName()));
+    if (!l.newTitleAccount.isEmpty())
+        p.onNextWindow("NewTitleDialog", [this, l](QWidget*) {
+            p.typeOver(l.newTitleAccount);
+            p.key(Qt::Key_Return);
+        });
     p.key(Qt::Key_Return);
+    QVERIFY(!p.windowPending());
     QVERIFY2(focusOn(w->BtnUjTetel), qPrintable(focusName()));
 }
 

@@ -35,6 +35,9 @@ struct Line {
     QString title;  // typed; a prefix of a known title is completed from the list
     QString invoice;
     QString amount;
+    // A title the company does not have: the ledger account that answers the question
+    // before it is recorded.
+    QString newTitleAccount = {};
 };
 
 struct Cashier {

@@ -66,11 +66,13 @@ private slots:
         QCOMPARE(p.number("select count(*) from BIZONYLAT where ELO = 1 and ID_BIZONYLAT_TOMB = 1"), 9);
         QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 9);
 
-        // A title that does not exist yet is added on the fly by saving the line.
+        // A title that does not exist yet is added on the fly by saving the line, after
+        // the question that asks for its ledger account.
         p.key(Qt::Key_F5);
-        c.record("", QString(), {{"Parkolás", "P-1", "1500"}});
+        c.record("", QString(), {{"Parkolás", "P-1", "1500", "5291"}});
         SCENARIO_CHECK(p);
-        QCOMPARE(p.number("select count(*) from JOGCIM where NEV = 'Parkolás' and ELO = 1"), 1);
+        QCOMPARE(p.number("select count(*) from JOGCIM where NEV = 'Parkolás' and ELO = 1 and FOKONYVISZAM = '5291'"),
+                 1);
 
         // A refusal met and corrected: a date before the pad's latest is refused when the
         // first line starts; the box is answered by Enter, the keys go back to the date,

@@ -93,10 +93,13 @@ TEST(LineRules, FirstBrokenRuleAndItsField)
         {"cost centre", {"Irodaszer", "", "", arrow, m("1")}, "", "KTGHELY"},
         {"no amount", {"Irodaszer", "", "", "", std::nullopt}, "Az összeg nem lehet nulla!", "BRUTTO"},
         {"zero", {"Irodaszer", "", "", "", m("0")}, "Az összeg nem lehet nulla!", "BRUTTO"},
-        {"the lower bound", {"Irodaszer", "", "", "", m("-4")}, {}, {}},
+        {"the lower bound", {"Irodaszer", "", "5121", "", m("-4")}, {}, {}},
         {"below the lower bound", {"Irodaszer", "", "", "", m("-4.01")}, "Az összeg csak -4", "BRUTTO"},
-        {"the upper bound", {"Irodaszer", "", "", "", m("9999999999")}, {}, {}},
+        {"the upper bound", {"Irodaszer", "", "5121", "", m("9999999999")}, {}, {}},
         {"above the upper bound", {"Irodaszer", "", "", "", m("9999999999.01")}, "Az összeg csak -4", "BRUTTO"},
+        // A line without an account would reach the ledger export with an empty one.
+        {"no ledger account", {"Irodaszer", "", "", "", m("1")}, "A tételnek nincs főkönyvi száma", "JOGCIIM_FOKONYV"},
+        {"a blank ledger account", {"Irodaszer", "", "  ", "", m("1")}, "A tételnek nincs", "JOGCIIM_FOKONYV"},
     };
     for (const Case& c : cases) {
         const auto refusal = vouchers::lineRefusal(c.line);
@@ -306,8 +309,9 @@ TEST_F(Model, PrintDataIsReadAsStored)
     }
 }
 
-// A title typed on a line is recorded as a live title of the company with the line's
-// ledger account and rate, stamped; a blank name is refused with nothing written.
+// A title typed on a line is recorded as a live title of the company with its ledger
+// account and the line's rate, stamped; a blank name, or no usable account, is refused
+// with nothing written.
 TEST_F(Model, TypedTitleIsRecorded)
 {
     struct Case {
@@ -317,9 +321,13 @@ TEST_F(Model, TypedTitleIsRecorded)
     };
     const Case cases[] = {
         {QStringLiteral("Bérleti díj"), "5211", qint64(1), true},
-        {QStringLiteral("bérleti díj"), "", db::Value{}, true},  // another letter case is another title
+        {QStringLiteral("bérleti díj"), "5212", db::Value{}, true},  // another letter case is another title
         {"", "5211", qint64(1), false},
         {"   ", "", db::Value{}, false},
+        {QStringLiteral("Bérleti díj 2"), "", qint64(1), false},
+        {QStringLiteral("Bérleti díj 3"), "   ", qint64(1), false},
+        {QStringLiteral("Bérleti díj 4"), "12345678901", qint64(1), false},
+        {QStringLiteral("Bérleti díj 5"), QStringLiteral("52\u2192"), qint64(1), false},
     };
     for (const Case& c : cases) {
         const QString before = dbText(f, "select count(*) from JOGCIM");

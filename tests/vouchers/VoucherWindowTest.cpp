@@ -10,13 +10,16 @@
 #include "dbaware/EnterAsTab.h"
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
+#include "vouchers/NewTitleDialog.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using testsupport::dbInt;
@@ -87,6 +90,21 @@ void typeLine(TFrmBeKiParent& w, const QString& title, const QString& amount)
     w.EdtBrutto->setFocus();
     w.EdtBrutto->selectAll();
     typeText(w.EdtBrutto, amount);
+}
+// Answers the question a new title asks, when it comes, by keys to whatever has the
+// focus in it: the account typed over what it offers, then Enter. What it asked (its
+// question and the account offered) is added to `asked`.
+void answerNewTitle(const QString& account, QStringList* asked = nullptr)
+{
+    QTimer::singleShot(50, [asked, account] {
+        auto* d = qobject_cast<NewTitleDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        if (asked) *asked << d->findChild<QLabel*>("LblKerdes")->text() + u'|' + d->EdtFokonyv->text();
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f, account);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
 }
 }  // namespace
 
@@ -342,6 +360,7 @@ private slots:
         QVERIFY(w.QryAfa.locate("ID", qint64(4)));  // the list stands on 0 %
         typeLine(w, "Bérleti díj", "1270");         // a new title: the pad's 27 %
         QCOMPARE(w.QryBizonylatTetel.asInt("AFA_ID"), 1);
+        answerNewTitle("5211");
         w.BtnOkTetel->click();
         const qint64 second = *w.QryBizonylatTetel.asInt("ID");
         QCOMPARE(dbMoney(env, QString("select NETTO from BIZONYLAT_TETEL where ID = %1").arg(second)),
@@ -424,27 +443,39 @@ private slots:
         QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT_TETEL where ELO = 0"), 2);
     }
 
-    // A typed title the company does not have becomes a new title; another spelling is
-    // another title.
+    // A typed title the company does not have becomes a new title once the question that
+    // names it is answered with its ledger account (offered from the line's field); the
+    // line carries the new title's key and account. Another spelling is another title.
     void typedTitlesAreAdded()
     {
         LoggedIn env;
         TFrmBeveteli w;
         openOnPad(w);
         w.DtpDatum->setDate(QDate::currentDate());
+        QStringList asked;
+        auto answer = [&asked](const QString& account) { answerNewTitle(account, &asked); };
         typeLine(w, "Bérleti díj", "1000");
         w.EdtFokonyviSzam->setFocus();
         typeText(w.EdtFokonyviSzam, "5211");
+        answer("5211");
         w.BtnOkTetel->click();
         typeLine(w, "irodaszer", "1000");
+        answer("5122");
         w.BtnOkTetel->click();
         QVERIFY(env.sink.texts("message").isEmpty());
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[0].contains(QString::fromUtf8("„Bérleti díj”")) && asked[0].endsWith("|5211"),
+                 qPrintable(asked[0]));
         QCOMPARE(
             dbText(env, "select FOKONYVISZAM || '/' || ID_AFA || '/' || ID_CEG from JOGCIM where NEV = 'Bérleti díj'"),
             QString("5211/1/1"));
-        QCOMPARE(dbInt(env, "select count(*) from JOGCIM where NEV = 'irodaszer'"), 1);
+        QCOMPARE(dbText(env, "select FOKONYVISZAM from JOGCIM where NEV = 'irodaszer'"), QString("5122"));
         QCOMPARE(dbInt(env, "select count(*) from JOGCIM where NEV = 'Irodaszer'"), 1);
-        QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT_TETEL where JOGCIM_ID is null"), 2);
+        QCOMPARE(dbInt(env,
+                       "select count(*) from BIZONYLAT_TETEL t join JOGCIM j on j.ID = t.JOGCIM_ID "
+                       "where t.JOGCIM_NEV = j.NEV and t.JOGCIIM_FOKONYV = j.FOKONYVISZAM "
+                       "and j.NEV in ('Bérleti díj', 'irodaszer')"),
+                 2);
         QVERIFY(w.QryJogcim.locate("NEV", QString("Bérleti díj")));
     }
 
