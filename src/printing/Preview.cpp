@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,20 +83,37 @@ TFrmPreview::TFrmPreview(QWidget* parent)
         b->setAutoRaise(true);
         return b;
     };
+    // Every button has its key, named in its tooltip: the cashier who never reaches for
+    // the mouse prints, saves and pages from the keyboard wherever the focus stands.
     NormalSpeed = tool(QStringLiteral("Egész lap"), QStringLiteral("Függőleges kitöltés"));
-    SpeedButton1 = tool(QStringLiteral("Lapszélesség"), QStringLiteral("Vizszintes kitöltés"));
-    BtnNagyit = tool(QStringLiteral("+"), QStringLiteral("Nagyítás"));
-    BtnKicsinyit = tool(QStringLiteral("−"), QStringLiteral("Kicsinyítés"));
-    ElsoSpeed = tool(QStringLiteral("|◀"), QStringLiteral("Első lap"));
-    ElozoSpeed = tool(QStringLiteral("◀"), QStringLiteral("Előző lap"));
-    KovetSpeed = tool(QStringLiteral("▶"), QStringLiteral("Következő lap"));
-    UtolsoSpeed = tool(QStringLiteral("▶|"), QStringLiteral("Utolsó lap"));
+    SpeedButton1 = tool(QStringLiteral("Lapszélesség"), QStringLiteral("Vízszintes kitöltés"));
+    BtnNagyit = tool(QStringLiteral("+"), QStringLiteral("Nagyítás (Ctrl++)"));
+    BtnKicsinyit = tool(QStringLiteral("−"), QStringLiteral("Kicsinyítés (Ctrl+−)"));
+    ElsoSpeed = tool(QStringLiteral("|◀"), QStringLiteral("Első lap (Ctrl+Home)"));
+    ElozoSpeed = tool(QStringLiteral("◀"), QStringLiteral("Előző lap (PgUp)"));
+    KovetSpeed = tool(QStringLiteral("▶"), QStringLiteral("Következő lap (PgDn)"));
+    UtolsoSpeed = tool(QStringLiteral("▶|"), QStringLiteral("Utolsó lap (Ctrl+End)"));
     SetupSpeed = tool(QStringLiteral("Nyomtató..."), QStringLiteral("Nyomtató beállítás"));
-    NyomBtn = tool(QStringLiteral("Nyomtatás"), QStringLiteral("Nyomtatás"));
-    BtnPdf = tool(QStringLiteral("PDF"), QStringLiteral("Mentés PDF állományba"));
-    BtnExcel = tool(QStringLiteral("Excel"), QStringLiteral("Nyomtatás"));
+    NyomBtn = tool(QStringLiteral("Nyomtatás"), QStringLiteral("Nyomtatás (Ctrl+P)"));
+    BtnPdf = tool(QStringLiteral("PDF"), QStringLiteral("Mentés PDF állományba (Ctrl+S vagy Alt+P)"));
+    BtnExcel = tool(QStringLiteral("Excel"), QStringLiteral("Excel (Ctrl+E)"));
     BtnNyomtatas = new QPushButton(QStringLiteral("Bezár"), this);
+    BtnNyomtatas->setToolTip(QStringLiteral("Bezár (Esc)"));
     BtnNyomtatas->setAutoDefault(true);
+    auto shortcut = [this](const QKeySequence& keys, QToolButton* button) {
+        auto* sc = new QShortcut(keys, this);
+        sc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(sc, &QShortcut::activated, button, [button] {
+            if (button->isEnabled()) button->click();
+        });
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), NyomBtn);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), BtnPdf);
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_P), BtnPdf);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_E), BtnExcel);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), BtnNagyit);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), BtnNagyit);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), BtnKicsinyit);
 
     auto* top = new QHBoxLayout;
     for (QWidget* w :
@@ -290,9 +308,16 @@ Document TFrmPreview::document()
     return pages_.document();
 }
 
+// "1/3. oldal": the page shown, then how many there are (so far, while they are laid out).
+static QString pageText(int current, int pages)
+{
+    if (pages <= 0) return QStringLiteral("Az első oldal készül…");
+    return QStringLiteral("%1/%2. oldal").arg(current).arg(pages);
+}
+
 void TFrmPreview::QRPreviewPageAvailable(int pages, int row, int rowCount)
 {
-    L->setText(QStringLiteral("%1/%2. oldal").arg(pages).arg(current_));
+    L->setText(pageText(current_, pages));
     if (rowCount > 0) ProgressBar->setValue(qRound(row * 100.0 / rowCount));
 }
 
@@ -312,7 +337,7 @@ void TFrmPreview::showEvent(QShowEvent* e)
 
 QString TFrmPreview::pageLabel() const { return L->text(); }
 
-void TFrmPreview::refreshLabel() { L->setText(QStringLiteral("%1/%2. oldal").arg(PagesAvailable()).arg(current_)); }
+void TFrmPreview::refreshLabel() { L->setText(pageText(current_, PagesAvailable())); }
 
 void TFrmPreview::showPage()
 {

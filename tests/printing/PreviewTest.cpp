@@ -9,6 +9,7 @@
 #include "printing/Preview.h"
 #include "printing/XlsxExport.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -128,7 +129,7 @@ private slots:
             QVERIFY(w.windowState() & Qt::WindowMaximized);
             QCOMPARE(w.PagesAvailable(), 3);
             QCOMPARE(w.CurrentPage(), 1);
-            QCOMPARE(w.L->text(), QString("3/1. oldal"));
+            QCOMPARE(w.L->text(), QString("1/3. oldal"));
             QVERIFY(!w.ProgressBar->isVisible());  // hidden once every page is there
             QCOMPARE(w.BtnNyomtatas->text(), QString("Bezár"));
             QVERIFY(w.BtnExcel->isEnabled());
@@ -153,11 +154,11 @@ private slots:
             barShown = barShown && w.ProgressBar->isVisible();
         };
         w.produce();
-        QCOMPARE(labels, (QStringList{"0/1. oldal", "1/1. oldal", "2/1. oldal"}));
+        QCOMPARE(labels, (QStringList{"Az első oldal készül…", "1/1. oldal", "1/2. oldal"}));
         QVERIFY(barShown);
         QVERIFY(bars[0] < bars[1] && bars[1] < bars[2]);
         QVERIFY(!w.ProgressBar->isVisible());
-        QCOMPARE(w.L->text(), QString("3/1. oldal"));
+        QCOMPARE(w.L->text(), QString("1/3. oldal"));
     }
 
     // Next on the last page and previous on the first do nothing; first and last jump.
@@ -168,18 +169,18 @@ private slots:
             QTest::mouseClick(w.ElozoSpeed, Qt::LeftButton);
             QCOMPARE(w.CurrentPage(), 1);
             QTest::mouseClick(w.KovetSpeed, Qt::LeftButton);
-            QCOMPARE(w.L->text(), QString("3/2. oldal"));
+            QCOMPARE(w.L->text(), QString("2/3. oldal"));
             QTest::mouseClick(w.KovetSpeed, Qt::LeftButton);
             QCOMPARE(w.CurrentPage(), 3);
             QTest::mouseClick(w.KovetSpeed, Qt::LeftButton);
             QCOMPARE(w.CurrentPage(), 3);
             QCOMPARE(w.L->text(), QString("3/3. oldal"));
             QTest::mouseClick(w.ElsoSpeed, Qt::LeftButton);
-            QCOMPARE(w.L->text(), QString("3/1. oldal"));
+            QCOMPARE(w.L->text(), QString("1/3. oldal"));
             QTest::mouseClick(w.UtolsoSpeed, Qt::LeftButton);
             QCOMPARE(w.CurrentPage(), 3);
             QTest::mouseClick(w.ElozoSpeed, Qt::LeftButton);
-            QCOMPARE(w.L->text(), QString("3/2. oldal"));
+            QCOMPARE(w.L->text(), QString("2/3. oldal"));
         });
     }
 
@@ -326,7 +327,7 @@ private slots:
             key(Qt::Key_End, Qt::ControlModifier);
             const int last = w.CurrentPage();
             QVERIFY(last > first && last < 100);
-            QVERIFY(w.L->text().endsWith(QString("/%1. oldal").arg(last)));
+            QVERIFY(w.L->text().startsWith(QString("%1/").arg(last)));
             key(Qt::Key_Home, Qt::ControlModifier);
             QCOMPARE(w.CurrentPage(), 1);
 
@@ -337,7 +338,7 @@ private slots:
             QCOMPARE(lastPrintedPage, QString("2500"));
             QVERIFY(w.layoutFinished());
             QVERIFY(!w.ProgressBar->isVisible());
-            QCOMPARE(w.L->text(), QString("100/1. oldal"));
+            QCOMPARE(w.L->text(), QString("1/100. oldal"));
             QCOMPARE(t.rows.doneCalls, 1);  // the rows were given back once
 
             QVERIFY(tabTo(w.BtnPdf));
@@ -419,6 +420,47 @@ private slots:
             key(Qt::Key_Space);
             QCOMPARE(printRuns, 0);
             QCOMPARE(sink.texts("warning").size(), 1);
+        });
+    }
+
+    // Every button has its key wherever the focus stands, named in its tooltip: Ctrl+P
+    // prints, Ctrl+S and Alt+P save the PDF, Ctrl+E the spreadsheet, Esc closes. A PDF that
+    // took ten Tabs to reach fails here.
+    void keysOfTheButtons()
+    {
+        testsupport::RecordingSink sink;
+        QTemporaryDir dir;
+        ThreePages t;
+        int printRuns = 0;
+        setPrintSink([&](const Document&, const QString&, QString*) {
+            ++printRuns;
+            return true;
+        });
+        QStringList saved;
+        setSaveFileDialog([&](QWidget*, const QString&, const QString& name, const QString&) {
+            saved << name;
+            return dir.filePath(name.endsWith(".pdf") ? QString("lista%1.pdf").arg(saved.size()) : "adatok.xlsx");
+        });
+        setFileOpener([](const QString&) { return false; });
+        withPreview(t.r, [&](TFrmPreview& w) {
+            QVERIFY(w.NyomBtn->toolTip().contains("Ctrl+P"));
+            QVERIFY(w.BtnPdf->toolTip().contains("Ctrl+S") && w.BtnPdf->toolTip().contains("Alt+P"));
+            QCOMPARE(w.BtnExcel->toolTip(), QString("Excel (Ctrl+E)"));
+            QVERIFY(w.KovetSpeed->toolTip().contains("PgDn") && w.ElozoSpeed->toolTip().contains("PgUp"));
+            QVERIFY(w.BtnNyomtatas->toolTip().contains("Esc"));
+            key(Qt::Key_P, Qt::ControlModifier);
+            QCOMPARE(printRuns, 1);
+            key(Qt::Key_PageDown);
+            QCOMPARE(w.L->text(), QString("2/3. oldal"));
+            key(Qt::Key_S, Qt::ControlModifier);
+            key(Qt::Key_P, Qt::AltModifier);
+            key(Qt::Key_E, Qt::ControlModifier);
+            QCOMPARE(saved, (QStringList{"Próba lista.pdf", "Próba lista.pdf", "Próba lista.xlsx"}));
+            QVERIFY(QFileInfo(dir.filePath("lista1.pdf")).size() > 0);
+            QVERIFY(QFileInfo(dir.filePath("lista2.pdf")).size() > 0);
+            QCOMPARE(testsupport::readXlsx(dir.filePath("adatok.xlsx")).rowCount(), 61);
+            key(Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
         });
     }
 
