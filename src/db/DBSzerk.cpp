@@ -96,6 +96,13 @@ void UpgradeColumns(Database& db)
                          "where not exists (select 1 from ZARAS z where z.CEG_ID = c.CEG_ID "
                          "and z.LEZARVA_NAP is not null);"),
           QStringLiteral("commit;")}},
+        // The company's registration number, typed at its setup and kept with it.
+        {"CEG", "CEGJEGYZEKSZAM VARCHAR(20) COLLATE PXW_HUNDC", {}},
+        // What a save that takes a desk below zero does: 1 refuses it, 0 warns. A company
+        // that existed before keeps the warning it always had; a new one refuses.
+        {"CEG",
+         "NEGATIV_TILTAS SMALLINT DEFAULT 1",
+         {QStringLiteral("commit;"), QStringLiteral("update CEG set NEGATIV_TILTAS = 0;"), QStringLiteral("commit;")}},
     };
     for (const Col& c : columns)
         AddColumnIfMissing(db, QString::fromLatin1(c.table), QString::fromLatin1(c.definition), c.followUp);

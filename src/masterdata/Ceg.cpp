@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "db/Error.h"
 #include "db/Tables.h"
+#include "setup/Identifiers.h"
 
 namespace {
 // A masked box left empty still holds its dashes: only digits make a tax number.
@@ -45,16 +46,22 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     EdtAdoszam = new dbaware::DbEdit(DtsMain, "ADOSZAM", Panel2);
     EdtAdoszam->setInputMask(QStringLiteral("99999999-9-99;_"));
     wwCheckBox1 = new dbaware::DbCheckBox(DtsMain, "USELAST", QStringLiteral("Utolsó tömb használata"), Panel2);
+    EdtCegjegyzek = new dbaware::DbEdit(DtsMain, "CEGJEGYZEKSZAM", Panel2);
     addField("Cég név*", EdtNev);
-    addField("Város", CmbVaros);
-    addField("Cím", EdtCim);
-    addField("Adószám:", EdtAdoszam);
+    addField("Város*", CmbVaros);
+    addField("Cím*", EdtCim);
+    addField("Adószám*", EdtAdoszam);
+    addField("Cégjegyzékszám", EdtCegjegyzek);
     addField(QString(), wwCheckBox1);
     ChkSzigoru = new dbaware::DbCheckBox(DtsMain, "SZIGORU_SZAMADAS", QStringLiteral("Szigorú számadás"), Panel2);
     addField(QString(), ChkSzigoru);
     EdtKpKorlat = new dbaware::DbCalcEdit(DtsMain, "KP_FIZETESI_KORLAT", Panel2);
     EdtKpKorlat->setLimits(common::kNonNegativeAmount);
     addField("Készpénzfizetési korlát", EdtKpKorlat);
+    CmbNegativ = new dbaware::DbMappedCombo(
+        DtsMain, "NEGATIV_TILTAS",
+        {{QStringLiteral("figyelmeztet"), qint64(0)}, {QStringLiteral("tilt"), qint64(1)}}, Panel2);
+    addField("Negatív pénztár", CmbNegativ);
 
     connect(CmbVaros, &QComboBox::activated, this, [this](int index) { CmbVarosCloseUp(index); });
 
@@ -63,6 +70,7 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     hooks.defaults = [](db::DataSet& ds) {
         ds.setValue("USELAST", qint64(0));
         ds.setValue("SZIGORU_SZAMADAS", qint64(1));
+        ds.setValue("NEGATIV_TILTAS", qint64(1));
         // The statutory limit on cash paid between businesses in a month; 0 switches
         // the check off.
         ds.setValue("KP_FIZETESI_KORLAT", common::Money::fromUnits(1500000));
@@ -77,6 +85,9 @@ TFrmCeg::TFrmCeg(QWidget* parent)
         if (db::isNull(ds.value("VAROS_ID"))) refuse(QStringLiteral("Kérem adjon meg várost!"), CmbVaros);
         if (ds.text("UTCA").trimmed().isEmpty()) refuse(QStringLiteral("Nem adott meg címet!"), EdtCim);
         if (!hasDigit(ds.text("ADOSZAM"))) refuse(QStringLiteral("Nem adott meg adószámot!"), EdtAdoszam);
+        // Only a changed tax number is checked: companies kept before the check keep theirs.
+        if (ds.state() == db::DataSet::State::Insert || ds.text("ADOSZAM") != db::displayText(ds.oldValue("ADOSZAM")))
+            if (const QString t = setup::taxNumberProblem(ds.text("ADOSZAM")); !t.isEmpty()) refuse(t, EdtAdoszam);
         // Empty would read as the statutory limit while looking like "none": 0 says off.
         const auto korlat = ds.asMoney("KP_FIZETESI_KORLAT");
         if (!korlat || korlat->isNegative())

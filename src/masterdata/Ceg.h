@@ -22,6 +22,8 @@ public:
     dbaware::DbCheckBox* wwCheckBox1;
     dbaware::DbCheckBox* ChkSzigoru;
     dbaware::DbCalcEdit* EdtKpKorlat;
+    dbaware::DbEdit* EdtCegjegyzek;
+    dbaware::DbMappedCombo* CmbNegativ;
 
     void FormCreate() override;
     void FormActivate() override;
