@@ -350,6 +350,11 @@ int main(int argc, char** argv)
             options.database = args[0];
             db::createDatabase(options, demo);
             out(QStringLiteral("Az adatbázis elkészült: %1").arg(options.database));
+            // An empty database has no user to log in with: the program's first start on
+            // it sets up the office.
+            if (!demo)
+                out(QStringLiteral("Az első indításkor a program végigvezet az új cég beállításán (felhasználó, cég, "
+                                   "pénztár, bizonylattömbök)."));
             return 0;
         }
         if (command == u"upgrade") {

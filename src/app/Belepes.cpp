@@ -104,7 +104,15 @@ void TFrmBelepes::FormCreate()
     CmbCegValaszt->blockSignals(false);
     FailedAttempts = 0;
     dbaware::EnterAsTab::install();
-    EdtUserNev->setFocus();
+    // Right after the setup of a new office its user is offered: only the password is
+    // left to type.
+    EdtUserNev->setText(dm_->SuggestedLogin);
+    firstField()->setFocus();
+}
+
+QWidget* TFrmBelepes::firstField() const
+{
+    return EdtUserNev->text().isEmpty() ? static_cast<QWidget*>(EdtUserNev) : static_cast<QWidget*>(EdtUserKod);
 }
 
 void TFrmBelepes::showEvent(QShowEvent* e)
@@ -113,7 +121,7 @@ void TFrmBelepes::showEvent(QShowEvent* e)
     if (openFailed_)
         QTimer::singleShot(0, this, [this] { reject(); });
     else
-        EdtUserNev->setFocus();
+        firstField()->setFocus();
 }
 
 void TFrmBelepes::OkBtnClick()

@@ -34,6 +34,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The field the keyboard starts in: the name, or the password when a name is offered.
+    QWidget* firstField() const;
     void FormCreate();
     void FormClose();
     bool eventFilter(QObject* watched, QEvent* event) override;

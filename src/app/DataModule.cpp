@@ -3,6 +3,7 @@
 #include "app/Belepes.h"
 #include "app/ElsoInditas.h"
 #include "app/Info.h"
+#include "app/UjCeg.h"
 #include "app/Workspace.h"
 
 #include <QMainWindow>
@@ -12,12 +13,18 @@
 #include "db/DBExec.h"
 #include "db/DBSzerk.h"
 #include "db/Error.h"
+#include "db/Query.h"
 #include "db/Schema.h"
+#include "db/Work.h"
+#include "setup/OfficeSetup.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringDecoder>
@@ -83,6 +90,24 @@ TDM::TDM(const QString& programFolder, TWorkspace* mainWindow, QObject* parent)
     QryPrgSet.setSql({"select * from PRG_SET"});
     runLogin = [](TFrmBelepes& dlg) { dlg.exec(); };
     runFirstStart = [](TFrmElsoInditas& dlg) { dlg.exec(); };
+    runOfficeSetup = [](TFrmUjCeg& dlg) { dlg.exec(); };
+    askStartupProblem = [](const QString& text, const QString& details) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Az adatbázis nem érhető el - Tamorin"), text);
+        QPushButton* create = box.addButton(QStringLiteral("Ú&j adatbázis"), QMessageBox::AcceptRole);
+        QPushButton* open = box.addButton(QStringLiteral("&Meglévő adatbázis megnyitása…"), QMessageBox::ActionRole);
+        QPushButton* quit = box.addButton(QStringLiteral("&Kilépés"), QMessageBox::RejectRole);
+        if (!details.isEmpty()) box.setDetailedText(details);
+        box.setDefaultButton(quit);
+        box.setEscapeButton(quit);
+        box.exec();
+        if (box.clickedButton() == create) return StartupChoice::NewDatabase;
+        if (box.clickedButton() == open) return StartupChoice::OpenExisting;
+        return StartupChoice::Quit;
+    };
+    chooseDatabaseFile = [] {
+        return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Meglévő adatbázis megnyitása"), QDir::homePath(),
+                                            QStringLiteral("Firebird adatbázis (*.gdb *.fdb *.GDB *.FDB);;Minden fájl (*)"));
+    };
 }
 
 TDM::~TDM()
@@ -131,30 +156,65 @@ void TDM::DataModuleCreate()
 {
     CurrentCegId = 1;
     CurrentUserId = -911;
-    try {
-        database_.attachment().close();
-        db::Attachment::Options o;
-        o.database = databaseName(paths_);
-        o.password = config_.databasePassword;
-        // An installed program's first start: no data.ini anywhere and no database of
-        // the user's own yet. A program in its own folder keeps failing with the message
-        // below instead, as a wrong data.ini does.
-        if (paths_.dataIni().isEmpty() && paths_.installed() && !QFileInfo::exists(o.database)) {
-            if (!offerFirstDatabase(o.database)) {
+    db::Attachment::Options o;
+    o.password = config_.databasePassword;
+    QString ini;
+    // Set when the user chose another database after a failed start: remembered in a
+    // data.ini only once it has opened.
+    bool remember = false;
+    for (;;) {
+        try {
+            database_.attachment().close();
+            if (o.database.isEmpty()) {
+                ini = paths_.dataIni();
+                o.database = databaseName(paths_);
+                // An installed program's first start: no data.ini anywhere and no
+                // database of the user's own yet.
+                if (ini.isEmpty() && paths_.installed() && !QFileInfo::exists(o.database)) {
+                    if (!offerFirstDatabase(o.database)) {
+                        terminate();
+                        return;
+                    }
+                }
+            }
+            database_.attachment().setOptions(o);
+            runUpgradeShowingWork(database_);
+            if (remember) rememberDatabase(o.database);
+            remember = false;
+            if (setup::needsOfficeSetup(database_.attachment()) && !offerOfficeSetup()) {
                 terminate();
                 return;
             }
+            QryCeg.close();
+            QryCeg.open();
+            // The login offers the company just set up.
+            if (!SuggestedLogin.isEmpty()) QryCeg.locate("ID", qint64(CurrentCegId));
+            QryPrgSet.close();
+            QryPrgSet.open();
+            break;
+        } catch (const db::Error& e) {
+            switch (startupProblem(o.database, ini, e)) {
+                case StartupChoice::Quit:
+                    fail();
+                    return;
+                case StartupChoice::NewDatabase:
+                    try {
+                        o.database = newUserDatabase();
+                        remember = true;
+                    } catch (const db::Error& created) {
+                        ShowError(created.message());
+                    }
+                    continue;
+                case StartupChoice::OpenExisting: {
+                    const QString file = chooseDatabaseFile ? chooseDatabaseFile() : QString();
+                    if (!file.isEmpty()) {
+                        o.database = file;
+                        remember = true;
+                    }
+                    continue;
+                }
+            }
         }
-        database_.attachment().setOptions(o);
-        runUpgradeShowingWork(database_);
-        QryCeg.close();
-        QryCeg.open();
-        QryPrgSet.close();
-        QryPrgSet.open();
-    } catch (const db::Error& e) {
-        ShowMessage(QStringLiteral("Hiba az adatok elérésekor ! A program futása befejeződik ! : ") + e.message());
-        fail();
-        return;
     }
     IgnoreNegativ = QryPrgSet.asInt("NEGATIV") == 1;
 
@@ -189,6 +249,84 @@ bool TDM::offerFirstDatabase(const QString& database)
     o.password = config_.databasePassword;
     db::createDatabase(o, dialog.choice() == TFrmElsoInditas::Choice::Demo);
     return true;
+}
+
+bool TDM::offerOfficeSetup()
+{
+    QStringList currencies;
+    {
+        db::Work work(database_.attachment());
+        db::Query q(work, {"select KOD from DEVIZA where coalesce(ELO, 1) = 1 and KOD is not null order by KOD"});
+        for (q.open(); !q.eof(); q.next()) currencies << q.asString("KOD").value_or(QString()).trimmed();
+        q.close();
+        work.commit();
+    }
+    TFrmUjCeg dialog([this](const setup::OfficeSetup& s) { return setup::writeOfficeSetup(database_.attachment(), s); },
+                     currencies);
+    if (runOfficeSetup) runOfficeSetup(dialog);
+    if (dialog.result() != QDialog::Accepted) return false;
+    SuggestedLogin = dialog.value().user.login.trimmed();
+    CurrentCegId = static_cast<int>(dialog.created().companyId);
+    return true;
+}
+
+TDM::StartupChoice TDM::startupProblem(const QString& database, const QString& ini, const db::Error& e)
+{
+    // The Hungarian sentence first; the engine's own words (English) only as details.
+    QString reason = e.message();
+    QString details = e.detail();
+    if (const qsizetype at = reason.indexOf(QStringLiteral("\nRészletek: ")); at >= 0) reason.truncate(at);
+    if (e.gdsCode() != 0 && details.isEmpty()) {
+        details = reason;
+        reason = QStringLiteral("Az adatbázis-kezelő hibát jelzett.");
+    }
+    const QString shown = QDir::toNativeSeparators(database);
+    const QString where =
+        ini.isEmpty() ? QStringLiteral("Nincs data.ini: a program az alapértelmezett helyen keresi az adatbázist.")
+                      : QStringLiteral("Az adatbázis nevét a(z) %1 fájl adja meg; ha az adatbázis máshol van, "
+                                       "javítsa ki benne.")
+                            .arg(QDir::toNativeSeparators(ini));
+    const QString text = QStringLiteral("A program nem tudja megnyitni az adatbázisát:\n%1\n\n%2\n\n%3\n\n"
+                                        "Létrehozhat egy új, üres adatbázist a saját adatmappájában (a program "
+                                        "végigvezet egy új cég beállításán), megnyithat egy meglévő adatbázist, vagy "
+                                        "kiléphet.")
+                             .arg(shown, reason, where);
+    return askStartupProblem(text, details);
+}
+
+QString TDM::newUserDatabase()
+{
+    const QString folder = QDir(paths_.dataHome).filePath(QStringLiteral("tamorin"));
+    if (!QDir().mkpath(folder)) throw db::Error(QStringLiteral("A mappa nem hozható létre: %1").arg(folder));
+    QString file = QDir(folder).filePath(QStringLiteral("tamorin.gdb"));
+    for (int n = 2; QFileInfo::exists(file); ++n) file = QDir(folder).filePath(QStringLiteral("tamorin-%1.gdb").arg(n));
+    db::Attachment::Options o;
+    o.database = file;
+    o.password = config_.databasePassword;
+    db::createDatabase(o, false);
+    return file;
+}
+
+void TDM::rememberDatabase(const QString& database)
+{
+    QString ini = paths_.dataIni();
+    // A data.ini of the system's (/etc) stays for the other users: the user's own one,
+    // found before it, names the new database.
+    if (ini.isEmpty() || ini.startsWith(paths_.systemConfig + u'/')) {
+        const QString folder = QDir(paths_.configHome).filePath(QStringLiteral("tamorin"));
+        QDir().mkpath(folder);
+        ini = QDir(folder).filePath(QStringLiteral("data.ini"));
+    } else {
+        const QString old = ini + QStringLiteral(".regi");
+        QFile::remove(old);
+        QFile::rename(ini, old);
+    }
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(database.toUtf8() + '\n') < 0) {
+        ShowWarning(QStringLiteral("A data.ini nem írható (%1): a következő indításkor a program ismét rákérdez az "
+                                   "adatbázisra.\n%2")
+                        .arg(ini, f.errorString()));
+    }
 }
 
 void TDM::readPrintSettings()

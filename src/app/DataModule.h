@@ -3,6 +3,7 @@
 #include "common/AppConfig.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
+#include "db/Error.h"
 
 #include <QObject>
 
@@ -11,6 +12,7 @@
 class TWorkspace;
 class TFrmBelepes;
 class TFrmElsoInditas;
+class TFrmUjCeg;
 
 // The data module: the program's one connection, the three queries every window reads
 // (companies, the logged-in user, the settings row) and the login state. Exactly one
@@ -61,6 +63,18 @@ public:
     std::function<void(TFrmBelepes&)> runLogin;
     // How the first-start question of an installed program is shown: modally by default.
     std::function<void(TFrmElsoInditas&)> runFirstStart;
+    // How the setup of a new office is shown (a database without a company): modally.
+    std::function<void(TFrmUjCeg&)> runOfficeSetup;
+
+    // What a start that cannot open its database may do next.
+    enum class StartupChoice { NewDatabase, OpenExisting, Quit };
+    // How the question is asked: `text` in Hungarian, `details` the engine's own words.
+    std::function<StartupChoice(const QString& text, const QString& details)> askStartupProblem;
+    // The existing database the user picks after OpenExisting; empty: none picked.
+    std::function<QString()> chooseDatabaseFile;
+
+    // The login name the login window offers (the user the setup has just created).
+    QString SuggestedLogin;
 
 private:
     QString folder_;
@@ -74,6 +88,16 @@ private:
     // An installed program without data.ini and without its database yet: offers to
     // create an empty or the demo database at `database`. False when the user declined.
     bool offerFirstDatabase(const QString& database);
+    // A database without a company: the setup of a new office. False when given up.
+    bool offerOfficeSetup();
+    // The database could not be opened (`e`): explains it and lets the user choose.
+    StartupChoice startupProblem(const QString& database, const QString& ini, const db::Error& e);
+    // A new, empty database in the user's data folder (a free name there).
+    QString newUserDatabase();
+    // Makes `database` the one later starts open: a data.ini in the user's configuration
+    // folder, or in place of the one that named the unreachable database (kept as
+    // data.ini.regi).
+    void rememberDatabase(const QString& database);
 
 public:
     db::Transaction TrnCeg{database_.attachment()};

@@ -13,8 +13,8 @@ TFrmElsoInditas::TFrmElsoInditas(const QString& database, QWidget* parent) : QDi
     LblSzoveg = new QLabel(QStringLiteral("A programnak még nincs adatbázisa. Létrehozzam itt?\n\n%1\n\n"
                                           "A bemutató adatbázisban egy minta cég (Minta Kft.) és egy pénztáros van:\n"
                                           "felhasználó neve \"demo\", kódja \"demo\".\n"
-                                          "Az üres adatbázisban még nincs felhasználó: belépni csak egy mentés\n"
-                                          "visszatöltése (tamorin-admin restore) után lehet.\n"
+                                          "Az üres adatbázishoz a program végigvezet egy új cég beállításán:\n"
+                                          "az első felhasználó, a cég, a pénztár és a bizonylattömbök.\n"
                                           "Másik, meglévő adatbázist a data.ini fájl adhat meg (lásd: man tamorin).")
                                .arg(QDir::toNativeSeparators(database)),
                            this);

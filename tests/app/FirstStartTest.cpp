@@ -5,6 +5,7 @@
 
 #include "app/Belepes.h"
 #include "app/DataModule.h"
+#include "app/UjCeg.h"
 #include "app/ElsoInditas.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -85,15 +86,19 @@ private slots:
             pressKeys(keys);
             QTRY_VERIFY(!dlg.isVisible());
         };
-        bool loginShown = false;
+        bool loginShown = false, setupShown = false;
         dm.runLogin = [&](TFrmBelepes&) { loginShown = true; };
+        // The empty database leads to the setup of a new office (given up here: its own
+        // story is told by the scenario suite).
+        dm.runOfficeSetup = [&](TFrmUjCeg&) { setupShown = true; };
         dm.DataModuleCreate();
 
         QVERIFY2(shownFor.contains(QDir::toNativeSeparators(m.database())), qPrintable(shownFor));
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(QFile::exists(m.database()), created);
-        QCOMPARE(loginShown, created);
-        QCOMPARE(dm.terminated(), !created);
+        QCOMPARE(setupShown, created && demoUsers == 0);
+        QCOMPARE(loginShown, created && demoUsers == 1);
+        QCOMPARE(dm.terminated(), !loginShown);
         QVERIFY(!dm.failed());
         // Nothing beside the program: an installed program never writes there.
         QCOMPARE(QDir(m.programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
@@ -128,8 +133,8 @@ private slots:
         QCOMPARE(dm.IBDatabase().options().database, m.database());
     }
 
-    // A program in a folder of its own keeps its old rule: a missing default database is
-    // the one fatal message, no question (the tests and the build folder rely on it).
+    // A program in a folder of its own is not asked the first-start question: a missing
+    // default database is explained, and "Kilépés" ends the program without a database.
     void aProgramInItsOwnFolderIsNotAsked()
     {
         QTemporaryDir folder;
@@ -140,11 +145,18 @@ private slots:
         bool asked = false;
         dm.runFirstStart = [&](TFrmElsoInditas&) { asked = true; };
         dm.runLogin = [](TFrmBelepes&) {};
+        QStringList explained;
+        dm.askStartupProblem = [&](const QString& text, const QString&) {
+            explained << text;
+            return TDM::StartupChoice::Quit;
+        };
         dm.DataModuleCreate();
         qputenv("XDG_CONFIG_HOME", oldConfig);
         QVERIFY(!asked);
         QVERIFY(dm.failed());
-        QCOMPARE(sink.texts("message").size(), 1);
+        QCOMPARE(explained.size(), 1);
+        QVERIFY(explained.front().contains(folder.filePath("data/tamorin.gdb")));
+        QCOMPARE(sink.texts(), QStringList());
         QVERIFY(!QFile::exists(folder.filePath("data/tamorin.gdb")));
     }
 };

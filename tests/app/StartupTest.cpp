@@ -4,6 +4,7 @@
 
 #include "app/Belepes.h"
 #include "app/DataModule.h"
+#include "app/UjCeg.h"
 #include "app/_kerdes.h"
 #include "common/Seams.h"
 #include "db/Error.h"
@@ -121,9 +122,16 @@ private slots:
         }
         RecordingSink sink;
         TDM dm(folder.dir.path(), nullptr);
+        QStringList explained;
+        dm.askStartupProblem = [&](const QString& text, const QString&) {
+            explained << text;
+            return TDM::StartupChoice::Quit;
+        };
         dm.DataModuleCreate();
         QVERIFY(dm.failed());
-        QCOMPARE(sink.texts("message").size(), 1);
+        QCOMPARE(explained.size(), 1);
+        QVERIFY2(explained.front().contains("A data.ini első sora érvénytelen (NUL) karaktert tartalmaz"),
+                 qPrintable(explained.front()));
     }
 
     void withoutDataIniTheDefaultFileIsUsed()
@@ -132,8 +140,10 @@ private slots:
         QCOMPARE(TDM::databaseName(dir.path()), dir.path() + "/data/tamorin.gdb");
     }
 
-    // An unreachable database gives exactly one message, the fatal one, and no login.
-    void unreachableDatabaseEndsWithOneFatalMessage()
+    // A database that cannot be opened is explained once, in Hungarian, naming the file
+    // and the data.ini that named it; the engine's own (English) words only as details.
+    // "Kilépés" ends the program with an exit code that says so, and no login.
+    void unreachableDatabaseIsExplainedInHungarian()
     {
         ProgramFolder folder("/nincs/ilyen/hely/tamorin.gdb\n");
         RecordingSink sink;
@@ -141,18 +151,67 @@ private slots:
         TDM dm(folder.dir.path(), &main);
         bool loginShown = false;
         dm.runLogin = [&](TFrmBelepes&) { loginShown = true; };
+        QStringList texts, details;
+        dm.askStartupProblem = [&](const QString& text, const QString& detail) {
+            texts << text;
+            details << detail;
+            return TDM::StartupChoice::Quit;
+        };
         dm.DataModuleCreate();
         QVERIFY(dm.terminated());
-        QVERIFY(!loginShown);
-        QCOMPARE(sink.entries.size(), size_t(1));
-        const auto& last = sink.entries.back();
-        QCOMPARE(last.kind, QString("message"));
-        QVERIFY(
-            last.text.startsWith("Hiba az adatok elérésekor ! A program futása befejeződik ! : "
-                                 "Az adatbázis fájl nem található.\nRészletek: "));
-        QVERIFY(last.text.size() > 60);
-        // The program then ends with an exit code that says so.
         QVERIFY(dm.failed());
+        QVERIFY(!loginShown);
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(texts.size(), 1);
+        const QString& t = texts.front();
+        QVERIFY2(t.startsWith("A program nem tudja megnyitni az adatbázisát:\n/nincs/ilyen/hely/tamorin.gdb\n\n"
+                              "Az adatbázis fájl nem található.\n\n"),
+                 qPrintable(t));
+        QVERIFY2(t.contains(QDir(folder.dir.path()).filePath("data.ini")), qPrintable(t));
+        QVERIFY2(!t.contains("Részletek") && !t.contains("I/O error") && !t.contains("No such file"), qPrintable(t));
+        QVERIFY2(!details.front().isEmpty(), "the engine's words go to the details");
+    }
+
+    // "Új adatbázis" creates an empty database in the user's data folder, names it in a new
+    // data.ini (the old one kept as data.ini.regi) and goes on to the setup of a new
+    // office; "Meglévő adatbázis megnyitása…" opens the file chosen and remembers it once
+    // it has opened.
+    void aFailedStartOffersANewOrAnExistingDatabase()
+    {
+        QTemporaryDir home;
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+        TempDatabase demo(TempDatabase::Content::Demo);
+        for (const auto choice : {TDM::StartupChoice::NewDatabase, TDM::StartupChoice::OpenExisting}) {
+            ProgramFolder folder("/nincs/ilyen/hely/tamorin.gdb\n");
+            RecordingSink sink;
+            TDM dm(folder.dir.path(), nullptr);
+            int asked = 0;
+            dm.askStartupProblem = [&](const QString&, const QString&) {
+                ++asked;
+                return choice;
+            };
+            dm.chooseDatabaseFile = [&] { return demo.path(); };
+            bool setupShown = false, loginShown = false;
+            dm.runOfficeSetup = [&](TFrmUjCeg&) { setupShown = true; };
+            dm.runLogin = [&](TFrmBelepes&) { loginShown = true; };
+            dm.DataModuleCreate();
+            QCOMPARE(asked, 1);
+            QVERIFY(!dm.failed());
+            const QString expected = choice == TDM::StartupChoice::NewDatabase
+                                         ? home.filePath("data/tamorin/tamorin.gdb")
+                                         : demo.path();
+            QCOMPARE(dm.IBDatabase().options().database, expected);
+            QCOMPARE(setupShown, choice == TDM::StartupChoice::NewDatabase);
+            QCOMPARE(loginShown, choice == TDM::StartupChoice::OpenExisting);
+            QCOMPARE(TDM::databaseName(folder.dir.path()), expected);
+            QCOMPARE(TDM::readDataIni(QDir(folder.dir.path()).filePath("data.ini.regi")),
+                     QString("/nincs/ilyen/hely/tamorin.gdb"));
+            dm.IBDatabase().close();
+        }
+        qputenv("XDG_DATA_HOME", oldData);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
     }
 
     // A data.ini naming another program's database: one message, and that database is
@@ -172,11 +231,18 @@ private slots:
         TDM dm(folder.dir.path(), nullptr);
         bool loginShown = false;
         dm.runLogin = [&](TFrmBelepes&) { loginShown = true; };
+        QStringList explained;
+        dm.askStartupProblem = [&](const QString& text, const QString&) {
+            explained << text;
+            return TDM::StartupChoice::Quit;
+        };
         dm.DataModuleCreate();
         QVERIFY(dm.terminated());
         QVERIFY(!loginShown);
-        QCOMPARE(sink.texts(), QStringList{"Hiba az adatok elérésekor ! A program futása befejeződik ! : A(z) " +
-                                           o.database + " nem a program adatbázisa."});
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(explained.size(), 1);
+        QVERIFY2(explained.front().contains("A(z) " + o.database + " nem a program adatbázisa."),
+                 qPrintable(explained.front()));
         dm.IBDatabase().close();
         db::Attachment check(o);
         db::Transaction tr(check);

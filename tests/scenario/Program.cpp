@@ -4,6 +4,7 @@
 
 #include "app/Belepes.h"
 #include "app/DataModule.h"
+#include "app/UjCeg.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "shell/Main.h"
@@ -90,6 +91,18 @@ Program::Program() : db_(std::make_unique<testsupport::TempDatabase>(testsupport
     start();
 }
 
+Program::Program(std::function<void(Program&)> setup, QString login, QString password)
+    : db_(std::make_unique<testsupport::TempDatabase>(testsupport::TempDatabase::Content::Empty)),
+      setup_(std::move(setup)),
+      login_(std::move(login)),
+      password_(std::move(password))
+{
+    QFile ini(folder_.filePath(QStringLiteral("data.ini")));
+    if (ini.open(QIODevice::WriteOnly)) ini.write(db_->path().toUtf8() + '\n');
+    ini.close();
+    start();
+}
+
 void Program::restart()
 {
     delete main_;
@@ -104,14 +117,28 @@ void Program::start()
     main_ = new TFrmMain;
     registerWindows(*main_);
     dm_ = std::make_unique<TDM>(folder_.path(), main_);
-    // The login as the user types it: name, Enter, password, Enter, the company offered,
-    // Enter, and Enter on "Belépés".
+    // The setup of a new office, played by the story's keys.
+    dm_->runOfficeSetup = [this](TFrmUjCeg& dialog) {
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            if (!QTest::qWaitForWindowActive(&dialog)) return;
+            if (setup_) setup_(*this);
+            // A story that failed on the way leaves the setup open: given up, so the
+            // test ends instead of waiting.
+            if (dialog.isVisible()) dialog.done(QDialog::Rejected);
+        });
+        dialog.exec();
+    };
+    // The login as the user types it: name (unless offered), Enter, password, Enter, the
+    // company offered, Enter, and Enter on "Belépés".
     dm_->runLogin = [this](TFrmBelepes& login) {
         QTimer::singleShot(0, &login, [this, &login] {
             if (!QTest::qWaitForWindowActive(&login)) return;
-            type(QStringLiteral("demo"));
-            key(Qt::Key_Return);
-            type(QStringLiteral("demo"));
+            offeredLogin_ = login.EdtUserNev->text();
+            if (keyTarget() == login.EdtUserNev) {
+                type(login_);
+                key(Qt::Key_Return);
+            }
+            type(password_);
             for (int i = 0; i < 3 && login.isVisible(); ++i) key(Qt::Key_Return);
         });
         login.exec();

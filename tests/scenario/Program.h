@@ -66,6 +66,13 @@ class Program {
 public:
     // A fresh demo database, the program started on it and the demo user logged in.
     Program();
+    // An empty database, as `tamorin-admin create-db` makes it: the program starts with
+    // the setup of a new office, which `setup` plays by keys (the setup window has the
+    // keyboard when it is called); then the login by keys with `login` and `password`
+    // (the name only when the login window does not offer it already).
+    Program(std::function<void(Program&)> setup, QString login, QString password);
+    // The name the login window offered in its name field at the last start.
+    QString offeredLogin() const { return offeredLogin_; }
     ~Program();
 
     // The program ended (as after a restore) and started again on the same folder, the
@@ -115,6 +122,10 @@ private:
     TFrmMain* main_ = nullptr;
     std::unique_ptr<TDM> dm_;
     std::shared_ptr<int> windowPending_ = std::make_shared<int>(0);
+    std::function<void(Program&)> setup_;
+    QString login_ = QStringLiteral("demo");
+    QString password_ = QStringLiteral("demo");
+    QString offeredLogin_;
 };
 
 }  // namespace scenario
