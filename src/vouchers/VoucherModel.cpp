@@ -83,9 +83,12 @@ void startVoucher(db::DataSet& header, const db::DataSet& pad, qint64 userId, co
     header.setValue("ELO", qint64(1));
     header.setValue("BIZONYLAT_IRANYA", pad.value("BIZONYLAT_IRANYA"));
     header.setValue("BRUTTO", common::Money());
-    // The day only: a date written with a time of day by another program must not carry
-    // that time into the new voucher.
-    header.setValue("DATUM", latest ? db::Value(QDateTime(*latest, QTime(0, 0))) : db::Value{});
+    // Today, as the cashier records the day's cash; the pad's latest voucher date only
+    // when it is later (a voucher may not be dated before it). The day only: a date
+    // written with a time of day by another program must not carry that time along.
+    const QDate today = common::now().date();
+    const QDate day = latest && *latest > today ? *latest : today;
+    header.setValue("DATUM", QDateTime(day, QTime(0, 0)));
 }
 
 void startLine(db::DataSet& line, const db::DataSet& header, const db::DataSet& pad)

@@ -44,8 +44,8 @@ void selectOneVoucher(db::DataSet& header, qint64 voucherId);
 
 // ---- Starting a voucher and a line
 
-// The date of the pad's latest live voucher: a new voucher is dated like it, and may
-// not be dated earlier. Empty while the pad has none.
+// The date of the pad's latest live voucher: a new voucher is dated today, or like it when
+// that is later, and may not be dated earlier. Empty while the pad has none.
 std::optional<QDate> latestVoucherDate(db::Work& work, const db::Value& padId);
 
 // Fills a voucher just started in `pad` (the pad list's current row) by `userId`.

@@ -174,6 +174,57 @@ common::Money recomputeTotal(db::Work& work, const db::Value& voucherId)
     return total;
 }
 
+// A company that refuses a negative cash desk (CEG.NEGATIV_TILTAS = 1): after the unit's
+// own changes, the desk's balance at the end of the voucher's day and of every later day
+// must not be below zero. The desk's row is locked first, so that two workstations
+// spending from one desk at the same moment are checked one after the other: the second
+// sees the first's voucher, or fails on the lock and is told to try again.
+void checkNoNegativeBalance(db::Work& work, const db::Value& voucherId, std::optional<QDate> earlier)
+{
+    db::Query v(work, {"select b.DATUM, p.PENZTAR_ID, d.NEV, coalesce(c.NEGATIV_TILTAS, 0) as TILT",
+                       "from BIZONYLAT b",
+                       "join BIZONYLAT_TOMB_PENZTAR p on p.ID_BIZONYLAT_TOMB = b.ID_BIZONYLAT_TOMB",
+                       "join PENZTAR d on d.ID = p.PENZTAR_ID", "join CEG c on c.ID = p.CEG_ID",
+                       "where b.ID = :ID"});
+    v.setParam("ID", voucherId);
+    v.open();
+    if (v.eof() || v.asInt("TILT").value_or(0) != 1) return;
+    const db::Value desk = v.value("PENZTAR_ID");
+    const QString deskName = v.asString("NEV").value_or(QString()).trimmed();
+    QDate from = v.asDateTime("DATUM").value_or(QDateTime()).date();
+    v.close();
+    if (earlier && earlier->isValid() && (!from.isValid() || *earlier < from)) from = *earlier;
+    if (!from.isValid()) return;
+
+    db::Query lock(work, {"select ID from PENZTAR where ID = :P with lock"});
+    lock.setParam("P", desk);
+    lock.open();
+    lock.close();
+
+    // The balance can be lowest only at the end of the first day or of a later day whose
+    // movements take more than they bring.
+    std::vector<QDate> days{from};
+    db::Query m(work, {"select NAP from PENZTAR_MOZGAS where ID_PENZTAR = :P and NAP > :D",
+                       "group by NAP having sum(OSSZEG) < 0 order by NAP"});
+    m.setParam("P", desk);
+    m.setParam("D", from);
+    for (m.open(); !m.eof(); m.next())
+        if (auto d = db::toDate(m.valueAt(0))) days.push_back(*d);
+    m.close();
+    db::Query b(work, {"select * from proc_getnyito(:DATUM, :P)"});
+    for (const QDate& day : days) {
+        b.setParam("DATUM", QDateTime(day.addDays(1), QTime(0, 0)));
+        b.setParam("P", desk);
+        b.open();
+        const common::Money balance = db::toMoney(b.valueAt(0)).value_or(common::Money());
+        b.close();
+        if (balance.isNegative())
+            throw db::Error(QStringLiteral("A pénztár nem mehet negatívba: a(z) „%1” pénztár egyenlege %2 napján "
+                                           "%3 lenne. A bizonylat nem került mentésre.")
+                                .arg(deskName, common::shortDate(day), balance.toString()));
+    }
+}
+
 // One attempt at storing what `h` (may be null) and `lines` (may be null) hold pending,
 // for the voucher `voucherId`, in one unit of work.
 std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::DataSet* lines,
@@ -187,8 +238,9 @@ std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::
     // A voucher taking its pad's next number queues behind the other workstations
     // numbering in the pad: the unit waits for the counter and goes on the moment the
     // holder commits, where a sleep between attempts would keep it idle long after.
-    db::Work work(att,
-                  numbering ? db::Transaction::Profile::ReadCommittedWait : db::Transaction::Profile::ReadCommitted);
+    // The desk's balance lock of a company that refuses a negative desk waits as well.
+    db::Work work(att, numbering || header || items ? db::Transaction::Profile::ReadCommittedWait
+                                                    : db::Transaction::Profile::ReadCommitted);
     if (header) {
         if (h->currentChange() == db::DataSet::RowChange::Modified) checkOpen(work, voucherId);
         checkNotInClosedPeriod(*h, work);
@@ -199,6 +251,14 @@ std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::
         checkOpen(work, voucherId);
         lines->applyUpdates(work);
         total = recomputeTotal(work, voucherId);
+    }
+    if (header || items) {
+        // A voucher moved to a later day leaves its old day's balance lower: checked from
+        // the earlier of the two days.
+        std::optional<QDate> earlier;
+        if (header && h->currentChange() == db::DataSet::RowChange::Modified)
+            if (auto old = db::toDateTime(h->oldValue("DATUM"))) earlier = old->date();
+        checkNoNegativeBalance(work, voucherId, earlier);
     }
     if (alsoInUnit) alsoInUnit(work);
     work.commit();
@@ -224,11 +284,14 @@ std::optional<common::Money> saveVoucher(db::DataSet& h, db::DataSet* lines, con
             if (total) h.setFieldDirect("BRUTTO", *total);
             return total;
         } catch (const db::Error& e) {
-            if (!numbering) throw;
             // Everything of the attempt, the counter included, was rolled back: the
             // number is given again, so numbers stay gapless.
-            h.setFieldDirect("BIZSZAM", db::Value{});
-            h.setFieldDirect("BIZONYLATSZAM", db::Value{});
+            if (numbering) {
+                h.setFieldDirect("BIZSZAM", db::Value{});
+                h.setFieldDirect("BIZONYLATSZAM", db::Value{});
+            }
+            // A lock conflict (the pad's counter, the desk's balance lock) is tried again
+            // for a while; the changes are still pending, the attempt left nothing.
             if (!e.isLockConflict()) throw;
             if (e.isLockTimeout() || waited.elapsed() > 2000) throw db::Error(kBusyText, e.gdsCodes());
             // The attempt waited (up to a second) for the workstation that held the
@@ -246,7 +309,16 @@ common::Money saveItems(db::DataSet& items, const db::Value& voucherId)
     // The check, the lines and the total in one unit: nothing of it is durable before
     // commit(), and a voucher closed after the check is caught by the total's own
     // LEZART = 0, which then takes the lines back with it.
-    return storeOnce(items.attachment(), nullptr, &items, voucherId).value_or(common::Money());
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            return storeOnce(items.attachment(), nullptr, &items, voucherId).value_or(common::Money());
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict()) throw;
+            if (e.isLockTimeout() || waited.elapsed() > 2000) throw db::Error(kBusyText, e.gdsCodes());
+        }
+    }
 }
 
 QStringList emptyNumberedVouchers(db::Attachment& att, const db::Value& padId)
