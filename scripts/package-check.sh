@@ -124,7 +124,7 @@ step "man -l"
 for page in tamorin tamorin-admin; do
   # The pages are UTF-8 Hungarian: in the C locale (a bare CI machine) troff would warn
   # about ő and ű. C.UTF-8 is always there.
-  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "/usr/share/man/man1/$page.1" 2>"$WORK/man.err")
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "/usr/share/man/man1/$page.1.gz" 2>"$WORK/man.err")
   [ ! -s "$WORK/man.err" ] || die "man $page: $(cat "$WORK/man.err")"
   grep -q "NÉV" <<<"$out" || die "man $page: üres"
 done
