@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake pkg-config dpkg-dev
+  build-essential cmake pkg-config dpkg-dev git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils libboost-dev
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev
