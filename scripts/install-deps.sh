@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake pkg-config dpkg-dev
+  build-essential cmake pkg-config dpkg-dev git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils libboost-dev
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev
@@ -16,8 +16,9 @@ if [ "${1:-}" = "--test" ]; then
   # a virtual display with keys typed into the real program (xdotool) and its
   # screenshots (imagemagick), and tools that read PDFs back.
   PKGS+=(firebird3.0-server xvfb xauth poppler-utils unzip xdotool imagemagick)
-  # The package check: the installed desktop entry, AppStream file and manual pages.
-  PKGS+=(desktop-file-utils appstream man-db)
+  # The package check: Debian's package checker, the installed desktop entry, AppStream
+  # file and manual pages.
+  PKGS+=(lintian desktop-file-utils appstream man-db)
   # The layout check: the checked-in .clang-format applied to every source.
   PKGS+=(clang-format)
 fi

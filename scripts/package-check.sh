@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt-get as an office would, and checks the
+# Builds the Debian package, checks it with lintian (an error fails, every finding is
+# shown), installs it with apt-get as an office would, and checks the
 # installed program from its installed paths: both --version answers, tamorin-admin
 # create-db into a fresh XDG_DATA_HOME, the nightly backup script with its pruning, the
 # program's first start under a virtual display (no data.ini anywhere: the first-start
@@ -63,6 +64,11 @@ DEB=$(bash scripts/package.sh | tail -n1)
 VERSION=$(basename "$DEB" | sed -E 's/^tamorin_(.*)_amd64\.deb$/\1/')
 echo "$DEB"
 
+step "lintian $(basename "$DEB")"
+# Debian's own package check: an error fails, warnings and notes are printed. What the
+# package shows on purpose is overridden in packaging/lintian-overrides, with the reason.
+lintian --fail-on error --display-info "$DEB" || die "a lintian hibát talált a csomagban"
+
 WORK=$(mktemp -d /tmp/tamorin-package-check.XXXXXX)
 SHOTS="$PWD/build/package-shots"
 rm -rf "$SHOTS" && mkdir -p "$SHOTS"
@@ -124,7 +130,7 @@ step "man -l"
 for page in tamorin tamorin-admin; do
   # The pages are UTF-8 Hungarian: in the C locale (a bare CI machine) troff would warn
   # about ő and ű. C.UTF-8 is always there.
-  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "/usr/share/man/man1/$page.1" 2>"$WORK/man.err")
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "/usr/share/man/man1/$page.1.gz" 2>"$WORK/man.err")
   [ ! -s "$WORK/man.err" ] || die "man $page: $(cat "$WORK/man.err")"
   grep -q "NÉV" <<<"$out" || die "man $page: üres"
 done
