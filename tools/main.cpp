@@ -353,7 +353,8 @@ int main(int argc, char** argv)
             // An empty database has no user to log in with: the program's first start on
             // it sets up the office.
             if (!demo)
-                out(QStringLiteral("Az első indításkor a program végigvezet az új cég beállításán (felhasználó, cég, "
+                out(
+                    QStringLiteral("Az első indításkor a program végigvezet az új cég beállításán (felhasználó, cég, "
                                    "pénztár, bizonylattömbök)."));
             return 0;
         }

@@ -23,9 +23,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QWindow>
@@ -105,8 +105,9 @@ TDM::TDM(const QString& programFolder, TWorkspace* mainWindow, QObject* parent)
         return StartupChoice::Quit;
     };
     chooseDatabaseFile = [] {
-        return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Meglévő adatbázis megnyitása"), QDir::homePath(),
-                                            QStringLiteral("Firebird adatbázis (*.gdb *.fdb *.GDB *.FDB);;Minden fájl (*)"));
+        return QFileDialog::getOpenFileName(
+            nullptr, QStringLiteral("Meglévő adatbázis megnyitása"), QDir::homePath(),
+            QStringLiteral("Firebird adatbázis (*.gdb *.fdb *.GDB *.FDB);;Minden fájl (*)"));
     };
 }
 
@@ -283,13 +284,15 @@ TDM::StartupChoice TDM::startupProblem(const QString& database, const QString& i
     const QString shown = QDir::toNativeSeparators(database);
     const QString where =
         ini.isEmpty() ? QStringLiteral("Nincs data.ini: a program az alapértelmezett helyen keresi az adatbázist.")
-                      : QStringLiteral("Az adatbázis nevét a(z) %1 fájl adja meg; ha az adatbázis máshol van, "
-                                       "javítsa ki benne.")
+                      : QStringLiteral(
+                            "Az adatbázis nevét a(z) %1 fájl adja meg; ha az adatbázis máshol van, "
+                            "javítsa ki benne.")
                             .arg(QDir::toNativeSeparators(ini));
-    const QString text = QStringLiteral("A program nem tudja megnyitni az adatbázisát:\n%1\n\n%2\n\n%3\n\n"
-                                        "Létrehozhat egy új, üres adatbázist a saját adatmappájában (a program "
-                                        "végigvezet egy új cég beállításán), megnyithat egy meglévő adatbázist, vagy "
-                                        "kiléphet.")
+    const QString text = QStringLiteral(
+                             "A program nem tudja megnyitni az adatbázisát:\n%1\n\n%2\n\n%3\n\n"
+                             "Létrehozhat egy új, üres adatbázist a saját adatmappájában (a program "
+                             "végigvezet egy új cég beállításán), megnyithat egy meglévő adatbázist, vagy "
+                             "kiléphet.")
                              .arg(shown, reason, where);
     return askStartupProblem(text, details);
 }

@@ -9,10 +9,14 @@
 TFrmPrb::TFrmPrb(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Feldolgozás"));
+    // It only shows progress: the keyboard stays with the window the user works in (a
+    // preview whose Esc must still close it afterwards).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     Prb = new QProgressBar(this);
     Prb->setTextVisible(false);
     Prb->setMinimum(0);
-    auto* text = new QLabel(QStringLiteral("Művelet végrehalytása..."), this);
+    auto* text = new QLabel(QStringLiteral("Művelet végrehajtása..."), this);
     text->setAlignment(Qt::AlignCenter);
     auto* l = new QVBoxLayout(this);
     l->addWidget(Prb);

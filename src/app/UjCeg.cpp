@@ -96,8 +96,8 @@ TFrmUjCeg::TFrmUjCeg(std::function<setup::SetupResult(const setup::OfficeSetup&)
     EdtCegjegyzek->setPlaceholderText(QStringLiteral("01-09-123456"));
     EdtBankszamla = line("bankAccount", 26);
     EdtBankszamla->setPlaceholderText(QStringLiteral("11773016-01234565"));
-    ChkSzigoru = new QCheckBox(QStringLiteral("&Szigorú számadás (bizonylat nem törölhető, csak rontható vagy sztornózható)"),
-                               this);
+    ChkSzigoru = new QCheckBox(
+        QStringLiteral("&Szigorú számadás (bizonylat nem törölhető, csak rontható vagy sztornózható)"), this);
     ChkSzigoru->setChecked(defaults.company.strictAccountability);
     f->addRow(QStringLiteral("Cég neve*"), EdtCegNev);
     f->addRow(QStringLiteral("Irányítószám"), EdtIrsz);
@@ -180,10 +180,10 @@ TFrmUjCeg::TFrmUjCeg(std::function<setup::SetupResult(const setup::OfficeSetup&)
 
     // Tab walks the fields of the page shown (the other pages' are hidden and skipped),
     // then "Tovább", "Vissza" and "Mégse".
-    const QList<QWidget*> order = {EdtLogin,      EdtNev,        EdtJelszo1, EdtJelszo2,    EdtCegNev,    EdtIrsz,
-                                   EdtVaros,      EdtUtca,       EdtAdoszam, EdtCegjegyzek, EdtBankszamla, ChkSzigoru,
-                                   EdtPenztarNev, CmbDeviza,     EdtFokonyv, EdtNyitasNap,  EdtNyito,     EdtMaxKeszlet,
-                                   EdtBevElotag,  EdtKiadElotag, EdtEv,      BtnTovabb,     BtnVissza,    BtnMegse};
+    const QList<QWidget*> order = {
+        EdtLogin,   EdtNev,        EdtJelszo1,    EdtJelszo2,    EdtCegNev,     EdtIrsz,   EdtVaros,   EdtUtca,
+        EdtAdoszam, EdtCegjegyzek, EdtBankszamla, ChkSzigoru,    EdtPenztarNev, CmbDeviza, EdtFokonyv, EdtNyitasNap,
+        EdtNyito,   EdtMaxKeszlet, EdtBevElotag,  EdtKiadElotag, EdtEv,         BtnTovabb, BtnVissza,  BtnMegse};
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     setMinimumWidth(560);
@@ -248,31 +248,30 @@ bool TFrmUjCeg::pageAccepted(int page)
     const setup::OfficeSetup s = value();
     std::optional<setup::SetupProblem> problem;
     switch (page) {
-    case 0:
-        problem = setup::userProblem(s.user);
-        break;
-    case 1:
-        problem = setup::companyProblem(s.company);
-        break;
-    case 2:
-        for (QLineEdit* e : {EdtNyito, EdtMaxKeszlet}) {
-            if (e == EdtMaxKeszlet && e->text().trimmed().isEmpty()) continue;
-            const common::TypedAmount typed = common::parseAmount(e->text());
-            if (!typed.amount) {
-                problem = setup::SetupProblem{setup::SetupProblem::Page::Desk,
-                                              e == EdtNyito ? QStringLiteral("openingBalance")
-                                                            : QStringLiteral("cashLimit"),
-                                              typed.refusal};
-                break;
+        case 0:
+            problem = setup::userProblem(s.user);
+            break;
+        case 1:
+            problem = setup::companyProblem(s.company);
+            break;
+        case 2:
+            for (QLineEdit* e : {EdtNyito, EdtMaxKeszlet}) {
+                if (e == EdtMaxKeszlet && e->text().trimmed().isEmpty()) continue;
+                const common::TypedAmount typed = common::parseAmount(e->text());
+                if (!typed.amount) {
+                    problem = setup::SetupProblem{
+                        setup::SetupProblem::Page::Desk,
+                        e == EdtNyito ? QStringLiteral("openingBalance") : QStringLiteral("cashLimit"), typed.refusal};
+                    break;
+                }
             }
-        }
-        if (!problem) problem = setup::deskProblem(s.desk);
-        break;
-    case 3:
-        problem = setup::padsProblem(s.pads, s.desk);
-        break;
-    default:
-        break;
+            if (!problem) problem = setup::deskProblem(s.desk);
+            break;
+        case 3:
+            problem = setup::padsProblem(s.pads, s.desk);
+            break;
+        default:
+            break;
     }
     if (!problem) return true;
     ShowMessage(problem->text);
@@ -320,9 +319,10 @@ void TFrmUjCeg::fillSummary()
     lines << QStringLiteral("Felhasználó: %1 (%2)").arg(s.user.name.trimmed(), s.user.login.trimmed());
     lines << QStringLiteral("Cég: %1").arg(s.company.name.trimmed());
     if (!city.isEmpty() || !s.company.street.trimmed().isEmpty()) lines << QStringLiteral("Cím: %1").arg(address);
-    if (!s.company.taxNumber.trimmed().isEmpty()) lines << QStringLiteral("Adószám: %1").arg(s.company.taxNumber.trimmed());
-    lines << QStringLiteral("Szigorú számadás: %1").arg(s.company.strictAccountability ? QStringLiteral("igen")
-                                                                                         : QStringLiteral("nem"));
+    if (!s.company.taxNumber.trimmed().isEmpty())
+        lines << QStringLiteral("Adószám: %1").arg(s.company.taxNumber.trimmed());
+    lines << QStringLiteral("Szigorú számadás: %1")
+                 .arg(s.company.strictAccountability ? QStringLiteral("igen") : QStringLiteral("nem"));
     lines << QStringLiteral("Pénztár: %1 (%2, főkönyvi szám: %3)")
                  .arg(s.desk.name.trimmed(), s.desk.currencyCode, s.desk.ledgerAccount.trimmed());
     lines << QStringLiteral("Nyitás napja: %1, nyitó egyenleg: %2 %3")
@@ -333,8 +333,9 @@ void TFrmUjCeg::fillSummary()
                  .arg(s.pads.incomePrefix.trimmed(), s.pads.expensePrefix.trimmed())
                  .arg(s.pads.year);
     lines << QString();
-    lines << QStringLiteral("A program ezeket is felveszi (ha még nincsenek): %1 áfakulcs, %2 jogcím a szokásos "
-                            "főkönyvi számokkal, %3 ország, a forint címletei.")
+    lines << QStringLiteral(
+                 "A program ezeket is felveszi (ha még nincsenek): %1 áfakulcs, %2 jogcím a szokásos "
+                 "főkönyvi számokkal, %3 ország, a forint címletei.")
                  .arg(setup::vatRates().size())
                  .arg(setup::titles().size())
                  .arg(setup::countries().size());

@@ -93,9 +93,9 @@ const TableDesc& ugyintezo()
 
 const TableDesc& ceg()
 {
-    static const TableDesc t = usual("CEG", {"ADOSZAM", "ELO", "ID", "NEV", "UDATUM", "UJUZER", "UTCA", "VAROS_ID",
-                                             "USELAST", "SZIGORU_SZAMADAS", "KP_FIZETESI_KORLAT",
-                                             "CEGJEGYZEKSZAM", "NEGATIV_TILTAS"});
+    static const TableDesc t =
+        usual("CEG", {"ADOSZAM", "ELO", "ID", "NEV", "UDATUM", "UJUZER", "UTCA", "VAROS_ID", "USELAST",
+                      "SZIGORU_SZAMADAS", "KP_FIZETESI_KORLAT", "CEGJEGYZEKSZAM", "NEGATIV_TILTAS"});
     return t;
 }
 

@@ -46,10 +46,31 @@ QWidget* nextFocusable(QWidget* w)
 
 }  // namespace
 
+bool EnterAsTab::escape(QWidget* focus)
+{
+    if (QApplication::activePopupWidget()) return false;
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* p = focus; p && !sub; p = p->parentWidget()) {
+        // A cell being typed into (its editor has the focus, inside the grid) takes its Esc
+        // back itself.
+        if (p != focus && qobject_cast<QAbstractItemView*>(p)) return false;
+        if (p->isWindow() && !qobject_cast<QMdiSubWindow*>(p)) return false;  // a dialog: its own cancel
+        sub = qobject_cast<QMdiSubWindow*>(p);
+    }
+    if (!sub) return false;
+    if (auto* window = dynamic_cast<EscapeKey*>(sub->widget()); window && window->cancelEdit()) return true;
+    sub->close();
+    return true;
+}
+
 bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && watched == focus && escape(focus);
+    }
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     QWidget* focus = QApplication::focusWidget();

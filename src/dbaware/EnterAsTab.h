@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace dbaware {
 
 // The application-wide Enter rule: Enter (or the keypad's Enter) moves the focus to the
@@ -22,6 +24,17 @@ public:
     virtual bool mayLeave() = 0;
 };
 
+// Esc in a window inside the main window: the window first cancels the edit in progress
+// (a window that has one implements this and returns true), and when there is none the
+// window closes, as its close box does (asking about an unsaved change). Open popups, a
+// grid cell being edited and dialogs keep their own Esc.
+class EscapeKey {
+public:
+    virtual ~EscapeKey() = default;
+    // Cancels the edit in progress; false when nothing was being edited.
+    virtual bool cancelEdit() = 0;
+};
+
 class EnterAsTab final : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +45,7 @@ protected:
 
 private:
     using QObject::QObject;
+    static bool escape(QWidget* focus);
 };
 
 }  // namespace dbaware

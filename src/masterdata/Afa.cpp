@@ -26,6 +26,7 @@ TFrmAfa::TFrmAfa(QWidget* parent) : TFrmAlap(parent), QryAfa(DM->IBDatabase(), D
         ds.setValue("AFASZ", qint64(0));
         EdtAfaNev->setFocus();
     };
+    ownDeleteQuestion = true;
     QryAfa.beforeDelete = [](db::DataSet&) {
         if (!AskYesNo(QString(), QStringLiteral("Biztosan törölni akarja a kulcsot?"), QString(), false))
             throw db::Abort();

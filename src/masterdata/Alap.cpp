@@ -63,6 +63,7 @@ TFrmAlap::~TFrmAlap() = default;
 void TFrmAlap::setMainDataSet(db::DataSet* ds, std::vector<dbaware::GridColumn> columns)
 {
     DtsMain = new dbaware::DataSource(ds, false, this);
+    if (!columns.empty()) firstColumn_ = columns.front().field;
     wwDBGrid1 = new dbaware::DbGrid(ds, std::move(columns), this);
     connect(wwDBGrid1, &dbaware::DbGrid::titleButtonClick, this,
             [this](const QString& f) { wwDBGrid1TitleButtonClick(wwDBGrid1, f); });
@@ -131,9 +132,30 @@ void TFrmAlap::BtnEditClick()
 {
     guarded([this] { DtsMain->dataSet()->edit(); });
 }
+bool TFrmAlap::cancelEdit()
+{
+    if (!DtsMain || !DtsMain->dataSet()->isEditing()) return false;
+    BtnMegsem->click();
+    return true;
+}
+
 void TFrmAlap::BtnDeleteClick()
 {
-    guarded([this] { DtsMain->dataSet()->remove(); });
+    db::DataSet* ds = DtsMain->dataSet();
+    if (!ds->isActive() || ds->isEmpty()) return;
+    // Asked before anything is removed, "Nem" the default: one stray Enter on the button
+    // must not take a row away. A window with a question of its own asks that instead.
+    if (!ownDeleteQuestion) {
+        const QString shown = firstColumn_.isEmpty() ? QString() : ds->text(firstColumn_).trimmed();
+        const QString question = shown.isEmpty() ? QStringLiteral("Biztosan törli a kijelölt sort?")
+                                                 : QStringLiteral("Biztosan törli: „%1”?").arg(shown);
+        if (!AskYesNo(QString(), question, QString(), false)) {
+            wwDBGrid1->setFocus();
+            return;
+        }
+    }
+    guarded([ds] { ds->remove(); });
+    wwDBGrid1->setFocus();
 }
 void TFrmAlap::BtnOkClick()
 {

@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 #include "dbaware/DataSource.h"
 #include "dbaware/DbGrid.h"
+#include "dbaware/EnterAsTab.h"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ class QPushButton;
 //
 // A derived window creates its queries and controls in its constructor, calls
 // setMainDataSet(), and ends its constructor with FormCreate().
-class TFrmAlap : public QWidget {
+class TFrmAlap : public QWidget, public dbaware::EscapeKey {
     Q_OBJECT
 public:
     explicit TFrmAlap(QWidget* parent = nullptr);
@@ -82,7 +83,12 @@ public:
     // keeps the window open: false), "Nem" drops the change.
     static bool closeEditing(db::DataSet& ds);
 
+    // Esc: cancels the row being edited ("Mégsem"); false when none is.
+    bool cancelEdit() override;
+
 protected:
+    // Set by a window whose delete hook asks its own question: the base then asks none.
+    bool ownDeleteQuestion = false;
     // Creates the data source (autoEdit off) and the grid for the main data set.
     void setMainDataSet(db::DataSet* ds, std::vector<dbaware::GridColumn> columns);
     // Transactions committed when the window closes.
@@ -100,4 +106,5 @@ private:
     std::vector<db::Transaction*> transactions_;
     bool keysAttached_ = false;
     bool placementRestored_ = false;
+    QString firstColumn_;  // the grid's first field: names the row a deletion asks about
 };

@@ -59,8 +59,8 @@ TFrmCeg::TFrmCeg(QWidget* parent)
     EdtKpKorlat->setLimits(common::kNonNegativeAmount);
     addField("Készpénzfizetési korlát", EdtKpKorlat);
     CmbNegativ = new dbaware::DbMappedCombo(
-        DtsMain, "NEGATIV_TILTAS",
-        {{QStringLiteral("figyelmeztet"), qint64(0)}, {QStringLiteral("tilt"), qint64(1)}}, Panel2);
+        DtsMain, "NEGATIV_TILTAS", {{QStringLiteral("figyelmeztet"), qint64(0)}, {QStringLiteral("tilt"), qint64(1)}},
+        Panel2);
     addField("Negatív pénztár", CmbNegativ);
 
     connect(CmbVaros, &QComboBox::activated, this, [this](int index) { CmbVarosCloseUp(index); });

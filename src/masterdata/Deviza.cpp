@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,7 +42,7 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
     registerTransaction(&TrnDeviza);
     registerTransaction(&TrnCimlet);
 
-    declareTable(QryDeviza, db::tables::deviza());
+    auto& devizaHooks = declareTable(QryDeviza, db::tables::deviza());
     QryDeviza.setSql({"select * from DEVIZA", "where elo = 1", "order by NEV"});
     auto& cimletHooks = declareTable(QryCimlet, db::tables::cimletek());
     QryCimlet.setSql({"select * from CIMLETEK", "where elo=1 and ID_DEVIZA = :Deviza", "order by cimlet"});
@@ -72,7 +73,7 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
         auto* b = new QToolButton(DBNavigator1);
         b->setText(text);
         b->setToolTip(tip);
-        b->setFocusPolicy(Qt::NoFocus);  // the navigator is used with the mouse
+        b->setFocusPolicy(Qt::NoFocus);  // moving between rows is the grid's (arrows)
         b->setMinimumWidth(26);
         nav->addWidget(b);
         return b;
@@ -88,6 +89,24 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
     NavCancel = navButton(QStringLiteral("✖"), QStringLiteral("Módosítás elvetése"));
     NavRefresh = navButton(QStringLiteral("↻"), QStringLiteral("Frissítés"));
     nav->addStretch();
+    // The buttons that change a denomination are reached by Tab and pressed by Enter, and
+    // have keys of their own while the focus is among the denominations.
+    NavInsert->setToolTip(QStringLiteral("Új címlet (Ins)"));
+    NavDelete->setToolTip(QStringLiteral("Címlet törlése (Ctrl+Del)"));
+    NavPost->setToolTip(QStringLiteral("Címlet mentése (Ctrl+Enter)"));
+    NavCancel->setToolTip(QStringLiteral("Módosítás elvetése (Esc)"));
+    for (QToolButton* b : {NavInsert, NavDelete, NavEdit, NavPost, NavCancel}) b->setFocusPolicy(Qt::TabFocus);
+    auto shortcut = [group](const QKeySequence& keys, QToolButton* button) {
+        auto* s = new QShortcut(keys, group);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, button, [button] {
+            if (button->isEnabled()) button->click();
+        });
+    };
+    shortcut(QKeySequence(Qt::Key_Insert), NavInsert);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), NavDelete);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), NavPost);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), NavPost);
 
     GrdCimlet = new dbaware::DbGrid(&QryCimlet,
                                     {{"CIMLET", "Címlet", 10, cimletText}, {"FAJTA", "Fajta", 10, fajtaText}}, group);
@@ -126,6 +145,10 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
 
     // The denominations shown are always the current currency's.
     connect(&QryDeviza, &db::DataSet::dataChanged, this, [this](int) { DtsMainDataChange(); });
+    // A denomination still being typed when the currency is saved is saved with it.
+    devizaHooks.saved = [this](db::DataSet&) {
+        if (QryCimlet.isEditing()) guarded([this] { QryCimlet.post(); });
+    };
 
     QryDeviza.beforeInsert = [this](db::DataSet&) { EdtDkod->setFocus(); };
     QryDeviza.beforeEdit = [this](db::DataSet&) { EdtDkod->setFocus(); };
@@ -148,9 +171,23 @@ TFrmDeviza::TFrmDeviza(QWidget* parent)
     navigatorStateChange();
 }
 
+bool TFrmDeviza::cancelEdit()
+{
+    if (QryCimlet.isEditing()) {
+        guarded([this] { QryCimlet.cancel(); });
+        GrdCimlet->setFocus();
+        return true;
+    }
+    return TFrmAlap::cancelEdit();
+}
+
 void TFrmDeviza::DtsMainDataChange()
 {
     guarded([this] {
+        // The same currency read back (after its save): a denomination being typed stays.
+        if (QryCimlet.isActive() && QryCimlet.isEditing() && QryDeviza.isActive() &&
+            db::toInt(QryCimlet.query().param("Deviza")) == db::toInt(QryDeviza.value("ID")))
+            return;
         // Closing drops a denomination being edited for the previous currency.
         QryCimlet.close();
         if (!QryDeviza.isActive()) return;

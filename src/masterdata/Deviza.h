@@ -12,6 +12,8 @@ class TFrmDeviza final : public TFrmAlap {
     Q_OBJECT
 public:
     explicit TFrmDeviza(QWidget* parent = nullptr);
+    // Esc cancels the denomination being typed first, then the currency.
+    bool cancelEdit() override;
 
     db::Transaction TrnDeviza;
     db::Transaction TrnCimlet;

@@ -3,11 +3,13 @@
 #include "app/Prb.h"
 #include "common/Messages.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressBar>
 #include <QUrl>
 
@@ -140,6 +142,9 @@ bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetNam
 
 bool SaveAsExcelFile(RowSource& rows, const QString& fileName, const QString& sheetName)
 {
+    // The window the user works in gets the keyboard back once the progress window is
+    // gone (a preview whose Esc must still close it).
+    QPointer<QWidget> working = QApplication::activeWindow();
     auto prb = std::make_unique<TFrmPrb>();
     prb->setMaximum(qMax(1, rows.rowCount()));
     prb->show();
@@ -149,6 +154,7 @@ bool SaveAsExcelFile(RowSource& rows, const QString& fileName, const QString& sh
     prb->Prb->setValue(0);
     prb->close();
     prb.reset();
+    if (working && working->isVisible()) working->activateWindow();
     if (!ok)
         ShowWarning(
             QStringLiteral("A táblázat mentése nem sikerült:\n%1\n%2").arg(QDir::toNativeSeparators(fileName), error));

@@ -37,16 +37,17 @@ QString taxNumberProblem(const QString& text)
     const QString base = m.captured(1);
     const int check = (10 - weightedSum(base.left(7)) % 10) % 10;
     if (base.at(7).digitValue() != check)
-        return QStringLiteral("Az adószám ellenőrző számjegye hibás: „%1” (a törzsszám nyolcadik számjegye "
-                              "%2 kellene legyen). Kérem ellenőrizze az adószámot!")
+        return QStringLiteral(
+                   "Az adószám ellenőrző számjegye hibás: „%1” (a törzsszám nyolcadik számjegye "
+                   "%2 kellene legyen). Kérem ellenőrizze az adószámot!")
             .arg(t)
             .arg(check);
     const int vat = m.captured(2).toInt();
     if (vat < 1 || vat > 5)
         return QStringLiteral("Az adószám áfakódja (kilencedik számjegye) csak 1–5 lehet: „%1”.").arg(t);
     const int county = m.captured(3).toInt();
-    const bool countyKnown = (county >= 2 && county <= 20) || county == 22 || (county >= 41 && county <= 44) ||
-                             county == 51;
+    const bool countyKnown =
+        (county >= 2 && county <= 20) || county == 22 || (county >= 41 && county <= 44) || county == 51;
     if (!countyKnown)
         return QStringLiteral("Az adószám területi kódja (utolsó két számjegye) nem létező: „%1”.").arg(t);
     return {};
@@ -65,17 +66,20 @@ QString bankAccountProblem(const QString& text)
     if (t.isEmpty()) return {};
     static const QRegularExpression form(QStringLiteral("^\\d{8}(-?\\d{8}){1,2}$"));
     if (!form.match(t).hasMatch())
-        return QStringLiteral("A bankszámlaszám formája nem jó: „%1”. Helyesen 2×8 vagy 3×8 számjegy, "
-                              "például: 11773016-01234565.")
+        return QStringLiteral(
+                   "A bankszámlaszám formája nem jó: „%1”. Helyesen 2×8 vagy 3×8 számjegy, "
+                   "például: 11773016-01234565.")
             .arg(t);
     const QString d = digitsOnly(t);
     if (weightedSum(d.left(8)) % 10 != 0)
-        return QStringLiteral("A bankszámlaszám első nyolc számjegyének ellenőrző számjegye hibás: „%1”. "
-                              "Kérem ellenőrizze a számlaszámot!")
+        return QStringLiteral(
+                   "A bankszámlaszám első nyolc számjegyének ellenőrző számjegye hibás: „%1”. "
+                   "Kérem ellenőrizze a számlaszámot!")
             .arg(t);
     if (weightedSum(d.mid(8)) % 10 != 0)
-        return QStringLiteral("A bankszámlaszám második részének ellenőrző számjegye hibás: „%1”. "
-                              "Kérem ellenőrizze a számlaszámot!")
+        return QStringLiteral(
+                   "A bankszámlaszám második részének ellenőrző számjegye hibás: „%1”. "
+                   "Kérem ellenőrizze a számlaszámot!")
             .arg(t);
     return {};
 }

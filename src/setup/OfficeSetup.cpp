@@ -15,7 +15,10 @@ namespace {
 
 using Page = SetupProblem::Page;
 
-SetupProblem problem(Page page, const char* field, const QString& text) { return {page, QString::fromLatin1(field), text}; }
+SetupProblem problem(Page page, const char* field, const QString& text)
+{
+    return {page, QString::fromLatin1(field), text};
+}
 
 // A text the database cannot hold (its code page, its column's length) is refused here
 // rather than by the engine in the middle of the setup.
@@ -43,7 +46,8 @@ std::optional<SetupProblem> required(Page page, const char* field, const QString
 
 std::optional<SetupProblem> userProblem(const OfficeSetup::User& u)
 {
-    if (auto p = required(Page::User, "login", u.login, QStringLiteral("Kérem adja meg a bejelentkező nevet!"))) return p;
+    if (auto p = required(Page::User, "login", u.login, QStringLiteral("Kérem adja meg a bejelentkező nevet!")))
+        return p;
     if (auto p = textProblem(Page::User, "login", QStringLiteral("Bejelentkező név"), u.login, 20)) return p;
     if (auto p = required(Page::User, "name", u.name, QStringLiteral("Kérem adja meg a felhasználó teljes nevét!")))
         return p;
@@ -60,7 +64,8 @@ std::optional<SetupProblem> userProblem(const OfficeSetup::User& u)
 
 std::optional<SetupProblem> companyProblem(const OfficeSetup::Company& c)
 {
-    if (auto p = required(Page::Company, "companyName", c.name, QStringLiteral("Kérem adja meg a cég nevét!"))) return p;
+    if (auto p = required(Page::Company, "companyName", c.name, QStringLiteral("Kérem adja meg a cég nevét!")))
+        return p;
     if (auto p = textProblem(Page::Company, "companyName", QStringLiteral("Cég neve"), c.name, 60)) return p;
     if (auto p = textProblem(Page::Company, "postcode", QStringLiteral("Irányítószám"), c.postcode, 10)) return p;
     if (!c.postcode.trimmed().isEmpty() && c.city.trimmed().isEmpty())
@@ -83,7 +88,8 @@ std::optional<SetupProblem> deskProblem(const OfficeSetup::Desk& d)
     if (auto p = required(Page::Desk, "ledgerAccount", d.ledgerAccount,
                           QStringLiteral("Kérem adja meg a pénztár főkönyvi számát!")))
         return p;
-    if (auto p = textProblem(Page::Desk, "ledgerAccount", QStringLiteral("Főkönyvi szám"), d.ledgerAccount, 10)) return p;
+    if (auto p = textProblem(Page::Desk, "ledgerAccount", QStringLiteral("Főkönyvi szám"), d.ledgerAccount, 10))
+        return p;
     if (!d.openingDate.isValid())
         return problem(Page::Desk, "openingDate", QStringLiteral("Kérem adja meg a nyitás napját!"));
     if (d.openingBalance.isNegative())
@@ -98,11 +104,13 @@ std::optional<SetupProblem> padsProblem(const OfficeSetup::Pads& p, const Office
     if (auto r = required(Page::Pads, "incomePrefix", p.incomePrefix,
                           QStringLiteral("Kérem adja meg a bevételi tömb előtagját!")))
         return r;
-    if (auto r = textProblem(Page::Pads, "incomePrefix", QStringLiteral("Bevételi előtag"), p.incomePrefix, 8)) return r;
+    if (auto r = textProblem(Page::Pads, "incomePrefix", QStringLiteral("Bevételi előtag"), p.incomePrefix, 8))
+        return r;
     if (auto r = required(Page::Pads, "expensePrefix", p.expensePrefix,
                           QStringLiteral("Kérem adja meg a kiadási tömb előtagját!")))
         return r;
-    if (auto r = textProblem(Page::Pads, "expensePrefix", QStringLiteral("Kiadási előtag"), p.expensePrefix, 8)) return r;
+    if (auto r = textProblem(Page::Pads, "expensePrefix", QStringLiteral("Kiadási előtag"), p.expensePrefix, 8))
+        return r;
     // Two pads of one prefix and year would print numbers that can be told apart only by
     // the pad: a cash desk's vouchers must be unambiguous on paper.
     if (p.incomePrefix.trimmed().compare(p.expensePrefix.trimmed(), Qt::CaseInsensitive) == 0)
@@ -159,9 +167,15 @@ db::Value textOrNull(const QString& text)
 QString bankName(const QString& account)
 {
     static const std::pair<const char*, const char*> banks[] = {
-        {"100", "Magyar Államkincstár"}, {"104", "K&H Bank"},        {"107", "CIB Bank"},
-        {"108", "Citibank"},             {"109", "UniCredit Bank"}, {"116", "Erste Bank"},
-        {"117", "OTP Bank"},             {"120", "Raiffeisen Bank"}, {"162", "MBH Bank"},
+        {"100", "Magyar Államkincstár"},
+        {"104", "K&H Bank"},
+        {"107", "CIB Bank"},
+        {"108", "Citibank"},
+        {"109", "UniCredit Bank"},
+        {"116", "Erste Bank"},
+        {"117", "OTP Bank"},
+        {"120", "Raiffeisen Bank"},
+        {"162", "MBH Bank"},
     };
     const QString code = account.left(3);
     for (const auto& [prefix, name] : banks)
@@ -285,7 +299,8 @@ db::Value cityOf(db::Work& work, const OfficeSetup::Company& c, qint64 user)
 
 SetupResult writeOfficeSetup(db::Attachment& attachment, const OfficeSetup& s)
 {
-    for (const auto& p : {userProblem(s.user), companyProblem(s.company), deskProblem(s.desk), padsProblem(s.pads, s.desk)})
+    for (const auto& p :
+         {userProblem(s.user), companyProblem(s.company), deskProblem(s.desk), padsProblem(s.pads, s.desk)})
         if (p) throw db::Error(p->text);
 
     SetupResult r;
@@ -304,8 +319,9 @@ SetupResult writeOfficeSetup(db::Attachment& attachment, const OfficeSetup& s)
     const qint64 user = r.userId;
 
     {
-        db::Query ins(work, {"insert into PENZTAROS (ID, NEV, JUZER, PASS, PASS_HASH, ID_CEG, UDATUM, UJUZER, ELO, "
-                             "FELADOKOD) values (:ID, :NEV, :JUZER, null, :HASH, :CEG, current_timestamp, :ID, 1, '01')"});
+        db::Query ins(work,
+                      {"insert into PENZTAROS (ID, NEV, JUZER, PASS, PASS_HASH, ID_CEG, UDATUM, UJUZER, ELO, "
+                       "FELADOKOD) values (:ID, :NEV, :JUZER, null, :HASH, :CEG, current_timestamp, :ID, 1, '01')"});
         ins.setParam("ID", user);
         ins.setParam("NEV", s.user.name.trimmed());
         ins.setParam("JUZER", s.user.login.trimmed());

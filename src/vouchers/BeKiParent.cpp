@@ -61,7 +61,15 @@ TFrmBeKiParent::TFrmBeKiParent(int irany, QWidget* parent)
     lines_ = new VoucherLines(*this, QryBizonylat, QryBizonylatTetel, QryJogcim, QryAfa, pads_->pad(),
                               DtsBizonylatTetel, this);
     lines_->checkNotClosed = [this] { CheckNotClosed(); };
-    lines_->postHeader = [this] { return postHeader(); };
+    // A new voucher's header goes with its first line: both, and the number, are written in
+    // the line's unit of work, so a first line that is refused (a desk that would go below
+    // zero) leaves no empty numbered voucher behind.
+    lines_->postHeader = [this] {
+        deferNewHeader_ = QryBizonylat.state() == db::DataSet::State::Insert;
+        const bool posted = postHeader();
+        deferNewHeader_ = false;
+        return posted;
+    };
     lines_->written = [this] { negativeCashCheck(); };
     limits_ = new VoucherLimitPrompts(QryBizonylat, *lines_, this);
     installEventFilter(this);
@@ -254,6 +262,7 @@ void TFrmBeKiParent::wireHeader()
         if (!limits_->confirm()) throw db::Abort();
     };
     QryBizonylat.afterPost = [this](db::DataSet& ds) {
+        if (deferNewHeader_) return;  // written with the first line
         vouchers::saveVoucher(ds, nullptr, limits_->markStep());
         negativeCashCheck();
         limits_->warnAfterSave();
@@ -304,6 +313,9 @@ void TFrmBeKiParent::showStrictStatus()
             vouchers::StrictFacts f = vouchers::strictFacts(work, QryBizonylat.value("ID"));
             if (!strict_) f.prints = 0;  // counted always, told where copies are marked
             text = vouchers::strictStatusText(f);
+            if (printedUnderStrictRules() && !vouchers::isReversalLinked(QryBizonylat) &&
+                !vouchers::isVoid(QryBizonylat))
+                text += QStringLiteral(" · nem javítható, csak sztornózható (F8)");
         });
     LblAllapot->setText(text);
     LblAllapot->setVisible(!text.isEmpty());
@@ -352,11 +364,34 @@ void TFrmBeKiParent::BtnDeleteClick()
     DtsMainStateChange();
 }
 
+bool TFrmBeKiParent::printedUnderStrictRules() const
+{
+    return strict_ && QryBizonylat.isActive() && !QryBizonylat.isEmpty() &&
+           QryBizonylat.fieldIndex("NYOMTATAS_SZAMA") >= 0 && QryBizonylat.asInt("NYOMTATAS_SZAMA").value_or(0) > 0;
+}
+
 void TFrmBeKiParent::applyClosedRule()
 {
     const bool closed = QryBizonylat.asInt("LEZART").value_or(0) == 1;
     if (closed && !strict_) BtnDelete->setEnabled(false);
-    if (closed || vouchers::isVoid(QryBizonylat) || vouchers::isReversalLinked(QryBizonylat)) Panel2->setEnabled(false);
+    // A voucher on paper is corrected only by a reversal, as a closed one: its fields and
+    // lines take no typing, and F4 says why.
+    const bool locked = closed || vouchers::isVoid(QryBizonylat) || vouchers::isReversalLinked(QryBizonylat) ||
+                        printedUnderStrictRules();
+    // The keys must not be left in a panel that takes none (a voucher just printed, the
+    // preview still open): they go to the row of buttons, where F5, F8 and F9 still act,
+    // also when the window gets the keyboard back. Asked before the panel is disabled,
+    // which moves the focus elsewhere by itself.
+    const bool focusInPanel = Panel2->isAncestorOf(window()->focusWidget());
+    // Moving on to an open voucher (or a company switching strict accountability off)
+    // gives the fields back.
+    if (QryBizonylat.isActive()) Panel2->setEnabled(!locked);
+    if (locked && focusInPanel) {
+        if (BtnUj->isEnabled())
+            BtnUj->setFocus();
+        else
+            BtnKilep->setFocus();
+    }
 }
 
 void TFrmBeKiParent::DtsMainDataChange()
@@ -387,6 +422,10 @@ void TFrmBeKiParent::CheckNotClosed()
     if (state == vouchers::VoucherState::Gone) ShowMessage(vouchers::kGoneText);
     if (state == vouchers::VoucherState::Void) ShowMessage(vouchers::kVoidText);
     if (state == vouchers::VoucherState::Reversed) ShowMessage(vouchers::kReversedText);
+    if (state == vouchers::VoucherState::Printed) {
+        ShowMessage(vouchers::kPrintedText);
+        applyClosedRule();
+    }
     if (state == vouchers::VoucherState::Closed) {
         if (!QryBizonylat.isEditing()) QryBizonylat.setFieldDirect("LEZART", qint64(1));
         ShowMessage(vouchers::kClosedText);
@@ -429,6 +468,21 @@ void TFrmBeKiParent::BtnUjClick()
     Panel2->setEnabled(true);
     CmbPartner->setFocus();
     Guard::guarded([this] { QryBizonylat.insert(); });
+}
+
+bool TFrmBeKiParent::cancelEdit()
+{
+    if (QryBizonylatTetel.isEditing()) {
+        BtnCancelTetel->click();
+        return true;
+    }
+    // A new voucher whose first line was refused waits, unwritten, for that line: given up
+    // as well.
+    if (QryBizonylat.isEditing() || QryBizonylat.updatesPending()) {
+        BtnMegsemClick();
+        return true;
+    }
+    return false;
 }
 
 void TFrmBeKiParent::BtnMegsemClick()

@@ -2,6 +2,7 @@
 
 #include "db/DataSet.h"
 #include "db/Transaction.h"
+#include "dbaware/EnterAsTab.h"
 #include "vouchers/BeKiParentUi.h"
 #include "vouchers/VoucherLimitPrompts.h"
 #include "vouchers/VoucherLines.h"
@@ -21,13 +22,20 @@ class PadChoice;
 // stored, and what its paper says are the voucher model's (VoucherModel, VoucherStore).
 // The widgets stay reachable (BeKiParentUi) for the keyboard tests that check where
 // the focus stands.
-class TFrmBeKiParent : public QWidget, public BeKiParentUi {
+class TFrmBeKiParent : public QWidget, public BeKiParentUi, public dbaware::EscapeKey {
     Q_OBJECT
     // The window's own browsing transactions; first, as the data sets below use them.
     db::Transaction TrnBizonylat, TrnTetel, TrnLookup;
 
 public:
     ~TFrmBeKiParent() override;
+
+    // Esc: the line being typed is dropped ("Mégsem" of the line), else the header being
+    // typed ("Mégsem"); false when nothing is being edited.
+    bool cancelEdit() override;
+    // The window comes to the front: the company's switches are read again (another
+    // window may have changed them), the lists refreshed.
+    void FormActivate();
 
     int Irany = 1;        // 1 income, -1 expense; the search sets it with BizonylatId
     int BizonylatId = 0;  // the voucher SetBizonylat shows
@@ -88,7 +96,6 @@ private:
     void reverseShown(const QString& number);
     // The voucher's void, reversal and print facts under the header; hidden when none.
     void showStrictStatus();
-    void FormActivate();
 
     void DtsMainStateChange();
     void DtsMainDataChange();
@@ -96,6 +103,8 @@ private:
     void updateDeleteButton();
     void CheckNotClosed();
     void negativeCashCheck();
+    // A printed voucher of a company with strict accountability.
+    bool printedUnderStrictRules() const;
     void wwDBGrid1TitleButtonClick(const QString& field);
     bool FormKeyDown(int key);
     // Saves the header (post); a refusal stays silent, a failure is shown and the row is
@@ -108,6 +117,7 @@ private:
 
     std::optional<QDate> maxDatum_;  // the pad's latest date when the new voucher started
     bool activated_ = false;
-    bool strict_ = false;   // the company keeps strict accountability (read on activation)
-    QString itemsVoucher_;  // the key of the voucher the item list was loaded for
+    bool deferNewHeader_ = false;  // a new header posted for its first line: not written alone
+    bool strict_ = false;          // the company keeps strict accountability (read on activation)
+    QString itemsVoucher_;         // the key of the voucher the item list was loaded for
 };

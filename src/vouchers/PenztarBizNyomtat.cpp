@@ -60,7 +60,9 @@ TFrmPenztarBizNyomtat::TFrmPenztarBizNyomtat(printing::RowSource& items)
     h.textIn(146.1, 186.5, 9.0, QString(), kBold, Align::Right).name = QStringLiteral("LblSorszam");
     h.addBox(0, 188.4, 13.8, 40.5);
     h.text(1.6, 15.1, QString(), font(12, true)).name = QStringLiteral("LblCeg");
-    h.text(1.6, 21.7, QString(), kText).name = QStringLiteral("LblSzoveg");
+    // Who issued the voucher: the company's address and tax number under its name.
+    h.text(1.6, 20.0, QString(), kSmall).name = QStringLiteral("LblCegAdat");
+    h.text(1.6, 23.0, QString(), kText).name = QStringLiteral("LblSzoveg");
     h.text(1.6, 28.0, QString(), kBold).name = QStringLiteral("LblPartner");
     h.text(1.6, 34.7, QString(), kText).name = QStringLiteral("LblCim2");
     h.addBox(0, 188.4, 40.2, 47.4);
@@ -85,7 +87,7 @@ TFrmPenztarBizNyomtat::TFrmPenztarBizNyomtat(printing::RowSource& items)
     d.hLine(0, 188.1, 7.9);
     d.field(QStringLiteral("JOGCIIM_FOKONYV"), {27.3, 1.6, 65.4 - 27.3, 0}, kText);
     d.field(QStringLiteral("JOGCIM_NEV"), {68.8, 0.3, 146.3 - 68.8, 0}, kText);
-    d.text(68.5, 4.5, QStringLiteral("Szálma / bizonylat sz.:"), kSmall);
+    d.text(68.5, 4.5, QStringLiteral("Számla / bizonylat sz.:"), kSmall);
     d.field(QStringLiteral("SZAMLASZAM"), {94.5, 4.5, 146.1 - 94.5, 0}, kSmall);
     d.field(QStringLiteral("BRUTTO"), {149.8, 1.6, 178.3 - 149.8, 0}, kText, Align::Right);
     d.textIn(179.9, 187.6, 1.6, QString(), kText, Align::Left).name = QStringLiteral("LblDevizaTetel");
@@ -132,6 +134,10 @@ void TFrmPenztarBizNyomtat::fill(const VoucherPrintData& v)
     set(r.summary, "LblAlairas", signatureCaption(v.irany));
     set(r.pageHeader, "LblCeg",
         QStringLiteral("A ") + v.companyName + QStringLiteral(" cég ") + v.deskName + QStringLiteral(" pénztárja"));
+    QStringList issuer;
+    if (!v.companyAddress.trimmed().isEmpty()) issuer << v.companyAddress.trimmed();
+    if (!v.companyTaxNumber.trimmed().isEmpty()) issuer << QStringLiteral("Adószám: ") + v.companyTaxNumber.trimmed();
+    set(r.pageHeader, "LblCegAdat", issuer.join(QStringLiteral(" · ")));
     set(r.pageHeader, "LblDatum", common::shortDate(v.date));
     set(r.pageHeader, "LblSorszam", v.number);
     set(r.pageHeader, "LblPartner", v.partnerName);

@@ -223,9 +223,22 @@ void VoucherLines::BtnCancelTetelClick()
             QryBizonylatTetel.open();
         }
     });
+    // Back to the list of lines: "Törlés", next in the row of buttons, must never be where
+    // the next Enter lands.
+    ui_.wwDBGrid1->setFocus();
 }
 
 void VoucherLines::BtnDelTetelClick()
 {
+    if (!QryBizonylatTetel.isActive() || QryBizonylatTetel.isEmpty()) return;
+    // A saved line changes the voucher's total: asked first, "Nem" the default.
+    const QString title = QryBizonylatTetel.text("JOGCIM_NEV").trimmed();
+    const auto gross = QryBizonylatTetel.asMoney("BRUTTO");
+    const QString line = QStringLiteral("%1 %2").arg(title, gross ? gross->toString() : QString()).trimmed();
+    if (!AskYesNo(QString(), QStringLiteral("Biztosan törli a tételt: „%1”?").arg(line), QString(), false)) {
+        ui_.wwDBGrid1->setFocus();
+        return;
+    }
     Guard::guarded([this] { QryBizonylatTetel.remove(); });
+    ui_.wwDBGrid1->setFocus();
 }

@@ -11,6 +11,8 @@
 #include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherVoid.h"
 
+#include <QRegularExpression>
+
 namespace vouchers {
 
 void configureDesks(db::DataSet& desks, qint64 cegId)
@@ -241,10 +243,22 @@ VoucherPrintData voucherPrintData(db::Work& work, db::DataSet& header, qint64 ce
             header.setFieldDirect(QString::fromLatin1(f), q.value(QString::fromLatin1(f)));
     }
     {
-        db::Query q(work, {"select NEV from CEG where ID = :ID"});
+        db::Query q(work, {"select c.NEV, c.UTCA, c.ADOSZAM,",
+                           "(select trim(coalesce(v.IRSZ, '') || ' ' || v.NEV) from VAROS v where v.ID = c.VAROS_ID)",
+                           "as VAROS from CEG c where c.ID = :ID"});
         q.setParam("ID", cegId);
         q.open();
-        if (!q.eof()) v.companyName = q.asString("NEV").value_or(QString());
+        if (!q.eof()) {
+            v.companyName = q.asString("NEV").value_or(QString());
+            QStringList address;
+            for (const char* f : {"VAROS", "UTCA"})
+                if (const QString t = q.asString(QString::fromLatin1(f)).value_or(QString()).trimmed(); !t.isEmpty())
+                    address << t;
+            v.companyAddress = address.join(QStringLiteral(", "));
+            // A masked field left empty keeps its hyphens: only digits make a tax number.
+            const QString tax = q.asString("ADOSZAM").value_or(QString()).trimmed();
+            if (tax.contains(QRegularExpression(QStringLiteral("\\d")))) v.companyTaxNumber = tax;
+        }
     }
     // The desk and the currency of the voucher's own pad, whatever pad the window shows.
     {

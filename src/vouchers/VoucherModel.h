@@ -139,6 +139,8 @@ std::optional<common::Money> saveVoucher(db::DataSet& header, db::DataSet* lines
 struct VoucherPrintData {
     int irany = 1;  // 1 income, -1 expense
     QString companyName;
+    QString companyAddress;    // postcode, city, street
+    QString companyTaxNumber;  // ADOSZAM
     QString deskName;
     QDate date;
     QString number;  // BIZONYLATSZAM

@@ -23,22 +23,50 @@ const QString kClosedDeleteText = QStringLiteral("A bizonylat már le van zárva
 
 const QString kGoneText = QStringLiteral("A bizonylat már törölve van.");
 const QString kReversedText = QStringLiteral("Sztornózott vagy sztornó bizonylat nem javítható!");
+const QString kPrintedText =
+    QStringLiteral("A bizonylatot már kinyomtatták, szigorú számadás mellett nem javítható: csak sztornózható (F8).");
 
 namespace {
 const QString kBusyText = QStringLiteral(
     "Egy másik munkaállomás éppen ebbe a bizonylattömbbe rögzít. A bizonylat nem lett "
     "elmentve, kérem próbálja újra!");
 
-// Refuses a voucher that is closed, void or no longer live, reading inside `work`.
+// The columns voucherState reads, the company's strictness with them.
+const QStringList kStateSql = {"select b.LEZART, b.ELO, b.RONTOTT, b.SZTORNO_ID, b.SZTORNOZOTT_ID, b.NYOMTATAS_SZAMA,",
+                               "  (select c.SZIGORU_SZAMADAS from CEG c where c.ID = b.CEG_ID) as SZIGORU",
+                               "from BIZONYLAT b where b.ID = :ID"};
+
+VoucherState stateOfRow(db::Query& q)
+{
+    if (q.eof() || q.asInt("ELO").value_or(1) == 0) return VoucherState::Gone;
+    if (q.asInt("LEZART").value_or(0) == 1) return VoucherState::Closed;
+    if (q.asInt("RONTOTT").value_or(0) == 1) return VoucherState::Void;
+    if (!q.isNull("SZTORNO_ID") || !q.isNull("SZTORNOZOTT_ID")) return VoucherState::Reversed;
+    if (q.asInt("SZIGORU").value_or(0) == 1 && q.asInt("NYOMTATAS_SZAMA").value_or(0) > 0) return VoucherState::Printed;
+    return VoucherState::Open;
+}
+
+// Refuses a voucher that is closed, void, printed under strict accountability or no
+// longer live, reading inside `work`.
 void checkOpen(db::Work& work, const db::Value& id)
 {
-    db::Query q(work, {"select LEZART, ELO, RONTOTT, SZTORNO_ID, SZTORNOZOTT_ID from BIZONYLAT where ID = :ID"});
+    db::Query q(work, kStateSql);
     q.setParam("ID", id);
     q.open();
-    if (q.eof() || q.asInt("ELO").value_or(1) == 0) throw db::Error(kGoneText);
-    if (q.asInt("LEZART").value_or(0) == 1) throw db::Error(kClosedText);
-    if (q.asInt("RONTOTT").value_or(0) == 1) throw db::Error(kVoidText);
-    if (!q.isNull("SZTORNO_ID") || !q.isNull("SZTORNOZOTT_ID")) throw db::Error(kReversedText);
+    switch (stateOfRow(q)) {
+        case VoucherState::Open:
+            return;
+        case VoucherState::Gone:
+            throw db::Error(kGoneText);
+        case VoucherState::Closed:
+            throw db::Error(kClosedText);
+        case VoucherState::Void:
+            throw db::Error(kVoidText);
+        case VoucherState::Reversed:
+            throw db::Error(kReversedText);
+        case VoucherState::Printed:
+            throw db::Error(kPrintedText);
+    }
 }
 
 // Refuses a header dated on or before its company's closing day, reading inside `work`.
@@ -181,11 +209,9 @@ common::Money recomputeTotal(db::Work& work, const db::Value& voucherId)
 // sees the first's voucher, or fails on the lock and is told to try again.
 void checkNoNegativeBalance(db::Work& work, const db::Value& voucherId, std::optional<QDate> earlier)
 {
-    db::Query v(work, {"select b.DATUM, p.PENZTAR_ID, d.NEV, coalesce(c.NEGATIV_TILTAS, 0) as TILT",
-                       "from BIZONYLAT b",
+    db::Query v(work, {"select b.DATUM, p.PENZTAR_ID, d.NEV, coalesce(c.NEGATIV_TILTAS, 0) as TILT", "from BIZONYLAT b",
                        "join BIZONYLAT_TOMB_PENZTAR p on p.ID_BIZONYLAT_TOMB = b.ID_BIZONYLAT_TOMB",
-                       "join PENZTAR d on d.ID = p.PENZTAR_ID", "join CEG c on c.ID = p.CEG_ID",
-                       "where b.ID = :ID"});
+                       "join PENZTAR d on d.ID = p.PENZTAR_ID", "join CEG c on c.ID = p.CEG_ID", "where b.ID = :ID"});
     v.setParam("ID", voucherId);
     v.open();
     if (v.eof() || v.asInt("TILT").value_or(0) != 1) return;
@@ -347,14 +373,10 @@ QString emptyVouchersText(const QStringList& numbers)
 VoucherState voucherState(db::Attachment& att, const db::Value& voucherId)
 {
     db::Transaction tr(att);
-    db::Query q(att, tr, {"select LEZART, ELO, RONTOTT, SZTORNO_ID, SZTORNOZOTT_ID from BIZONYLAT where ID = :ID"});
+    db::Query q(att, tr, kStateSql);
     q.setParam("ID", voucherId);
     q.open();
-    if (q.eof() || q.asInt("ELO").value_or(1) == 0) return VoucherState::Gone;
-    if (q.asInt("LEZART").value_or(0) == 1) return VoucherState::Closed;
-    if (q.asInt("RONTOTT").value_or(0) == 1) return VoucherState::Void;
-    if (!q.isNull("SZTORNO_ID") || !q.isNull("SZTORNOZOTT_ID")) return VoucherState::Reversed;
-    return VoucherState::Open;
+    return stateOfRow(q);
 }
 
 bool isClosedInDatabase(db::Attachment& att, const db::Value& voucherId)

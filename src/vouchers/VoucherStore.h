@@ -20,6 +20,9 @@ extern const QString kClosedText;  // "A bizonylat le van zárva nem javítható
 extern const QString kGoneText;    // "A bizonylat már törölve van."
 // "Sztornózott vagy sztornó bizonylat nem javítható!"
 extern const QString kReversedText;
+// A printed voucher of a company with strict accountability: it is on paper, so it is
+// corrected only by a reversal, as a closed one.
+extern const QString kPrintedText;
 
 // The SQL and keys of the voucher headers (the latest 200 live vouchers of the pad :TOMB
 // in number order, the latest last) and of the item lines of a voucher (:BID).
@@ -44,8 +47,9 @@ void saveHeader(db::DataSet& header);
 common::Money saveItems(db::DataSet& items, const db::Value& voucherId);
 
 // The voucher as the database says now. A void voucher that is also closed is Closed;
-// Reversed: an open voucher that a reversal corrects, or an open reversal.
-enum class VoucherState { Open, Closed, Gone, Void, Reversed };
+// Reversed: an open voucher that a reversal corrects, or an open reversal; Printed: an
+// open voucher printed at least once in a company with strict accountability.
+enum class VoucherState { Open, Closed, Gone, Void, Reversed, Printed };
 VoucherState voucherState(db::Attachment& attachment, const db::Value& voucherId);
 
 // Is the voucher closed (or gone) as the database says now?

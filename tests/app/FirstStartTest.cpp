@@ -5,8 +5,8 @@
 
 #include "app/Belepes.h"
 #include "app/DataModule.h"
-#include "app/UjCeg.h"
 #include "app/ElsoInditas.h"
+#include "app/UjCeg.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 

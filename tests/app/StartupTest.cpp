@@ -199,9 +199,8 @@ private slots:
             dm.DataModuleCreate();
             QCOMPARE(asked, 1);
             QVERIFY(!dm.failed());
-            const QString expected = choice == TDM::StartupChoice::NewDatabase
-                                         ? home.filePath("data/tamorin/tamorin.gdb")
-                                         : demo.path();
+            const QString expected =
+                choice == TDM::StartupChoice::NewDatabase ? home.filePath("data/tamorin/tamorin.gdb") : demo.path();
             QCOMPARE(dm.IBDatabase().options().database, expected);
             QCOMPARE(setupShown, choice == TDM::StartupChoice::NewDatabase);
             QCOMPARE(loginShown, choice == TDM::StartupChoice::OpenExisting);
@@ -486,20 +485,21 @@ private slots:
             QCOMPARE(dm.CurrentCegId, 2);
             QCOMPARE(dm.UseLastTomb, 1);
         }
+        // No live company left: the start offers the setup of a new office instead of a
+        // login into nothing; giving it up ends the program.
         testsupport::exec(db.path(), {"update CEG set ELO = 0;"});
         ProgramFolder folder(db.path().toLocal8Bit());
         RecordingSink sink;
         TFrmMain main;
         TDM dm(folder.dir.path(), &main);
-        scriptLogin(dm, [&](TFrmBelepes& dlg) {
-            QCOMPARE(dlg.CmbCegValaszt->count(), 0);
-            login(dlg, "demo", "demo");
-        });
+        bool setupShown = false, loginShown = false;
+        dm.runOfficeSetup = [&](TFrmUjCeg&) { setupShown = true; };
+        dm.runLogin = [&](TFrmBelepes&) { loginShown = true; };
         dm.DataModuleCreate();
-        QVERIFY(!dm.terminated());
-        QCOMPARE(dm.CurrentCegId, 0);
-        QCOMPARE(main.windowTitle(), QString("Tamorin program. Könyvelt cég: "));
-        QCOMPARE(main.statusText(0), QString("Cég: "));
+        QVERIFY(setupShown);
+        QVERIFY(!loginShown);
+        QVERIFY(dm.terminated());
+        QVERIFY(!dm.failed());
     }
 
     void settingsRowGivesThePrintAndCashSettings_data()

@@ -29,7 +29,8 @@ namespace {
 // The actions that open a child window (the others run a command or a modal dialog).
 QStringList windowActions(TFrmMain& main)
 {
-    static const QStringList commands{"ActKilepes", "Adatbzismentse1", "Adatbzisvisszatlts1", "Nvjegy1", "Frissit"};
+    static const QStringList commands{"ActKilepes", "Adatbzismentse1", "Adatbzisvisszatlts1",
+                                      "Nvjegy1",    "Frissit",         "Egyenlegjavitas1"};
     QStringList out;
     for (QAction* a : main.findChildren<QAction*>()) {
         if (a->objectName().isEmpty() || commands.contains(a->objectName()) || !a->isEnabled()) continue;
@@ -136,6 +137,7 @@ private slots:
     void everyWindowFits_data()
     {
         QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
         QTest::newRow("1280x800") << QSize(1280, 800);
         QTest::newRow("1920x1080") << QSize(1920, 1080);
     }

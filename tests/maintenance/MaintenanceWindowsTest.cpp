@@ -49,7 +49,7 @@ QByteArray block(const QString& version)
                                      {t + "ProductName", "Tamorin"},
                                      {t + "FileVersion", version},
                                      {t + "LegalCopyright", "Copyright © 2008-2026"},
-                                     {t + "Comments", "Minden jog fenntartva."},
+                                     {t + "Comments", "Szabad szoftver a GNU GPL 3. vagy újabb változata szerint."},
                                      {t + "CompanyName", "Próba Bt."},
                                      {t + "OriginalFilename", "tamorin"}});
 }
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(box.ProductName->text(), QStringLiteral("Tamorin"));
         QCOMPARE(box.Version->text(), QStringLiteral("1.0.0.399"));
         QCOMPARE(box.Copyright->text(), QStringLiteral("Copyright © 2008-2026"));
-        QCOMPARE(box.Comments->text(), QStringLiteral("Minden jog fenntartva."));
+        QCOMPARE(box.Comments->text(), QStringLiteral("Szabad szoftver a GNU GPL 3. vagy újabb változata szerint."));
         QCOMPARE(box.Company->text(), QStringLiteral("Próba Bt."));
         QVERIFY(box.OKButton->isDefault());
         QCOMPARE(QApplication::focusWidget(), box.OKButton);

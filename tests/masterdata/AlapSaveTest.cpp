@@ -154,6 +154,7 @@ private slots:
             QVERIFY(w.QryOrszag.locate("ID", id));
             for (int i = 0; i < 30 && focused() != w.BtnDelete; ++i) press(Qt::Key_Tab);
             QCOMPARE(focused(), static_cast<QWidget*>(w.BtnDelete));
+            env.sink.answers = {true};
             press(Qt::Key_Space);
             QTRY_COMPARE(env.sink.texts("error").size(), 1);
             busy.rollback();

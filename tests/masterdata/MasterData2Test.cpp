@@ -439,6 +439,7 @@ private slots:
         TFrmFelhasznalok w;
         showWindow(w);
         QCOMPARE(w.QryFelhasznalo.recordCount(), 1);
+        env.sink.answers = {true, true};
         w.BtnDelete->click();
         QCOMPARE(env.sink.texts("message"),
                  QStringList{"Az utolsó felhasználó nem törölhető, különben senki sem tudna belépni!"});
@@ -754,6 +755,7 @@ private slots:
         {
             TFrmCeg w;
             QVERIFY(w.QryCeg.locate("ID", qint64(2)));
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select ELO from CEG where ID = 2"), 0);
         }
@@ -761,24 +763,28 @@ private slots:
             TFrmPartnerUgyintezo w;
             w.SetPartner(1, "Példa Bt.");
             QCOMPARE(w.QryPartnerUgyint.recordCount(), 1);
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select ELO from UGYINTEZO where ID = 1"), 0);
         }
         {
             TFrmPartner w;
             QVERIFY(w.QryPartner.locate("ID", qint64(2)));
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select ELO from PARTNER where ID = 2"), 0);
         }
         {
             TFrmOrszag w;
             QVERIFY(w.QryOrszag.locate("ID", qint64(12)));
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select ELO from ORSZAG where ID = 12"), 0);
         }
         {
             TFrmVaros w;
             QVERIFY(w.QryVaros.locate("ID", qint64(6)));
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select ELO from VAROS where ID = 6"), 0);
         }
@@ -792,12 +798,14 @@ private slots:
             env.sink.answers = {true};
             w.NavDelete->click();
             QCOMPARE(dbInt(env, "select ELO from CIMLETEK where ID = 26"), 0);
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select ELO from DEVIZA where ID = 2"), 0);
         }
         {
             TFrmBankSzla w;
             QVERIFY(w.QryBank.locate("ID", qint64(1)));
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select count(*) from BANK where ID = 1"), 0);
         }

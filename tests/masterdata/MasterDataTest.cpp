@@ -244,18 +244,25 @@ private slots:
         LoggedIn env;
         {
             TFrmPenztarak w;
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select ELO from PENZTAR where ID = 1"), 0);
         }
         {
             TFrmBizonylatTomb w;
             QVERIFY(w.QryBizonylatTomb.locate("ID", qint64(2)));
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select ELO from BIZONYLAT_TOMB where ID = 2"), 0);
         }
         {
             TFrmJogcim w;
             QVERIFY(w.QryJogcim.locate("NEV", QString("Irodaszer")));
+            // "Nem", the default, keeps the row; "Igen" removes it.
+            w.BtnDelete->click();
+            QCOMPARE(env.sink.texts("question").last(), QString("|Biztosan törli: „Irodaszer”?|"));
+            QCOMPARE(dbInt(env, "select ELO from JOGCIM where NEV = 'Irodaszer'"), 1);
+            env.sink.answers = {true};
             w.BtnDelete->click();
             QCOMPARE(dbInt(env, "select ELO from JOGCIM where NEV = 'Irodaszer'"), 0);
         }

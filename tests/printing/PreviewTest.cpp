@@ -455,7 +455,9 @@ private slots:
             key(Qt::Key_S, Qt::ControlModifier);
             key(Qt::Key_P, Qt::AltModifier);
             key(Qt::Key_E, Qt::ControlModifier);
-            QCOMPARE(saved, (QStringList{"Próba lista.pdf", "Próba lista.pdf", "Próba lista.xlsx"}));
+            // The export's progress window came and went: the preview has the keyboard again.
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+            QCOMPARE(saved, (QStringList{"Próba lista.pdf", "Próba lista.pdf", "Adatok.xlsx"}));
             QVERIFY(QFileInfo(dir.filePath("lista1.pdf")).size() > 0);
             QVERIFY(QFileInfo(dir.filePath("lista2.pdf")).size() > 0);
             QCOMPARE(testsupport::readXlsx(dir.filePath("adatok.xlsx")).rowCount(), 61);

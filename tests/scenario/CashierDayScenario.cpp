@@ -1,6 +1,7 @@
 // A cashier's day, played by keys only on the real main window.
 
 #include "Cashier.h"
+#include "common/Seams.h"
 
 #include "dbaware/DbControls.h"
 #include "printing/Preview.h"
@@ -21,6 +22,13 @@ private slots:
     // through the preview; the window closed with a line still being typed.
     void cashiersDay()
     {
+        // The cashier's day is the 2nd of March: a new voucher offers that day, or the
+        // pad's latest when that is later.
+        const QDate day(QDate::currentDate().year(), 3, 2);
+        common::setClock([day] { return QDateTime(day, QTime::currentTime()); });
+        struct ClockBack {
+            ~ClockBack() { common::setClock({}); }
+        } clockBack;
         Program p;
         SCENARIO_CHECK(p);
         // A company without strict accountability: F8 deletes and renumbers.

@@ -9,13 +9,13 @@
 #include "vouchers/BeKiParent.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace scenario;
@@ -90,7 +90,8 @@ void bakerySetup(Program& p)
     p.typeOver("50,000.50");  // not a Hungarian amount
     p.boxes().expect({Qt::Key_Return});
     enterThroughPage(p);
-    QVERIFY2(p.boxes().texts().last().startsWith("Érvénytelen összeg: „50,000.50”"), qPrintable(p.boxes().texts().last()));
+    QVERIFY2(p.boxes().texts().last().startsWith("Érvénytelen összeg: „50,000.50”"),
+             qPrintable(p.boxes().texts().last()));
     QCOMPARE(Program::keyTarget(), w->EdtNyito);
     p.typeOver("50 000");
     enterThroughPage(p);
@@ -136,6 +137,78 @@ private slots:
                  QString("B/000000001/%1=12000.00 K/000000001/%1=3500.00").arg(year()));
         // Every line carries the ledger account of its title.
         QCOMPARE(p.number("select count(*) from BIZONYLAT_TETEL where coalesce(JOGCIIM_FOKONYV, '') = ''"), 0);
+
+        // "Módosít" on the line, then "Mégsem": the keys go back to the list of lines, and
+        // the Enter that follows deletes nothing.
+        TFrmBeKiParent* w = out.w;
+        QVERIFY2(p.tabTo(w->BtnTetelEdit), qPrintable(focusName()));
+        p.key(Qt::Key_Return);
+        QVERIFY(w->QryBizonylatTetel.isEditing());
+        QVERIFY2(p.tabTo(w->BtnCancelTetel), qPrintable(focusName()));
+        p.key(Qt::Key_Return);
+        QVERIFY(!w->QryBizonylatTetel.isEditing());
+        QCOMPARE(Program::keyTarget(), static_cast<QWidget*>(w->wwDBGrid1));
+        p.key(Qt::Key_Return);
+        // "Törlés" asks first; Enter takes the default, "Nem": nothing changes.
+        QVERIFY2(p.tabTo(w->BtnDelTetel), qPrintable(focusName()));
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_Return);
+        QVERIFY2(
+            p.boxes().texts("question").last().contains("Biztosan törli a tételt: „Irodaszer, nyomtatvány 3 500,00”?"),
+            qPrintable(p.boxes().texts("question").last()));
+        QCOMPARE(p.number("select count(*) from BIZONYLAT_TETEL where ELO = 1"), 2);
+        QCOMPARE(p.text("select BRUTTO from BIZONYLAT where BIZONYLAT_IRANYA = -1"), QString("3500.00"));
+        SCENARIO_CHECK(p);
+
+        // An expense larger than the cash in the desk (50 000 + 12 000 - 3 500): refused
+        // when its line is saved, naming the desk and the balance; no number is used up.
+        p.key(Qt::Key_F5);
+        p.keys({Qt::Key_Return, Qt::Key_Return});  // no partner, today
+        QVERIFY2(out.focusOn(w->CmbJogcim), qPrintable(focusName()));
+        p.type("Irodasz");
+        Program::settle(20);
+        if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
+        p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
+        QVERIFY2(out.focusOn(w->EdtBrutto), qPrintable(focusName()));
+        p.type("60000");
+        p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
+        QVERIFY2(out.focusOn(w->BtnOkTetel), qPrintable(focusName()));
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_Return);
+        const QString refusal = p.boxes().texts().last();
+        QVERIFY2(refusal.startsWith("A pénztár nem mehet negatívba: a(z) „Házipénztár” pénztár egyenlege") &&
+                     refusal.contains("-1 500,00 lenne"),
+                 qPrintable(refusal));
+        QVERIFY(w->QryBizonylatTetel.isEditing());  // the line stays as typed
+        QCOMPARE(p.number("select count(*) from BIZONYLAT"), 2);
+        QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where BIZONYLAT_IRANYA = -1"), 1);
+        p.key(Qt::Key_Escape);  // the line given up
+        p.key(Qt::Key_Escape);  // the voucher given up
+        QVERIFY(!w->QryBizonylat.isEditing());
+        SCENARIO_CHECK(p);
+
+        // The expense printed: from then on it is on paper, so it is locked as a closed
+        // one: F4 says why, F8 offers the reversal only.
+        QTemporaryDir dir;
+        QVERIFY(saveThroughPreview(p, Qt::Key_F9, Qt::NoModifier, dir.filePath("kiadas.pdf")));
+        const QString paper = pdfLines(dir.filePath("kiadas.pdf")).join(u'\n');
+        QVERIFY2(paper.contains("Kovász Pékség Kft.") && paper.contains("6720 Szeged, Kárász utca 1.") &&
+                     paper.contains("Adószám: 12345676-2-06") && paper.contains("Házipénztár"),
+                 qPrintable(paper));
+        p.boxes().expect({Qt::Key_Return});
+        p.key(Qt::Key_F4);
+        QCOMPARE(
+            p.boxes().texts("message").last(),
+            QString("A bizonylatot már kinyomtatták, szigorú számadás mellett nem javítható: csak sztornózható (F8)."));
+        QVERIFY(!w->QryBizonylat.isEditing());
+        QVERIFY(!w->Panel2->isEnabled());
+        QCOMPARE(w->BtnDelete->text(), QString("F8 Sztornó"));
+        p.boxes().expect({Qt::Key_Return});  // "Nem": not now
+        p.key(Qt::Key_F8);
+        QVERIFY2(p.boxes().texts("question").last().contains("sztorn", Qt::CaseInsensitive),
+                 qPrintable(p.boxes().texts("question").last()));
+        QCOMPARE(p.number("select count(*) from BIZONYLAT"), 2);
+        SCENARIO_CHECK(p);
     }
 
     // Esc on the first page asks; "Nem" keeps the setup, "Igen" ends the program with

@@ -60,6 +60,14 @@ void recordVouchers(Program& p, Cashier& c, bool strict, const QString& partner,
     }
 }
 
+// The cashier's day in these stories: the 2nd of March of this year.
+void marchClock()
+{
+    // The time of day runs on: a change made later is stamped later, as the change log
+    // needs to tell it from the insert.
+    common::setClock([] { return QDateTime(QDate(QDate::currentDate().year(), 3, 2), QTime::currentTime()); });
+}
+
 // "Pénztár", last item: the voucher search, run with no condition by keys.
 TFrmBizonylatKeres* searchAll(Program& p)
 {
@@ -88,6 +96,11 @@ TFrmZaras* closingOfMarch(Program& p)
 class StrictBooksScenario : public QObject {
     Q_OBJECT
 private slots:
+    // The stories are set in March, the cashier working on the 2nd: a new voucher offers
+    // that day, or its pad's latest when that is later.
+    void initTestCase() { marchClock(); }
+    void cleanupTestCase() { common::setClock({}); }
+
     void voidInTheMiddleOfAPad()
     {
         Program p;
@@ -225,7 +238,7 @@ private slots:
         const QDate today(QDate::currentDate().year(), 12, 13);
         common::setClock([today] { return QDateTime(today, QTime(10, 0)); });
         struct RestoreClock {
-            ~RestoreClock() { common::setClock({}); }
+            ~RestoreClock() { marchClock(); }
         } restoreClock;
 
         Program p;
@@ -248,7 +261,7 @@ private slots:
         QVERIFY2(original.contains(num(2)) && !original.contains("MÁSOLAT"), qPrintable(original));
         QVERIFY2(copy.contains(num(2)) && copy.contains("MÁSOLAT – 2. példány"), qPrintable(copy));
         QCOMPARE(p.number("select NYOMTATAS_SZAMA from BIZONYLAT where ID_BIZONYLAT_TOMB = 1 and BIZSZAM = 2"), 2);
-        QCOMPARE(w->LblAllapot->text(), QString("Nyomtatva: 2 alkalommal"));
+        QCOMPARE(w->LblAllapot->text(), QString("Nyomtatva: 2 alkalommal · nem javítható, csak sztornózható (F8)"));
         QCOMPARE(w->BtnDelete->text(), QString("F8 Sztornó"));
         SCENARIO_CHECK(p);
 

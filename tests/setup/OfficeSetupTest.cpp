@@ -27,8 +27,8 @@ TEST(Identifiers, TaxNumbers)
     const IdCase cases[] = {
         {"", true, ""},
         {"12345676-2-41", true, ""},
-        {"12345676241", true, ""},      // typed without hyphens
-        {"10773381-2-44", true, ""},    // a large taxpayer's county code
+        {"12345676241", true, ""},    // typed without hyphens
+        {"10773381-2-44", true, ""},  // a large taxpayer's county code
         {"12345678-2-41", false, "ellenőrző számjegye"},
         {"12345676-6-41", false, "áfakódja"},
         {"12345676-2-21", false, "területi kódja"},
@@ -105,24 +105,28 @@ TEST(OfficeSetup, WritesAnOfficeTheLoginAndTheBooksAccept)
               QString("anna|Kovács Anna|-"));
     EXPECT_EQ(number(db, QString("select ID_CEG from PENZTAROS where ID = %1").arg(r.userId)), r.companyId);
     // The company with its city (added on the fly), normalized identifiers and its rules.
-    EXPECT_EQ(dbText(db, "select c.NEV || '|' || v.IRSZ || ' ' || v.NEV || '|' || c.UTCA || '|' || c.ADOSZAM || '|' || "
-                         "c.CEGJEGYZEKSZAM || '|' || c.SZIGORU_SZAMADAS || c.NEGATIV_TILTAS || c.ELO "
-                         "from CEG c join VAROS v on v.ID = c.VAROS_ID"),
+    EXPECT_EQ(dbText(db,
+                     "select c.NEV || '|' || v.IRSZ || ' ' || v.NEV || '|' || c.UTCA || '|' || c.ADOSZAM || '|' || "
+                     "c.CEGJEGYZEKSZAM || '|' || c.SZIGORU_SZAMADAS || c.NEGATIV_TILTAS || c.ELO "
+                     "from CEG c join VAROS v on v.ID = c.VAROS_ID"),
               QString("Kovász Pékség Kft.|6720 Szeged|Kárász utca 1.|12345676-2-06|06-09-123456|111"));
     EXPECT_EQ(number(db, "select ORSZAG_ID from VAROS"), setup::kHomeCountryId);
     EXPECT_EQ(dbText(db, "select NEV || '|' || BANKSZAMLA from BANK"), QString("OTP Bank|11773016-01234565"));
     // The desk in forint with its notes and coins, the opening balance of its year, the limit.
-    EXPECT_EQ(dbText(db, "select p.NEV || '|' || d.KOD || '|' || p.FOKONYVISZAM || '|' || p.MAX_ZARO_KESZLET || '|' || "
-                         "(select count(*) from BANK b where b.ID = p.BANK_ID) from PENZTAR p "
-                         "join DEVIZA d on d.ID = p.ID_DEVIZA"),
+    EXPECT_EQ(dbText(db,
+                     "select p.NEV || '|' || d.KOD || '|' || p.FOKONYVISZAM || '|' || p.MAX_ZARO_KESZLET || '|' || "
+                     "(select count(*) from BANK b where b.ID = p.BANK_ID) from PENZTAR p "
+                     "join DEVIZA d on d.ID = p.ID_DEVIZA"),
               QString("Házipénztár|HUF|3811|2000000.00|1"));
-    EXPECT_EQ(dbText(db, "select list(cast(CIMLET as integer) || ':' || FAJTA, ' ') from "
-                         "(select CIMLET, FAJTA from CIMLETEK order by CIMLET desc)"),
+    EXPECT_EQ(dbText(db,
+                     "select list(cast(CIMLET as integer) || ':' || FAJTA, ' ') from "
+                     "(select CIMLET, FAJTA from CIMLETEK order by CIMLET desc)"),
               QString("20000:2 10000:2 5000:2 2000:2 1000:2 500:2 200:1 100:1 50:1 20:1 10:1 5:1"));
     EXPECT_EQ(dbText(db, "select EV || '|' || NYITO from NYITO"), QString("2026|50000.00"));
     // Two pads of the desk, income and expense, numbering from 1 in the year given.
-    EXPECT_EQ(dbText(db, "select list(ELOTAG || '/' || UTOTAG || '/' || BIZONYLAT_IRANYA || '/' || SORSZAM || '/' || "
-                         "KEZDOSZORSZAM || '/' || PENZTAR_ID, ' ') from (select * from BIZONYLAT_TOMB order by ID)"),
+    EXPECT_EQ(dbText(db,
+                     "select list(ELOTAG || '/' || UTOTAG || '/' || BIZONYLAT_IRANYA || '/' || SORSZAM || '/' || "
+                     "KEZDOSZORSZAM || '/' || PENZTAR_ID, ' ') from (select * from BIZONYLAT_TOMB order by ID)"),
               QString("B/2026/1/0/1/%1 K/2026/-1/0/1/%1").arg(r.deskId));
     EXPECT_EQ(dbText(db, "select DEF_PENZTAR || '|' || DEF_BIZTOMB || '|' || DEF_PLD from PRG_SET"),
               QString("%1|%2|2").arg(r.deskId).arg(r.incomePadId));

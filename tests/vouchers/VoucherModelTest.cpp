@@ -231,13 +231,24 @@ TEST_F(Model, LatestDateOfThePadCountsLiveVouchersOnly)
     testsupport::exec(f.path(), {"update BIZONYLAT set ELO = 0 where BIZSZAM = 2;"});
     EXPECT_EQ(latest(), QDate(2026, 3, 2));
 
-    header.append();
-    vouchers::startVoucher(header, pad, 7, latest());
-    EXPECT_EQ(header.asDateTime("DATUM"), QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
-    EXPECT_EQ(header.asInt("PENZTAROS_ID"), 7);
-    EXPECT_EQ(header.asInt("BIZONYLAT_IRANYA"), 1);
-    EXPECT_EQ(header.asInt("LEZART"), 0);
-    header.cancel();
+    // A new voucher is dated today; the pad's latest date only when that is later (the
+    // morning after, "Tovább" must not offer yesterday).
+    struct Case {
+        QDate today;
+        QDate offered;
+    };
+    for (const Case c : {Case{QDate(2026, 3, 3), QDate(2026, 3, 3)}, Case{QDate(2026, 3, 1), QDate(2026, 3, 2)},
+                         Case{QDate(2026, 3, 2), QDate(2026, 3, 2)}}) {
+        common::setClock([c] { return QDateTime(c.today, QTime(7, 30)); });
+        header.append();
+        vouchers::startVoucher(header, pad, 7, latest());
+        EXPECT_EQ(header.asDateTime("DATUM"), QDateTime(c.offered, QTime(0, 0))) << c.today.toString().toStdString();
+        EXPECT_EQ(header.asInt("PENZTAROS_ID"), 7);
+        EXPECT_EQ(header.asInt("BIZONYLAT_IRANYA"), 1);
+        EXPECT_EQ(header.asInt("LEZART"), 0);
+        header.cancel();
+    }
+    common::setClock({});
 }
 
 // A saved voucher's state is asked of the database; a new one is open without asking.

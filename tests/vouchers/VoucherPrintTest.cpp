@@ -11,6 +11,7 @@
 #include "vouchers/Kiadasi.h"
 #include "vouchers/PenztarBizNyomtat.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,6 +34,8 @@ VoucherPrintData voucher(int irany)
     VoucherPrintData v;
     v.irany = irany;
     v.companyName = "Minta Kft.";
+    v.companyAddress = "1011 Budapest, Fő utca 1.";
+    v.companyTaxNumber = "12345676-2-41";
     v.deskName = "Központi pénztár";
     v.date = QDate(2008, 3, 15);
     v.number = irany == 1 ? "B/000000042/2008" : "K/000000007/2008";
@@ -143,7 +146,11 @@ private slots:
         const TextItem* company = p.find("A Minta Kft. cég Központi pénztár pénztárja");
         QVERIFY(at(company, 11.6, 25.1));
         QVERIFY(company->font.bold && company->font.points == 12);
-        QVERIFY(at(p.find(statement), 11.6, 31.7));
+        // Who issued it: the company's address and tax number under its name.
+        const TextItem* issuer = p.find("1011 Budapest, Fő utca 1. · Adószám: 12345676-2-41");
+        QVERIFY(at(issuer, 11.6, 30.0));
+        QCOMPARE(issuer->font.points, 6.75);
+        QVERIFY(at(p.find(statement), 11.6, 33.0));
         QVERIFY(at(p.find("Példa Bt."), 11.6, 38.0));
         QVERIFY(p.find("Példa Bt.")->font.bold);
         QVERIFY(at(p.find("6720 Szeged, Kárász utca 5."), 11.6, 44.7));
@@ -165,7 +172,7 @@ private slots:
         QVERIFY(at(p.find("5121"), 37.3, 66.4));
         QVERIFY(at(p.find("Irodaszer"), 78.8, 65.1));
         QVERIFY(at(p.find("SZ-1"), 104.5, 69.3));
-        QVERIFY(at(p.find("Szálma / bizonylat sz.:"), 78.5, 69.3));
+        QVERIFY(at(p.find("Számla / bizonylat sz.:"), 78.5, 69.3));
         const TextItem* line1 = p.find("10 000,00");
         QVERIFY(at(line1, 159.8, 66.4) && line1->align == Align::Right && qAbs(line1->rect.right() - 188.3) < 0.01);
         QVERIFY(at(p.find("5291"), 37.3, 74.9));
@@ -202,7 +209,8 @@ private slots:
         p.waitForFinished(60000);
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         for (const char* s : {"Bevételi pénztárbizonylat", "tizenkettőezer-ötszáz* forint", "12 500,00",
-                              "A Minta Kft. cég Központi pénztár pénztárja", "Az összeg befizetőjének aláírása:"})
+                              "A Minta Kft. cég Központi pénztár pénztárja", "Adószám: 12345676-2-41",
+                              "Az összeg befizetőjének aláírása:"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     }
 
@@ -409,7 +417,23 @@ private slots:
         w->BtnNyomtat->click();
         QCOMPARE(runs.runs, (QStringList{"Epson:1", "Epson:1"}));
 
-        // A half-typed line that its checks refuse: the message, and nothing printed.
+        // Printed in a company with strict accountability: the voucher is locked, a new
+        // line is refused with the reason, the window shows why.
+        env.sink.clear();
+        w->BtnUjTetelClick();
+        QVERIFY(!w->QryBizonylatTetel.isEditing());
+        QCOMPARE(env.sink.texts("message"), QStringList{vouchers::kPrintedText});
+        QVERIFY(!w->Panel2->isEnabled());
+        QVERIFY2(w->LblAllapot->text().endsWith("nem javítható, csak sztornózható (F8)"),
+                 qPrintable(w->LblAllapot->text()));
+        QCOMPARE(w->BtnDelete->text(), QString("F8 Sztornó"));
+
+        // Without strict accountability a printed voucher stays open: a half-typed line
+        // that its checks refuse gives the message, and nothing is printed.
+        testsupport::exec(env.db.path(), {"update CEG set SZIGORU_SZAMADAS = 0;"});
+        w->FormActivate();  // the window reads the switch when it comes to the front
+        QVERIFY(w->Panel2->isEnabled());
+        env.sink.clear();
         w->BtnUjTetelClick();
         QVERIFY(w->QryBizonylatTetel.isEditing());
         env.sink.clear();

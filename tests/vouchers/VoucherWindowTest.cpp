@@ -3,6 +3,7 @@
 // total, the negative-cash warning and closing the window.
 
 #include "AppFixture.h"
+#include "common/Seams.h"
 
 #include "common/HuFormat.h"
 #include "db/Query.h"
@@ -161,9 +162,14 @@ private slots:
         LoggedIn env;
         padOf2008(env, 1);
         insertVoucher(env, 500, 1, QDate(2008, 3, 15), 1);
+        // The day before the pad's latest voucher: a new voucher is dated like that one
+        // (never earlier than the pad's latest).
+        common::setClock([] { return QDateTime(QDate(2008, 3, 14), QTime(9, 0)); });
+        struct ClockBack {
+            ~ClockBack() { common::setClock({}); }
+        } clockBack;
         TFrmBeveteli w;
         openOnPad(w);
-        // A new voucher is dated like the pad's latest live voucher.
         QCOMPARE(w.DtpDatum->date(), QDate(2008, 3, 15));
 
         w.DtpDatum->setDate(QDate(2008, 3, 14));
@@ -202,15 +208,15 @@ private slots:
                  QString("2008-01-02"));
     }
 
-    // A pad without live vouchers gives a new voucher no date: it cannot be saved until a
-    // date of the pad's year is entered.
+    // A pad without live vouchers offers today: in a pad of another year the voucher
+    // cannot be saved until a date of the pad's year is entered.
     void emptyPadNeedsARealDate()
     {
         LoggedIn env;
         padOf2008(env, 0);
         TFrmBeveteli w;
         openOnPad(w);
-        QVERIFY(db::isNull(w.QryBizonylat.value("DATUM")));
+        QCOMPARE(w.DtpDatum->date(), common::now().date());
         w.BtnOk->click();
         QCOMPARE(env.sink.texts("message"), QStringList{"Ebbe a tömbe csak 2008 évi bizonylatokat rögzíthet!"});
         QCOMPARE(w.QryBizonylat.state(), db::DataSet::State::Insert);
@@ -434,7 +440,12 @@ private slots:
         QCOMPARE(total().cents(), 1250050);
         QCOMPARE(w.EdtSzumBrutto->text(), common::Money::fromCents(1250050).toString());
 
-        // Deleting every line leaves a total of 0, written.
+        // Deleting every line leaves a total of 0, written; each deletion is asked first.
+        env.sink.answers = {false};
+        w.BtnDelTetelClick();
+        QCOMPARE(env.sink.texts("question").last(), QString("|Biztosan törli a tételt: „Irodaszer 12 504,50”?|"));
+        QCOMPARE(total().cents(), 1250050);
+        env.sink.answers = {true, true};
         w.BtnDelTetelClick();
         w.BtnDelTetelClick();
         QCOMPARE(
@@ -485,12 +496,14 @@ private slots:
         QTest::newRow("warned") << false;
         QTest::newRow("NEGATIV = 1") << true;
     }
-    // An expense that takes the desk below zero on its own day is reported when it is
-    // saved (the day's own vouchers count), never when the warning is switched off.
+    // In a company that warns (one kept from before the rule): an expense that takes the
+    // desk below zero on its own day is reported when it is saved (the day's own vouchers
+    // count), never when the warning is switched off.
     void negativeCash()
     {
         QFETCH(bool, ignore);
         LoggedIn env;
+        testsupport::exec(env.db.path(), {"update CEG set NEGATIV_TILTAS = 0;"});
         env.dm->IgnoreNegativ = ignore;
         TFrmKiadasi w;
         showWindow(w);
@@ -502,6 +515,33 @@ private slots:
         typeLine(w, "Irodaszer", "60000");
         w.BtnOkTetel->click();
         QCOMPARE(env.sink.texts("info").contains(kNegative), !ignore);
+    }
+
+    // In a company that refuses a negative desk (a new company): the line that would take
+    // the desk below zero is refused with the desk, the day and the balance named, and
+    // nothing of it is written; the line stays as typed. The program-wide "ignore" switch
+    // does not lift the refusal.
+    void negativeCashRefused()
+    {
+        LoggedIn env;
+        env.dm->IgnoreNegativ = true;
+        TFrmKiadasi w;
+        showWindow(w);
+        w.BtnBizTombValaszt->click();
+        const QDate today = QDate::currentDate();
+        w.DtpDatum->setDate(today);
+        typeLine(w, "Irodaszer", "60000");
+        w.BtnOkTetel->click();
+        QVERIFY(env.sink.texts().isEmpty());
+        typeLine(w, "Irodaszer", "60000");
+        w.BtnOkTetel->click();
+        QCOMPARE(env.sink.texts("error"),
+                 QStringList{"A pénztár nem mehet negatívba: a(z) „Központi pénztár” pénztár egyenlege " +
+                             common::shortDate(today) + " napján -20 000,00 lenne. A bizonylat nem került mentésre."});
+        QVERIFY(w.QryBizonylatTetel.isEditing());
+        QCOMPARE(dbText(env, "select sum(BRUTTO) from BIZONYLAT where ELO = 1"), QString("60000.00"));
+        QCOMPARE(dbInt(env, "select count(*) from BIZONYLAT_TETEL where ELO = 1"), 1);
+        QCOMPARE(dbText(env, "select NYITO from proc_getnyito(current_date + 1, 1)"), QString("40000.00"));
     }
 
     // The window remembers the desk and pad per company and direction; with the
