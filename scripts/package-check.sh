@@ -3,10 +3,12 @@
 # shown), installs it with apt-get as an office would, and checks the
 # installed program from its installed paths: both --version answers, tamorin-admin
 # create-db into a fresh XDG_DATA_HOME, the nightly backup script with its pruning, the
-# program's first start under a virtual display (no data.ini anywhere: the first-start
-# question appears, Enter creates the demo database, the login window follows), the
-# desktop entry, the AppStream file and both manual pages. Then purges the package and
-# checks that nothing of it is left in /usr or /etc. Runs as root (or with sudo).
+# program's first start under a virtual display as an ordinary user (no data.ini
+# anywhere: the first-start question appears, "Üres adatbázis" creates an empty database,
+# a bakery is set up by keys on the five pages of "Új cég beállítása", the login offers
+# its user and opens the main window; the books are then checked), the desktop entry,
+# the AppStream file and both manual pages. Then purges the package and checks that
+# nothing of it is left in /usr or /etc. Runs as root (or with sudo).
 #
 # Screenshots of the start-up stay in build/package-shots/.
 set -euo pipefail
@@ -32,10 +34,47 @@ if [ "${PACKAGE_CHECK_INSIDE:-}" = "1" ]; then
   [ -n "$question" ] || fail "nem jelent meg az első indítás kérdése"
   xdotool windowfocus --sync "$question"
   shot 1-elso-inditas
-  xdotool key Return   # the focused button: "Bemutató adatbázis"
+  k() {
+    xdotool key --delay 60 "$@"
+    sleep 0.3
+  }
+  t() {
+    xdotool type --delay 40 "$1"
+    sleep 0.2
+  }
+  k alt+r   # "Üres adatbázis"
+  setup=$(window "Új cég beállítása" 60)
+  [ -n "$setup" ] || fail "nem jelent meg az új cég beállítása"
+  xdotool windowfocus --sync "$setup"
+  sleep 0.5
+  # Enter from field to field, Enter on "Tovább": the first user…
+  t anna; k Return; t "Kovács Anna"; k Return; t kenyér; k Return; t kenyér
+  shot 2-uj-ceg-felhasznalo
+  k Return; k Return
+  # …the company…
+  for text in "Kovász Pékség Kft." 6720 Szeged "Kárász utca 1." 12345676-2-06 06-09-123456 11773016-01234565; do
+    t "$text"; k Return
+  done
+  shot 3-uj-ceg-ceg
+  k Return; k Return
+  # …the desk with 50 000 to open with (name, currency, account and day as offered)…
+  k Return; k Return; k Return; k Return; k ctrl+a; t "50 000"
+  shot 4-uj-ceg-penztar
+  k Return; k Return; k Return
+  # …the pads as offered, and "Létrehozás" on the summary.
+  k Return; k Return; k Return; k Return
+  shot 5-uj-ceg-osszegzes
+  k Return
   login=$(window "Bejelentkezés - Tamorin" 60)
   [ -n "$login" ] || fail "nem jelent meg a bejelentkezés"
-  shot 2-bejelentkezes
+  xdotool windowfocus --sync "$login"
+  sleep 0.5
+  shot 6-bejelentkezes
+  # The name is offered: the password, then Enter on the company and on "Rendben".
+  t kenyér; k Return; k Return; k Return
+  main=$(window "Könyvelt cég: Kovász Pékség Kft." 60)
+  [ -n "$main" ] || fail "nem nyílt meg a főablak"
+  shot 7-foablak
   kill -TERM "$PID"
   rc=0
   wait "$PID" || rc=$?
@@ -106,19 +145,37 @@ done
 [ "$(find "$WORK/mentes" -name 'tamorin-*.gbk' | wc -l)" = 2 ] || die "a mentések: $(ls "$WORK/mentes")"
 [ ! -e /etc/systemd/system/timers.target.wants/tamorin-backup.timer ] || die "az időzítő be van kapcsolva"
 
-step "Első indítás data.ini nélkül (xvfb-run)"
-export HOME="$WORK/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_RUNTIME_DIR="$WORK/rt"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
-PACKAGE_CHECK_INSIDE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$SELF" "$SHOTS" "$WORK/tamorin.log" || {
-  cat "$WORK/tamorin.log" >&2
+step "Első indítás data.ini nélkül, egy új cég beállítása, közönséges felhasználóként (xvfb-run)"
+# A user of the machine without any rights of root's, as an office's cashier is.
+PROBA=tamorinproba
+NEWUSER=0
+if ! id "$PROBA" >/dev/null 2>&1; then
+  $SUDO useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$PROBA"
+  NEWUSER=1
+fi
+HOMEDIR="$WORK/home"
+mkdir -p "$HOMEDIR" "$WORK/rt" "$WORK/kepek"
+$SUDO chown "$PROBA" "$HOMEDIR" "$WORK/rt" "$WORK/kepek"
+chmod 0700 "$WORK/rt"
+chmod 0755 "$WORK"
+# The script itself, where that user can read it (a clone may sit in a private folder).
+cp "$SELF" "$WORK/inside.sh" && chmod 0755 "$WORK/inside.sh"
+$SUDO runuser -u "$PROBA" -- env HOME="$HOMEDIR" XDG_CONFIG_HOME="$HOMEDIR/.config" \
+  XDG_DATA_HOME="$HOMEDIR/.local/share" XDG_RUNTIME_DIR="$WORK/rt" PACKAGE_CHECK_INSIDE=1 \
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$WORK/inside.sh" "$WORK/kepek" "$WORK/rt/tamorin.log" || {
+  cp "$WORK"/kepek/*.png "$SHOTS"/ 2>/dev/null || true
+  cat "$WORK/rt/tamorin.log" >&2
   die "az első indítás (képek: $SHOTS)"
 }
-CREATED="$XDG_DATA_HOME/tamorin/tamorin.gdb"
+cp "$WORK"/kepek/*.png "$SHOTS"/
+CREATED="$HOMEDIR/.local/share/tamorin/tamorin.gdb"
 [ -f "$CREATED" ] || die "nem jött létre: $CREATED"
-users=$(printf "set heading off;\nselect count(*) from PENZTAROS where JUZER = 'demo';\n" |
-  isql-fb -q "$CREATED" | tr -d '[:space:]')
-[ "$users" = 1 ] || die "a létrehozott adatbázis nem a bemutató adatbázis ($users)"
+[ "$(stat -c %U "$CREATED")" = "$PROBA" ] || die "az adatbázis nem a felhasználóé"
+company=$(printf "set heading off;\nselect count(*) from CEG c join PENZTAROS p on p.ID_CEG = c.ID where c.NEV = 'Kovász Pékség Kft.' and p.JUZER = 'anna';\n" |
+  isql-fb -q -ch UTF8 "$CREATED" | tr -d '[:space:]')
+[ "$company" = 1 ] || die "a beállított cég nincs az adatbázisban ($company)"
+/usr/bin/tamorin-admin check "$CREATED" >/dev/null || die "tamorin-admin check $CREATED"
+[ "$NEWUSER" = 0 ] || $SUDO userdel "$PROBA" 2>/dev/null || true
 [ ! -e /usr/bin/data ] && [ ! -e /usr/bin/tamorin.INI ] || die "a program a saját mappájába írt"
 
 step "desktop-file-validate, appstreamcli validate"

@@ -150,6 +150,7 @@ TFrmUjCeg::TFrmUjCeg(std::function<setup::SetupResult(const setup::OfficeSetup&)
     LblOsszegzes = new QLabel(this);
     LblOsszegzes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LblOsszegzes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    LblOsszegzes->setWordWrap(true);
     f->addRow(LblOsszegzes);
 
     BtnVissza = new QPushButton(QStringLiteral("&Vissza"), this);

@@ -21,8 +21,10 @@ TFrm_Kerdes::TFrm_Kerdes(QWidget* parent) : QDialog(parent)
     for (QLabel** l : {&Lbl1, &Lbl2, &Lbl3}) {
         *l = new QLabel(this);
         (*l)->setAlignment(Qt::AlignCenter);
-        // Fixed width: a long line is cut, never wrapped, so the three lines stay three.
-        (*l)->setFixedWidth(340);
+        // At least as wide as it always was; a longer line widens the box rather than being
+        // cut (a question the user cannot read whole must not be answered). Never wrapped,
+        // so the three lines stay three.
+        (*l)->setMinimumWidth(340);
         (*l)->setWordWrap(false);
         (*l)->setMinimumHeight(fontMetrics().height());
         lines->addWidget(*l);

@@ -75,7 +75,12 @@ TFrmBeKiParent::TFrmBeKiParent(int irany, QWidget* parent)
     installEventFilter(this);
 }
 
-TFrmBeKiParent::~TFrmBeKiParent() = default;
+TFrmBeKiParent::~TFrmBeKiParent()
+{
+    // The fields go first, while the data sets they write to still exist: a field that
+    // loses the keyboard as the window goes (a line still being typed) writes its text back.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+}
 
 QString TFrmBeKiParent::directionCaption() const
 {

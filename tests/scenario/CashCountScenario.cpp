@@ -311,7 +311,10 @@ private slots:
         p.type("400000");
         p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
         QVERIFY2(c.focusOn(c.w->BtnOkTetel), qPrintable(focusName()));
-        const QString voucher = p.text("select max(ID) from BIZONYLAT");
+        // The new voucher waits for its first line: its key is the window's, nothing of it
+        // is in the database yet.
+        const QString voucher = db::displayText(c.w->QryBizonylat.value("ID"));
+        QCOMPARE(p.number("select count(*) from BIZONYLAT where ID = " + voucher), 0);
         p.boxes().expect({Qt::Key_Return});  // "Nem", the default
         p.key(Qt::Key_Return);
         QStringList questions = p.boxes().texts("question");
