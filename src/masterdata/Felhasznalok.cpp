@@ -28,7 +28,7 @@ TFrmFelhasznalok::TFrmFelhasznalok(QWidget* parent)
     EdtPass2->setMaxLength(20);
     wwDBEdit1 = new dbaware::DbEdit(DtsMain, "FELADOKOD", Panel2);
     addField("Felhasználó teljes neve*", EdtNev);
-    addField("Belépési név (login név)", EdtLogin);
+    addField("Belépési név (login név)*", EdtLogin);
     addField("Jelszó", EdtPass1);
     addField("Jelszó megerősítése", EdtPass2);
     addField("Felhasználó kód", wwDBEdit1);

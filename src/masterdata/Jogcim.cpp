@@ -23,12 +23,12 @@ TFrmJogcim::TFrmJogcim(QWidget* parent)
     QryJogcim.setSql({"select * from JOGCIM", "where ELO=1 and ID_CEG = :CEG"});
     QryAfa.setSql({"select * from AFA"});
 
-    setMainDataSet(&QryJogcim, {{"NEV", "Jogcím", 60}, {"FOKONYVISZAM", "Fökönyvi szám", 10}});
+    setMainDataSet(&QryJogcim, {{"NEV", "Jogcím", 60}, {"FOKONYVISZAM", "Főkönyvi szám", 10}});
     EdtJogcim = new dbaware::DbEdit(DtsMain, "NEV", Panel2);
     EdtFokonyv = new dbaware::DbEdit(DtsMain, "FOKONYVISZAM", Panel2);
     wwDBLookupCombo1 = new dbaware::DbLookupCombo(DtsMain, "ID_AFA", &QryAfa, "ID", {{"NEV", 50, "Áfa"}}, Panel2);
     addField("Jogcím*", EdtJogcim);
-    addField("Fökönyvi szám", EdtFokonyv);
+    addField("Főkönyvi szám", EdtFokonyv);
     addField("Áfa", wwDBLookupCombo1);
 
     hooks.checks = [this](db::DataSet& ds) {

@@ -52,7 +52,7 @@ TFrmPenztarak::TFrmPenztarak(QWidget* parent)
     DBMemo1->setMaximumHeight(90);
     wwDBEdit1 = new dbaware::DbEdit(DtsMain, "FOKONYVISZAM", Panel2);
     addField("Pénztár név*", EdtNev);
-    addField("Bankszamla", CmbBankSzla);
+    addField("Bankszámla", CmbBankSzla);
     addField("Valuta*", CmbDeviza);
     addField("Megjegyzés", DBMemo1);
     addField("Főkönyvi szám", wwDBEdit1);

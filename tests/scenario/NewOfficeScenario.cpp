@@ -6,6 +6,8 @@
 
 #include "app/DataModule.h"
 #include "app/UjCeg.h"
+#include "masterdata/Deviza.h"
+#include "shell/Main.h"
 #include "vouchers/BeKiParent.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -208,6 +212,55 @@ private slots:
         QVERIFY2(p.boxes().texts("question").last().contains("sztorn", Qt::CaseInsensitive),
                  qPrintable(p.boxes().texts("question").last()));
         QCOMPARE(p.number("select count(*) from BIZONYLAT"), 2);
+        SCENARIO_CHECK(p);
+    }
+
+    // The currency window by keys alone: a denomination started with Ins and still being
+    // typed when the currency is saved ("Rendben") is saved with it; Ctrl+Enter saves the
+    // next one; Esc cancels the one being typed, a second Esc closes the window.
+    void denominationsByKeys()
+    {
+        Program p;
+        SCENARIO_CHECK(p);
+        p.key(Qt::Key_A, Qt::AltModifier);
+        for (int i = 0; i < 5; ++i) p.key(Qt::Key_Down);  // "Valuták", the sixth item
+        p.key(Qt::Key_Return);
+        Program::settle(30);
+        QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
+        auto* w = sub ? qobject_cast<TFrmDeviza*>(sub->widget()) : nullptr;
+        QVERIFY(w);
+        QCOMPARE(w->QryDeviza.text("KOD"), QString("EUR"));  // "euró" comes first by name
+        p.key(Qt::Key_F4);
+        QVERIFY(w->QryDeviza.isEditing());
+        QVERIFY2(p.tabTo(w->EdtCimlet), qPrintable(focusName()));
+        p.key(Qt::Key_Insert);
+        QVERIFY(w->QryCimlet.isEditing());
+        p.type("500");
+        p.key(Qt::Key_Return);
+        QCOMPARE(Program::keyTarget(), static_cast<QWidget*>(w->CmbFajta));
+        p.key(Qt::Key_Down);                // "Papír"
+        p.key(Qt::Key_R, Qt::AltModifier);  // the currency's "Rendben"
+        QVERIFY(!w->QryDeviza.isEditing());
+        QCOMPARE(
+            p.number("select count(*) from CIMLETEK where ID_DEVIZA = 2 and CIMLET = 500 and FAJTA = 2 and ELO = 1"),
+            1);
+        // The next one by Ins and Ctrl+Enter.
+        QVERIFY2(p.tabTo(w->EdtCimlet), qPrintable(focusName()));
+        p.key(Qt::Key_Insert);
+        p.type("1000");
+        p.key(Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!w->QryCimlet.isEditing());
+        QCOMPARE(p.number("select count(*) from CIMLETEK where ID_DEVIZA = 2 and CIMLET = 1000 and ELO = 1"), 1);
+        // Esc drops the one being typed; the next Esc closes the window.
+        QVERIFY2(p.tabTo(w->EdtCimlet), qPrintable(focusName()));
+        p.key(Qt::Key_Insert);
+        p.type("7");
+        p.key(Qt::Key_Escape);
+        QVERIFY(!w->QryCimlet.isEditing());
+        QCOMPARE(p.number("select count(*) from CIMLETEK where ID_DEVIZA = 2 and CIMLET = 7"), 0);
+        p.key(Qt::Key_Escape);
+        Program::settle(30);
+        QVERIFY(p.mainWindow().mdiArea()->subWindowList().isEmpty());
         SCENARIO_CHECK(p);
     }
 

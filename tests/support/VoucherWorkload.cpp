@@ -3,9 +3,11 @@
 #include "common/Seams.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "vouchers/VoucherModel.h"
 #include "vouchers/VoucherStore.h"
 
 #include <chrono>
+#include <utility>
 
 namespace testsupport {
 
@@ -40,7 +42,65 @@ VoucherWorkstation::VoucherWorkstation(const db::Attachment::Options& options, q
     header_.setParam("TOMB", qint64(-1));
     header_.open();
     header_.afterPost = [](db::DataSet& ds) { vouchers::saveHeader(ds); };
-    items_.afterPost = [this](db::DataSet& ds) { vouchers::saveItems(ds, header_.value("ID")); };
+    items_.afterPost = [this](db::DataSet& ds) {
+        if (oneUnit_)
+            vouchers::saveVoucher(header_, &ds);
+        else
+            vouchers::saveItems(ds, header_.value("ID"));
+    };
+}
+
+std::optional<qint64> VoucherWorkstation::recordVoucherInOneUnit(const QDate& day, common::Money amount)
+{
+    header_.append();
+    header_.setValue("ID_BIZONYLAT_TOMB", padId_);
+    header_.setValue("LEZART", qint64(0));
+    header_.setValue("FELVEVEDAT", common::now());
+    header_.setValue("PENZTAROS_ID", qint64(1));
+    header_.setValue("ELO", qint64(1));
+    header_.setValue("BIZONYLAT_IRANYA", qint64(direction_));
+    header_.setValue("BRUTTO", common::Money());
+    header_.setValue("DATUM", QDateTime(day, QTime(0, 0)));
+    header_.setValue("UDATUM", common::now());
+    header_.setValue("UJUZER", qint64(1));
+    header_.setValue("CEG_ID", qint64(1));
+    // Posted into the row buffer only: the line's save writes it.
+    auto hook = std::exchange(header_.afterPost, {});
+    header_.post();
+    header_.afterPost = hook;
+    const db::Value id = header_.value("ID");
+    items_.close();
+    items_.setParam("BID", id);
+    items_.open();
+    items_.append();
+    items_.setValue("BIZONYLAT_ID", id);
+    items_.setValue("ELO", qint64(1));
+    items_.setValue("JOGCIM_NEV", QStringLiteral("Irodaszer"));
+    items_.setValue("JOGCIIM_FOKONYV", QStringLiteral("5121"));
+    items_.setValue("BRUTTO", amount);
+    items_.setValue("AFA_ID", qint64(1));
+    items_.setValue("UDATUM", common::now());
+    items_.setValue("UJUZER", qint64(1));
+    oneUnit_ = true;
+    for (;;) {
+        try {
+            items_.post();
+            oneUnit_ = false;
+            return *db::toInt(id);
+        } catch (const db::Error& e) {
+            if (e.message().startsWith(QStringLiteral("A pénztár nem mehet negatívba"))) {
+                oneUnit_ = false;
+                // The cashier gives the voucher up: its line and its header.
+                if (items_.isEditing()) items_.cancel();
+                items_.cancelUpdates();
+                header_.cancelUpdates();
+                return std::nullopt;
+            }
+            // Another workstation held the pad or the desk too long: submitted again.
+            ++refusals;
+            if (!items_.isEditing()) items_.edit();
+        }
+    }
 }
 
 qint64 VoucherWorkstation::recordVoucher(const QDate& day, common::Money amount)

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace testsupport {
 
 // One workstation recording vouchers into one pad exactly as the voucher window does:
@@ -21,6 +23,11 @@ public:
 
     // Records one voucher dated `day` with one line of `amount`; returns its ID.
     qint64 recordVoucher(const QDate& day, common::Money amount);
+
+    // The same voucher as the window now writes a new one: the header waits for its first
+    // line and both, with the serial, are written in one unit. Nothing when the store
+    // refuses it because the desk would go below zero (nothing of it is kept then).
+    std::optional<qint64> recordVoucherInOneUnit(const QDate& day, common::Money amount);
 
     int refusals = 0;
     bool negativeSeen = false;
@@ -39,6 +46,7 @@ private:
     db::DataSet header_, items_;
     qint64 padId_;
     int direction_ = 1;
+    bool oneUnit_ = false;
 };
 
 }  // namespace testsupport

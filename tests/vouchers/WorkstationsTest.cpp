@@ -93,6 +93,50 @@ protected:
 
 }  // namespace
 
+// A company that refuses a negative desk, its desk opened with 1 000: four workstations
+// each try to pay out five times 100 at once. Exactly ten payments fit; the other ten are
+// refused with nothing of them written (no number used, no empty voucher), the desk ends
+// at zero, never below, and the books pass the check.
+TEST_F(Workstations, FourProcessesCannotSpendMoreThanTheDeskHolds)
+{
+    {
+        db::Attachment a(options);
+        db::Transaction t(a);
+        db::Query q(a, t, {"update NYITO set NYITO = 1000 where ID_PENZTAR = 1"});
+        q.execute();
+        db::Query c(a, t, {"update CEG set NEGATIV_TILTAS = 1 where ID = 1"});
+        c.execute();
+        t.commit();
+    }
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < 4; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QStringLiteral(VOUCHER_WORKSTATION),
+                 {options.database, QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("--one-unit")});
+        ASSERT_TRUE(p->waitForStarted());
+        procs.push_back(std::move(p));
+    }
+    int givenUp = 0;
+    for (auto& p : procs) {
+        ASSERT_TRUE(p->waitForFinished(5 * 60 * 1000));
+        ASSERT_EQ(p->exitCode(), 0);
+        const QStringList counts = QString::fromLatin1(p->readAllStandardOutput()).split(u' ');
+        ASSERT_EQ(counts.size(), 2);
+        givenUp += counts[1].trimmed().toInt();
+    }
+    EXPECT_EQ(givenUp, 10);
+    expectPadNumbered(2, 10);
+    db::Attachment a(options);
+    db::Transaction t(a);
+    db::Query q(a, t, {"select NYITO from PROC_GETNYITO(current_date + 1, 1)"});
+    q.open();
+    EXPECT_EQ(db::toMoney(q.valueAt(0)), common::Money());
+    q.close();
+    t.commit();
+    expectEveryMovement();
+}
+
 TEST_F(Workstations, TwoProcessesNumberOnePad)
 {
     run({1, 1}, 200);
