@@ -187,7 +187,7 @@ bool installChangeLog(Database& db, Transaction* tr)
         try {
             sql = changeLogTriggerSql(db.attachment(), *tr, table);
         } catch (const Error& e) {
-            ShowWarning(dbExecErrorText(e.message()));
+            ShowWarning(dbExecErrorText(e));
             return false;
         }
         const int at = sql.indexOf(QStringLiteral("/* valtozasnaplo "));

@@ -31,6 +31,17 @@ QString dbExecErrorText(const QString& reason)
     return QStringLiteral("A végrehajtás során hiba történt. A hiba oka: ") + reason;
 }
 
+QString dbExecErrorText(const Error& e)
+{
+    // A failure the engine names only in its own (English) words: the sentence says so in
+    // Hungarian and the words follow under "Részletek", which the message box shows as its
+    // details. A failure already told in Hungarian keeps its own text and details.
+    if (e.gdsCode() != 0 && e.detail().isEmpty())
+        return dbExecErrorText(QStringLiteral("az adatbázis-kezelő elutasította a műveletet.\nRészletek: ") +
+                               e.message());
+    return dbExecErrorText(e.message());
+}
+
 bool DBExecSql(Database& db, const QString& sql, Transaction* transaction)
 {
     Transaction& tr = transaction ? *transaction : db.trnIbDatabase();
@@ -41,7 +52,7 @@ bool DBExecSql(Database& db, const QString& sql, Transaction* transaction)
         q.close();
         return true;
     } catch (const Error& e) {
-        ShowWarning(dbExecErrorText(e.message()));
+        ShowWarning(dbExecErrorText(e));
         return false;
     }
 }
@@ -54,7 +65,7 @@ bool DBExecScript(Database& db, const QStringList& script, Transaction* transact
         ScriptRunner(db.attachment(), tr).run(script);
         return true;
     } catch (const Error& e) {
-        ShowWarning(dbExecErrorText(e.message()));
+        ShowWarning(dbExecErrorText(e));
         return false;
     }
 }
@@ -69,7 +80,7 @@ Value DBSelectValue(Database& db, const QString& sql, Transaction* transaction)
         result = q.eof() ? Value{} : q.valueAt(0);
         q.close();
     } catch (const Error& e) {
-        ShowWarning(dbExecErrorText(e.message()));
+        ShowWarning(dbExecErrorText(e));
         return false;
     }
     return result;

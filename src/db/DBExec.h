@@ -9,6 +9,7 @@
 namespace db {
 
 class Database;
+class Error;
 class Transaction;
 
 // The statement runners of the start-up upgrade. Each works on the given transaction, or
@@ -25,6 +26,9 @@ bool DBExecScript(Database& db, const QStringList& script, Transaction* transact
 Value DBSelectValue(Database& db, const QString& sql, Transaction* transaction = nullptr);
 
 QString dbExecErrorText(const QString& reason);
+// The same for a failure: an engine error without a Hungarian sentence of its own gets
+// one, its own words under "Részletek" (the message box's details).
+QString dbExecErrorText(const Error& e);
 
 // While `notice` lives, the first DBExecSql or DBExecScript (the first change the
 // start-up upgrade makes: a column, an index, a procedure, a backfill) calls it once,

@@ -207,7 +207,7 @@ void installBalance(Database& db, Transaction* tr)
         try {
             snapshot.commit();
         } catch (const Error& e) {
-            ShowWarning(dbExecErrorText(e.message()));
+            ShowWarning(dbExecErrorText(e));
         }
     }
 }
@@ -361,7 +361,7 @@ void compactBalance(Database& db, Transaction* tr)
         q.close();
         work.commit();
     } catch (const Error& e) {
-        if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e.message()));
+        if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e));
     }
 }
 
@@ -396,7 +396,7 @@ void migratePasswords(Database& db, Transaction* tr)
         work.commit();
     } catch (const Error& e) {
         // Another workstation taking the passwords over at the same moment does the same.
-        if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e.message()));
+        if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e));
     }
 }
 
@@ -428,7 +428,7 @@ void reportDuplicateLogins(Database& db, Transaction* tr)
                             .arg(shown.value(it.key()), it.value().join(QStringLiteral(", "))));
         }
     } catch (const Error& e) {
-        ShowWarning(dbExecErrorText(e.message()));
+        ShowWarning(dbExecErrorText(e));
     }
 }
 
@@ -559,7 +559,7 @@ void installStrictAccounting(Database& db, Transaction* tr)
     try {
         sealChangeLog(db.attachment(), 20000);
     } catch (const Error& e) {
-        if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e.message()));
+        if (!e.isLockConflict()) ShowWarning(dbExecErrorText(e));
     }
 }
 
@@ -584,7 +584,7 @@ void UpgradeExtras(Database& db)
     try {
         tr.commit();
     } catch (const Error& e) {
-        ShowWarning(dbExecErrorText(e.message()));
+        ShowWarning(dbExecErrorText(e));
     }
     compactBalance(db, &tr);
 }

@@ -198,6 +198,10 @@ TEST(Upgrade, FailingProcedureScriptWarnsOnceAndWritesNoVersion)
     EXPECT_EQ(sink.entries[0].kind, "warning");
     EXPECT_TRUE(sink.entries[0].text.startsWith(kWarning));
     EXPECT_GT(sink.entries[0].text.size(), kWarning.size() + 5);
+    // The engine's English words only under "Részletek" (the box's details section).
+    EXPECT_TRUE(
+        sink.entries[0].text.startsWith(kWarning + "az adatbázis-kezelő elutasította a műveletet.\nRészletek: "))
+        << sink.entries[0].text.toStdString();
     EXPECT_EQ(versionOf(f, "PROC_ROSSZ"), "");
 }
 
