@@ -9,6 +9,8 @@
 #include "setup/Identifiers.h"
 #include "setup/StarterData.h"
 
+#include <QHash>
+
 namespace setup {
 
 namespace {
@@ -216,16 +218,16 @@ void fillVatRates(db::Work& work, qint64 user)
     }
 }
 
-db::Value vatRateOf(db::Work& work, const char* code)
+// The live VAT rates by their code (the lowest ID of a code), read once for every title.
+QHash<QString, qint64> vatRatesByCode(db::Work& work)
 {
-    if (!*code) return {};
-    db::Query q(work, {"select first 1 ID from AFA where coalesce(ELO, 1) = 1 and AFAKOD = :KOD order by ID"});
-    q.setParam("KOD", QString::fromLatin1(code));
-    q.open();
-    db::Value id;
-    if (!q.eof()) id = q.valueAt(0);
+    QHash<QString, qint64> rates;
+    db::Query q(
+        work, {"select AFAKOD, min(ID) from AFA where coalesce(ELO, 1) = 1 and AFAKOD is not null", "group by AFAKOD"});
+    for (q.open(); !q.eof(); q.next())
+        rates.insert(q.asString("AFAKOD").value_or(QString()).trimmed(), db::toInt(q.valueAt(1)).value_or(0));
     q.close();
-    return id;
+    return rates;
 }
 
 // The desk's currency: the one of that code already kept, else the forint added with its
@@ -410,12 +412,14 @@ SetupResult writeOfficeSetup(db::Attachment& attachment, const OfficeSetup& s)
     {
         db::Query ins(work, {"insert into JOGCIM (ID, NEV, FOKONYVISZAM, UDATUM, UJUZER, ID_CEG, ELO, ID_AFA) "
                              "values (gen_id(GEN_JOGCIM, 1), :NEV, :FK, current_timestamp, :U, :CEG, 1, :AFA)"});
+        const QHash<QString, qint64> rates = vatRatesByCode(work);
         for (const Title& t : titles()) {
             ins.setParam("NEV", QString::fromUtf8(t.name));
             ins.setParam("FK", QString::fromLatin1(t.ledgerAccount));
             ins.setParam("U", user);
             ins.setParam("CEG", r.companyId);
-            ins.setParam("AFA", vatRateOf(work, t.vatCode));
+            const auto rate = rates.constFind(QString::fromLatin1(t.vatCode));
+            ins.setParam("AFA", rate == rates.constEnd() ? db::Value{} : db::Value{*rate});
             ins.execute();
         }
     }

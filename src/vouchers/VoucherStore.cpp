@@ -262,11 +262,10 @@ std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::
         header && h->currentChange() == db::DataSet::RowChange::Inserted && db::isNull(h->value("BIZSZAM"));
     std::optional<common::Money> total;
     // A voucher taking its pad's next number queues behind the other workstations
-    // numbering in the pad: the unit waits for the counter and goes on the moment the
-    // holder commits, where a sleep between attempts would keep it idle long after.
-    // The desk's balance lock of a company that refuses a negative desk waits as well.
-    db::Work work(att, numbering || header || items ? db::Transaction::Profile::ReadCommittedWait
-                                                    : db::Transaction::Profile::ReadCommitted);
+    // numbering in the pad, and a save in a company that refuses a negative desk behind
+    // the others spending from that desk: the unit waits for the lock and goes on the
+    // moment the holder commits, where a sleep between attempts would keep it idle.
+    db::Work work(att, db::Transaction::Profile::ReadCommittedWait);
     if (header) {
         if (h->currentChange() == db::DataSet::RowChange::Modified) checkOpen(work, voucherId);
         checkNotInClosedPeriod(*h, work);
@@ -292,40 +291,42 @@ std::optional<common::Money> storeOnce(db::Attachment& att, db::DataSet* h, db::
     if (items) lines->commitUpdates();
     return total;
 }
-}  // namespace
 
-std::optional<common::Money> saveVoucher(db::DataSet& h, db::DataSet* lines, const UnitStep& alsoInUnit)
+// storeOnce, tried again while another workstation's lock is in the way (the pad's
+// counter, the desk's balance lock) for about two seconds; every attempt left nothing and
+// the changes are still pending. A new voucher's number is cleared after a failed attempt:
+// the counter was rolled back with it, so the number is given again and numbers stay
+// gapless. No pause between attempts: an attempt already waited (up to a second) for the
+// holder, which has committed by now or holds the lock still.
+std::optional<common::Money> storeRetrying(db::Attachment& att, db::DataSet* h, db::DataSet* lines, const db::Value& id,
+                                           const UnitStep& alsoInUnit = {})
 {
-    const db::Value id = h.value("ID");
-    // Only a new voucher takes a number; the number is taken again on every attempt.
-    const bool numbering =
-        h.updatesPending() && h.currentChange() == db::DataSet::RowChange::Inserted && db::isNull(h.value("BIZSZAM"));
+    const bool numbering = h && h->updatesPending() && h->currentChange() == db::DataSet::RowChange::Inserted &&
+                           db::isNull(h->value("BIZSZAM"));
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            // Lines are written (and the total recomputed) only when they hold a change.
-            db::DataSet* items = lines && (lines->updatesPending() || lines->isEditing()) ? lines : nullptr;
-            const std::optional<common::Money> total = storeOnce(h.attachment(), &h, items, id, alsoInUnit);
-            if (total) h.setFieldDirect("BRUTTO", *total);
-            return total;
+            return storeOnce(att, h, lines, id, alsoInUnit);
         } catch (const db::Error& e) {
-            // Everything of the attempt, the counter included, was rolled back: the
-            // number is given again, so numbers stay gapless.
             if (numbering) {
-                h.setFieldDirect("BIZSZAM", db::Value{});
-                h.setFieldDirect("BIZONYLATSZAM", db::Value{});
+                h->setFieldDirect("BIZSZAM", db::Value{});
+                h->setFieldDirect("BIZONYLATSZAM", db::Value{});
             }
-            // A lock conflict (the pad's counter, the desk's balance lock) is tried again
-            // for a while; the changes are still pending, the attempt left nothing.
             if (!e.isLockConflict()) throw;
             if (e.isLockTimeout() || waited.elapsed() > 2000) throw db::Error(kBusyText, e.gdsCodes());
-            // The attempt waited (up to a second) for the workstation that held the
-            // pad's counter: it committed, so the counter this attempt read is stale, or
-            // it holds the counter still. Another attempt at once takes the next number
-            // or waits again; no pause is needed, the wait was the pause.
         }
     }
+}
+}  // namespace
+
+std::optional<common::Money> saveVoucher(db::DataSet& h, db::DataSet* lines, const UnitStep& alsoInUnit)
+{
+    // Lines are written (and the total recomputed) only when they hold a change.
+    db::DataSet* items = lines && (lines->updatesPending() || lines->isEditing()) ? lines : nullptr;
+    const std::optional<common::Money> total = storeRetrying(h.attachment(), &h, items, h.value("ID"), alsoInUnit);
+    if (total) h.setFieldDirect("BRUTTO", *total);
+    return total;
 }
 
 void saveHeader(db::DataSet& h) { saveVoucher(h, nullptr); }
@@ -335,16 +336,7 @@ common::Money saveItems(db::DataSet& items, const db::Value& voucherId)
     // The check, the lines and the total in one unit: nothing of it is durable before
     // commit(), and a voucher closed after the check is caught by the total's own
     // LEZART = 0, which then takes the lines back with it.
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        try {
-            return storeOnce(items.attachment(), nullptr, &items, voucherId).value_or(common::Money());
-        } catch (const db::Error& e) {
-            if (!e.isLockConflict()) throw;
-            if (e.isLockTimeout() || waited.elapsed() > 2000) throw db::Error(kBusyText, e.gdsCodes());
-        }
-    }
+    return storeRetrying(items.attachment(), nullptr, &items, voucherId).value_or(common::Money());
 }
 
 QStringList emptyNumberedVouchers(db::Attachment& att, const db::Value& padId)

@@ -52,35 +52,13 @@ VoucherWorkstation::VoucherWorkstation(const db::Attachment::Options& options, q
 
 std::optional<qint64> VoucherWorkstation::recordVoucherInOneUnit(const QDate& day, common::Money amount)
 {
-    header_.append();
-    header_.setValue("ID_BIZONYLAT_TOMB", padId_);
-    header_.setValue("LEZART", qint64(0));
-    header_.setValue("FELVEVEDAT", common::now());
-    header_.setValue("PENZTAROS_ID", qint64(1));
-    header_.setValue("ELO", qint64(1));
-    header_.setValue("BIZONYLAT_IRANYA", qint64(direction_));
-    header_.setValue("BRUTTO", common::Money());
-    header_.setValue("DATUM", QDateTime(day, QTime(0, 0)));
-    header_.setValue("UDATUM", common::now());
-    header_.setValue("UJUZER", qint64(1));
-    header_.setValue("CEG_ID", qint64(1));
+    startHeader(day);
     // Posted into the row buffer only: the line's save writes it.
     auto hook = std::exchange(header_.afterPost, {});
     header_.post();
     header_.afterPost = hook;
     const db::Value id = header_.value("ID");
-    items_.close();
-    items_.setParam("BID", id);
-    items_.open();
-    items_.append();
-    items_.setValue("BIZONYLAT_ID", id);
-    items_.setValue("ELO", qint64(1));
-    items_.setValue("JOGCIM_NEV", QStringLiteral("Irodaszer"));
-    items_.setValue("JOGCIIM_FOKONYV", QStringLiteral("5121"));
-    items_.setValue("BRUTTO", amount);
-    items_.setValue("AFA_ID", qint64(1));
-    items_.setValue("UDATUM", common::now());
-    items_.setValue("UJUZER", qint64(1));
+    startLine(id, amount);
     oneUnit_ = true;
     for (;;) {
         try {
@@ -103,7 +81,7 @@ std::optional<qint64> VoucherWorkstation::recordVoucherInOneUnit(const QDate& da
     }
 }
 
-qint64 VoucherWorkstation::recordVoucher(const QDate& day, common::Money amount)
+void VoucherWorkstation::startHeader(const QDate& day)
 {
     header_.append();
     header_.setValue("ID_BIZONYLAT_TOMB", padId_);
@@ -118,6 +96,27 @@ qint64 VoucherWorkstation::recordVoucher(const QDate& day, common::Money amount)
     header_.setValue("UDATUM", common::now());
     header_.setValue("UJUZER", qint64(1));
     header_.setValue("CEG_ID", qint64(1));
+}
+
+void VoucherWorkstation::startLine(const db::Value& voucherId, common::Money amount)
+{
+    items_.close();
+    items_.setParam("BID", voucherId);
+    items_.open();
+    items_.append();
+    items_.setValue("BIZONYLAT_ID", voucherId);
+    items_.setValue("ELO", qint64(1));
+    items_.setValue("JOGCIM_NEV", QStringLiteral("Irodaszer"));
+    items_.setValue("JOGCIIM_FOKONYV", QStringLiteral("5121"));
+    items_.setValue("BRUTTO", amount);
+    items_.setValue("AFA_ID", qint64(1));
+    items_.setValue("UDATUM", common::now());
+    items_.setValue("UJUZER", qint64(1));
+}
+
+qint64 VoucherWorkstation::recordVoucher(const QDate& day, common::Money amount)
+{
+    startHeader(day);
     auto mark = std::chrono::steady_clock::now();
     for (;;) {
         try {
@@ -133,18 +132,7 @@ qint64 VoucherWorkstation::recordVoucher(const QDate& day, common::Money amount)
     last.balanceMs = msSince(mark);
 
     const db::Value id = header_.value("ID");
-    items_.close();
-    items_.setParam("BID", id);
-    items_.open();
-    items_.append();
-    items_.setValue("BIZONYLAT_ID", id);
-    items_.setValue("ELO", qint64(1));
-    items_.setValue("JOGCIM_NEV", QStringLiteral("Irodaszer"));
-    items_.setValue("JOGCIIM_FOKONYV", QStringLiteral("5121"));
-    items_.setValue("BRUTTO", amount);
-    items_.setValue("AFA_ID", qint64(1));
-    items_.setValue("UDATUM", common::now());
-    items_.setValue("UJUZER", qint64(1));
+    startLine(id, amount);
     items_.post();
     last.itemsMs = msSince(mark);
     return *db::toInt(id);

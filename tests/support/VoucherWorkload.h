@@ -41,6 +41,11 @@ public:
     Timing last;
 
 private:
+    // A new header dated `day` in the pad, stamped as the data module stamps it.
+    void startHeader(const QDate& day);
+    // The voucher's one line of `amount` ("Irodaszer", 5121, 27 %), being edited.
+    void startLine(const db::Value& voucherId, common::Money amount);
+
     db::Attachment att_;
     db::Transaction trnHeader_, trnItems_;
     db::DataSet header_, items_;
