@@ -90,3 +90,17 @@ TypedAmount parseAmount(const QString& text, const AmountLimits& limits)
 }
 
 }  // namespace common
+
+namespace common {
+
+QString searchKey(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString key;
+    key.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing) key += c;
+    return key.toCaseFolded().simplified();
+}
+
+}  // namespace common

@@ -44,4 +44,8 @@ TypedAmount parseAmount(const QString& text, const AmountLimits& limits = kNonNe
 // The message for a text that is not an amount at all.
 QString invalidAmountText(const QString& typed);
 
+// A name as a search compares it: without accents and case ("Őz Kft." → "oz kft."), so
+// that "kovacs" finds "Kovács".
+QString searchKey(const QString& text);
+
 }  // namespace common

@@ -233,13 +233,12 @@ void TFrmPreview::layoutEnded()
 {
     slice_->stop();
     // Texts that print the page count learn it only now.
-    const QString count = QString::number(pages_.count());
     bool currentChanged = false;
     for (const LayoutRun::CountText& c : run_->countTexts()) {
         if (c.page >= pages_.count()) continue;
         Page p = pages_.page(c.page);
         if (c.text >= static_cast<int>(p.texts.size())) continue;
-        p.texts[static_cast<size_t>(c.text)].text = c.prefix + count;
+        p.texts[static_cast<size_t>(c.text)].text = c.complete(pages_.count());
         pages_.replace(c.page, p);
         currentChanged = currentChanged || c.page == current_ - 1;
     }
@@ -495,7 +494,9 @@ void TFrmPreview::BtnPdfClick()
 void TFrmPreview::BtnExcelClick()
 {
     // The layout moves the rows: it ends (and gives them back) before they are exported.
-    if (Report* r = PreviewReport(); r && r->rows && finishLayout()) exportToSpreadsheet(*r->rows, this);
+    Report* r = PreviewReport();
+    if (!r || !r->rows || !finishLayout()) return;
+    exportToSpreadsheet(r->exportRows ? *r->exportRows : *r->rows, this);
 }
 
 void TFrmPreview::BtnNyomtatasClick() { close(); }

@@ -342,7 +342,12 @@ private:
                     text += QString::number(pagesStarted_);
                     break;
                 case SysData::PageCount:
-                    countTexts_.push_back(CountText{pagesStarted_ - 1, static_cast<int>(page.texts.size()), text});
+                    countTexts_.push_back(CountText{pagesStarted_ - 1, static_cast<int>(page.texts.size()), text, {}});
+                    break;
+                case SysData::PageOfPages:
+                    countTexts_.push_back(CountText{pagesStarted_ - 1, static_cast<int>(page.texts.size()),
+                                                    text + QString::number(pagesStarted_) + u'/',
+                                                    QStringLiteral(". oldal")});
                     break;
                 case SysData::Date:
                     text += common::shortDate(common::now().date());
@@ -401,9 +406,8 @@ Document runToEnd(std::vector<Report*> parts, const PageProgress& progress)
         for (Page& p : run.takePages()) doc.pages.push_back(std::move(p));
     }
     for (Page& p : run.takePages()) doc.pages.push_back(std::move(p));
-    const QString count = QString::number(doc.pages.size());
     for (const LayoutRun::CountText& c : run.countTexts())
-        doc.pages[static_cast<size_t>(c.page)].texts[static_cast<size_t>(c.text)].text = c.prefix + count;
+        doc.pages[static_cast<size_t>(c.page)].texts[static_cast<size_t>(c.text)].text = c.complete(doc.pageCount());
     doc.jobTitle = run.jobTitle();
     return doc;
 }
@@ -422,10 +426,9 @@ PageStore layoutPacked(const std::vector<Report*>& parts, const PageProgress& pr
         more = run.step();
         for (const Page& p : run.takePages()) store.append(p);
     }
-    const QString count = QString::number(store.count());
     for (const LayoutRun::CountText& c : run.countTexts()) {
         Page p = store.page(c.page);
-        p.texts[static_cast<size_t>(c.text)].text = c.prefix + count;
+        p.texts[static_cast<size_t>(c.text)].text = c.complete(store.count());
         store.replace(c.page, p);
     }
     return store;

@@ -56,7 +56,8 @@ inline FontSpec font(double points, bool bold = false, bool italic = false)
 }
 
 // Values the layout fills in: the label's text is put before them ("Nyomtatva: " + date).
-enum class SysData { None, PageNumber, PageCount, Date, Time, DateTime };
+// PageOfPages prints "1/3. oldal": the page, then how many the document has.
+enum class SysData { None, PageNumber, PageCount, PageOfPages, Date, Time, DateTime };
 
 struct Label {
     QString name;   // lets a hook find it: band.label("LblEgyenleg")
@@ -206,6 +207,10 @@ public:
     QString watermark;
     Band title, pageHeader, detail, summary, pageFooter;
     RowSource* rows = nullptr;  // not owned; nullptr: no detail rows
+    // The rows the spreadsheet export writes when they differ from the printed ones (a
+    // report that prints subtotal lines exports only the records a spreadsheet sums);
+    // nullptr: `rows`. Not owned.
+    RowSource* exportRows = nullptr;
     // Runs once before the layout starts (a window resets its running balance here).
     std::function<void()> beforeLayout;
     // Runs when the preview is about to send its pages to a printer or a PDF file; false
@@ -273,7 +278,8 @@ public:
     // the whole run), the text's index on it and the text put before the count.
     struct CountText {
         int page = 0, text = 0;
-        QString prefix;
+        QString prefix, suffix;
+        QString complete(int pageCount) const { return prefix + QString::number(pageCount) + suffix; }
     };
     // Valid once finished: complete these texts with the final page count.
     const std::vector<CountText>& countTexts() const;

@@ -14,6 +14,7 @@
 #include "db/Transaction.h"
 #include "reports/CashReportData.h"
 #include "reports/LedgerExport.h"
+#include "reports/NapiJelentesNyomtat.h"
 #include "reports/PenztarJelentesNyomtat.h"
 #include "reports/ReportError.h"
 #include "reports/ZarasData.h"
@@ -52,7 +53,7 @@ int usage()
                  "[feltételek]\n"
                  "  tamorin-admin cash-report ADATBÁZIS KIMENET.pdf --company ID --desk ID --from "
                  "ÉÉÉÉ-HH-NN "
-                 "--to ÉÉÉÉ-HH-NN [feltételek]\n"
+                 "--to ÉÉÉÉ-HH-NN [feltételek] [--daily]\n"
                  "  tamorin-admin close ADATBÁZIS --company ID --user FELHASZNÁLÓ --date ÉÉÉÉ-HH-NN "
                  "[--log KIMENET.pdf]\n"
                  "  tamorin-admin cash-count-report ADATBÁZIS KIMENET.pdf --count ID\n"
@@ -60,7 +61,8 @@ int usage()
                  "[--out KIMENET.pdf]\n"
                  "  tamorin-admin cash-limit ADATBÁZIS --company ID --month ÉÉÉÉ-HH [--out KIMENET.pdf]\n"
                  "Feltételek: --desk ID --pad ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN --cashier ID\n"
-                 "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG\n");
+                 "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG\n"
+                 "            --partner NÉVKEZDET\n");
     return 2;
 }
 
@@ -72,7 +74,7 @@ struct Args {
 
 const QStringList kValueOptions = {"company", "user",        "desk",      "pad",         "from",      "to",
                                    "cashier", "number-from", "number-to", "amount-from", "amount-to", "date",
-                                   "log",     "count",       "month",     "out"};
+                                   "log",     "count",       "month",     "out",         "partner"};
 
 Args parse(const QStringList& list)
 {
@@ -84,6 +86,11 @@ Args parse(const QStringList& list)
             continue;
         }
         const QString name = s.mid(2);
+        if (name == u"daily") {
+            if (a.options.contains(name)) throw ReportError(QStringLiteral("A(z) %1 kétszer szerepel.").arg(s));
+            a.options.insert(name, QString());
+            continue;
+        }
         if (!kValueOptions.contains(name)) throw ReportError(QStringLiteral("Ismeretlen kapcsoló: %1").arg(s));
         if (i + 1 >= list.size()) throw ReportError(QStringLiteral("Hiányzik a(z) %1 értéke.").arg(s));
         if (a.options.contains(name)) throw ReportError(QStringLiteral("A(z) %1 kétszer szerepel.").arg(s));
@@ -191,6 +198,10 @@ Selection selectionFrom(db::Attachment& att, qint64 ceg, const Args& a)
     if (a.options.contains("number-to")) s.bizSzamIg = integer("number-to", a.options.value("number-to"), 0);
     if (a.options.contains("amount-from")) s.osszegTol = amount("amount-from", a.options.value("amount-from"));
     if (a.options.contains("amount-to")) s.osszegIg = amount("amount-to", a.options.value("amount-to"));
+    if (a.options.contains("partner")) {
+        s.partner = a.options.value("partner").trimmed();
+        if (s.partner.isEmpty()) throw ReportError(QStringLiteral("A(z) --partner értéke üres."));
+    }
     auto value = [&](const char* name) { return a.options.value(QLatin1String(name)); };
     // Numbers and amounts of zero or below count as not given (as in the window).
     auto given = [](auto v) { return v > decltype(v){} ? std::optional(v) : std::nullopt; };
@@ -278,6 +289,27 @@ int cashReport(db::Attachment& att, const Args& a)
     // One snapshot for the balance, the rows and the sums: a voucher saved meanwhile on a
     // workstation cannot make the printed totals disagree with the rows.
     db::Transaction snapshot(att, db::Transaction::Profile::Snapshot);
+    if (a.options.contains("daily")) {
+        // The daily reports are the desk's whole days: a narrower list is no day's report.
+        if (narrowsBeyondDeskAndDates(s))
+            throw ReportError(QStringLiteral("A napi pénztárjelentés a pénztár minden bizonylatát tartalmazza: a "
+                                             "pénztáron és a dátumokon kívül nem adható meg feltétel."));
+        const db::Value deviza =
+            lookupOne(att, "select ID_DEVIZA from PENZTAR where ID = :ID", {{"ID", s.penztar->id}}, "ID_DEVIZA",
+                      QStringLiteral("Nincs ilyen pénztár: %1").arg(s.penztar->id));
+        TFrmNapiJelentesNyomtat daily(att,
+                                      readDeskDays(att, snapshot, ceg, *s.penztar, *s.datumTol, *s.datumIg, deviza),
+                                      s.penztar->name, *s.datumTol);
+        const printing::PageStore pages = printing::layoutPacked(daily.reports());
+        if (!printing::writePdf(pages, path)) throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
+        out(QStringLiteral("A napi pénztárjelentés elkészült: %1 nap, %2 bizonylat, záró egyenleg %3, %4 oldal, %5")
+                .arg(daily.dayCount())
+                .arg(daily.figures().voucherCount())
+                .arg(daily.figures().zaro.toString())
+                .arg(pages.count())
+                .arg(path));
+        return 0;
+    }
     db::DataSet lekerdez(att, snapshot), lekSeged(att, snapshot), nyito(att, snapshot);
     prepareNyito(nyito.query(), s.penztar->id, s.datumTol);
     nyito.open();
@@ -287,10 +319,12 @@ int cashReport(db::Attachment& att, const Args& a)
     lekSeged.open();
     const db::Value deviza = lookupOne(att, "select ID_DEVIZA from PENZTAR where ID = :ID", {{"ID", s.penztar->id}},
                                        "ID_DEVIZA", QStringLiteral("Nincs ilyen pénztár: %1").arg(s.penztar->id));
+    const common::Money opening = nyito.asMoney("NYITO").value_or(common::Money());
 
     TFrmPenztarJelentesNyomtat form(att, lekerdez, &lekSeged, deviza);
     form.setKereses(feltetel);
-    form.setNyito(nyito.asMoney("NYITO").value_or(common::Money()));
+    form.setNyito(opening);
+    if (narrowsBeyondDeskAndDates(s)) form.setDeskClosing(deskClosingBalance(att, snapshot, ceg, s, opening));
     // Packed page by page: a report of every voucher of a desk runs to tens of thousands
     // of pages.
     const printing::PageStore pages = printing::layoutPacked(form.QRCompositeReport1());

@@ -9,8 +9,9 @@
 
 TFrmAfaLista::TFrmAfaLista(QWidget* parent) : TFrmListaBeAllitParent(parent)
 {
-    setWindowTitle(QStringLiteral("Áfa litsa"));
-    StatusBar1->showMessage(QStringLiteral("Tamorin pénztár progam Áfa lista"));
+    setWindowTitle(QStringLiteral("Áfa lista"));
+    StatusBar1->showMessage(QStringLiteral("Tamorin pénztárprogram – Áfa lista"));
+    BtnNapi->hide();
     LblSzum = new QLabel(
         QStringLiteral("Bevétel: 0.- Kiadás: 0.- Befolyt áfa: 0.- Kiadott áfa: 0.- Fizetendő áfa: 0.-"), bottomPanel_);
     QFont f = LblSzum->font();

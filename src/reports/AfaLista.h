@@ -2,7 +2,7 @@
 
 #include "reports/ListaBeAllitParent.h"
 
-// The VAT list ("Áfa litsa"): the cash report's list without the required desk, ordered
+// The VAT list ("Áfa lista"): the cash report's list without the required desk, ordered
 // by date and number only, with a summary line under the list that names the VAT totals.
 // Its action stays disabled: the VAT figures are not computed yet, so the line shows its
 // fixed text.

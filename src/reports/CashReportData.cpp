@@ -1,13 +1,17 @@
 #include "reports/CashReportData.h"
 
+#include "common/HuFormat.h"
 #include "db/DataSet.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <algorithm>
+
 namespace reports {
 
-const QString kCashReportOrder = QStringLiteral("order by b.datum, b.bizonylat_iranya desc, b.bizonylatszam");
+const QString kCashReportOrder =
+    QStringLiteral("order by cast(b.datum as date), b.bizonylat_iranya desc, b.bizonylatszam");
 const QString kVatListOrder = QStringLiteral("order by b.datum, b.bizonylatszam");
 
 QDate zeroDate() { return QDate(1899, 12, 30); }
@@ -96,14 +100,67 @@ common::Money runBalance(std::vector<CashReportRow>& rows, common::Money nyito)
 {
     common::Money balance = nyito;
     for (CashReportRow& r : rows) {
-        balance += r.bevetel - r.kiadas;
+        if (!r.dayTotal) balance += r.bevetel - r.kiadas;
         r.egyenleg = balance;
     }
     return balance;
 }
 
+int CashReportData::voucherCount() const
+{
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const CashReportRow& r) { return !r.dayTotal; }));
+}
+
+bool narrowsBeyondDeskAndDates(const Selection& s)
+{
+    const common::Money zero;
+    return s.tomb || s.juzer || s.bizSzamTol > 0 || s.bizSzamIg > 0 || s.osszegTol > zero || s.osszegIg > zero ||
+           !s.partner.trimmed().isEmpty();
+}
+
+common::Money deskClosingBalance(db::Attachment& attachment, db::Transaction& transaction, qint64 cegId,
+                                 const Selection& selection, common::Money nyito)
+{
+    Selection desk;
+    desk.penztar = selection.penztar;
+    desk.datumTol = selection.datumTol;
+    desk.datumIg = selection.datumIg;
+    db::Query sums(attachment, transaction, {});
+    prepareLekSeged(sums, cegId, desk);
+    sums.open();
+    const common::Money closing = nyito + sums.asMoney("BEVETEL").value_or(common::Money()) -
+                                  sums.asMoney("KIADAS").value_or(common::Money());
+    sums.close();
+    return closing;
+}
+
+namespace {
+// After each day's last voucher, a line with the day's income, expense and closing
+// balance (the balances are set by runBalance).
+void addDayTotals(std::vector<CashReportRow>& rows)
+{
+    std::vector<CashReportRow> out;
+    out.reserve(rows.size() + rows.size() / 4 + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        out.push_back(rows[i]);
+        const QDate day = rows[i].datum.date();
+        if (i + 1 < rows.size() && rows[i + 1].datum.date() == day) continue;
+        CashReportRow total;
+        total.dayTotal = true;
+        total.datum = rows[i].datum;
+        for (size_t j = i + 1; j-- > 0 && rows[j].datum.date() == day;) {
+            total.bevetel += rows[j].bevetel;
+            total.kiadas += rows[j].kiadas;
+        }
+        out.push_back(total);
+    }
+    rows = std::move(out);
+}
+}  // namespace
+
 CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet* lekSeged, common::Money nyito,
-                                 const db::Value& devizaId, const QString& conditionText)
+                                 const db::Value& devizaId, const QString& conditionText,
+                                 std::optional<common::Money> deskClosing)
 {
     // A report of part of the list would misstate every total after it: a list read by
     // pages must have been read to its end.
@@ -131,7 +188,13 @@ CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet*
         d.sumBevetel = lekSeged->asMoney("BEVETEL");
         d.sumKiadas = lekSeged->asMoney("KIADAS");
     }
-    d.zaro = runBalance(d.rows, nyito);
+    d.filtered = deskClosing.has_value();
+    if (d.filtered) {
+        d.zaro = *deskClosing;
+    } else {
+        addDayTotals(d.rows);
+        d.zaro = runBalance(d.rows, nyito);
+    }
     return d;
 }
 

@@ -13,6 +13,7 @@ namespace db {
 class Attachment;
 class DataSet;
 class Query;
+class Transaction;
 }  // namespace db
 
 namespace reports {
@@ -20,8 +21,9 @@ namespace reports {
 // The queries of the cash report and the VAT list, shared by both windows and the
 // command line, and the figures the printed report is made of.
 
-// The order of the cash report: within a day income before expense, then by number text.
-extern const QString kCashReportOrder;  // "order by b.datum, b.bizonylat_iranya desc, b.bizonylatszam"
+// The order of the cash report: by day (a voucher stored with a time of day sorts in its
+// day as the others do), within a day income before expense, then by number text.
+extern const QString kCashReportOrder;
 // The VAT list orders by date and number text only.
 extern const QString kVatListOrder;  // "order by b.datum, b.bizonylatszam"
 
@@ -45,6 +47,9 @@ QString prepareLekSeged(db::Query& query, qint64 cegId, const Selection& selecti
 void prepareNyito(db::Query& query, const db::Value& penztarId, const std::optional<QDate>& datumTol);
 
 struct CashReportRow {
+    // A day's subtotal line of the periodic report: the day's income and expense and the
+    // balance at its end, after the day's last voucher.
+    bool dayTotal = false;
     QDateTime datum;
     QString bizonylatszam;
     QString partner;
@@ -57,18 +62,39 @@ struct CashReportRow {
 // Everything the printed cash report shows.
 struct CashReportData {
     QString conditionText;
-    common::Money nyito;  // balance brought forward
-    std::vector<CashReportRow> rows;
-    std::optional<common::Money> sumBevetel, sumKiadas;  // empty when nothing was listed
-    common::Money zaro;  // the closing balance: nyito plus the listed income minus expense
+    // The list is narrowed beyond the desk and the dates (a pad, a cashier, numbers,
+    // amounts, a partner): its vouchers are part of the desk's, so no running balance is
+    // a balance of anything. Such a report lists the vouchers and their sums and gives
+    // the desk's own balances of the period beside them.
+    bool filtered = false;
+    common::Money nyito;  // the desk's balance brought forward to the first day
+    std::vector<CashReportRow> rows;  // vouchers; unfiltered, each day followed by its subtotal
+    std::optional<common::Money> sumBevetel, sumKiadas;  // of the listed vouchers; empty when none
+    common::Money zaro;  // the desk's closing balance of the period
     db::Value devizaId;  // the currency of the chosen desk
+    int voucherCount() const;
 };
 
-// Reads the open list and sums into the report's figures and runs the balance: from
-// the balance brought forward, after every listed voucher in the list's order. A list
-// read by pages must be read to its end first (refused otherwise).
+// Whether a selection narrows a desk's vouchers beyond the desk and the dates.
+bool narrowsBeyondDeskAndDates(const Selection& selection);
+
+// The desk's closing balance of the selection's period, whatever else the selection
+// says: the balance brought forward plus all the desk's income minus expense from the
+// first date through the last (all of them after the first date when no last date is
+// given). Read in the given transaction, so it agrees with the list read in it.
+common::Money deskClosingBalance(db::Attachment& attachment, db::Transaction& transaction, qint64 cegId,
+                                 const Selection& selection, common::Money nyito);
+
+// Reads the open list and sums into the report's figures. Unfiltered (no deskClosing),
+// it runs the balance from the balance brought forward after every voucher in the
+// list's order and adds each day's subtotal; the closing balance is where it ends.
+// Filtered, the vouchers and their sums are listed as they are and the closing balance
+// is the desk's own (deskClosing). A list read by pages must be read to its end first
+// (refused otherwise).
 CashReportData collectCashReport(const db::DataSet& lekerdez, const db::DataSet* lekSeged, common::Money nyito,
-                                 const db::Value& devizaId, const QString& conditionText);
+                                 const db::Value& devizaId, const QString& conditionText,
+                                 std::optional<common::Money> deskClosing = std::nullopt);
+
 // The running balance over the rows, as above; sets each row's egyenleg, returns the last.
 common::Money runBalance(std::vector<CashReportRow>& rows, common::Money nyito);
 

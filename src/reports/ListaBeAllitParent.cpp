@@ -5,6 +5,8 @@
 #include "db/Error.h"
 #include "dbaware/WindowPlacement.h"
 #include "reports/CashReportData.h"
+#include "printing/Preview.h"
+#include "reports/NapiJelentesNyomtat.h"
 #include "reports/PenztarJelentesNyomtat.h"
 
 #include <QCloseEvent>
@@ -32,6 +34,8 @@ TFrmListaBeAllitParent::TFrmListaBeAllitParent(QWidget* parent)
     BtnKeres = button(QStringLiteral("Szűkítés"));
     BtnNyomtat = button(QStringLiteral("Nyomtatás"));
     BtnNyomtat->setEnabled(false);
+    BtnNapi = button(QStringLiteral("Napi jelentés"));
+    BtnNapi->setToolTip(QStringLiteral("Napi pénztárjelentés a pénztár választott napjairól, aláírásra"));
     BtnKilep = button(QStringLiteral("Kilépés"));
 
     // A year of a busy desk is thousands of vouchers: the grid reads them a page at a time
@@ -41,13 +45,14 @@ TFrmListaBeAllitParent::TFrmListaBeAllitParent(QWidget* parent)
     wwDBGrid1 = new dbaware::DbGrid(&QryLekerdez, reports::cashReportColumns(), this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->showMessage(QStringLiteral("Tamorin pénztár progam Pénztárjelentés "));
+    StatusBar1->showMessage(QStringLiteral("Tamorin pénztárprogram – Pénztárjelentés"));
     bottomPanel_ = new QWidget(this);
     bottomPanel_->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnKeres);
     buttons->addWidget(BtnNyomtat);
+    buttons->addWidget(BtnNapi);
     buttons->addStretch();
     buttons->addWidget(BtnKilep);
     auto* root = new QVBoxLayout(this);
@@ -60,6 +65,7 @@ TFrmListaBeAllitParent::TFrmListaBeAllitParent(QWidget* parent)
 
     connect(BtnKeres, &QPushButton::clicked, this, [this] { BtnKeresClick(); });
     connect(BtnNyomtat, &QPushButton::clicked, this, [this] { BtnNyomtatClick(); });
+    connect(BtnNapi, &QPushButton::clicked, this, [this] { BtnNapiClick(); });
     connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
     connect(DtsLekerdez, &dbaware::DataSource::stateChanged, this, [this] { DtsLekerdezStateChange(); });
 
@@ -103,6 +109,12 @@ void TFrmListaBeAllitParent::BtnKeresClick()
         QryLekerdez.open();
         Feltetel = reports::prepareLekSeged(QryLekSeged.query(), DM->CurrentCegId, *selection);
         QryLekSeged.open();
+        // A list narrowed beyond the desk and the dates prints the desk's own balances
+        // beside it, read with the list.
+        DeskClosing.reset();
+        if (selection->penztar && reports::narrowsBeyondDeskAndDates(*selection))
+            DeskClosing = reports::deskClosingBalance(DM->IBDatabase(), TrnLekSeged, DM->CurrentCegId, *selection,
+                                                      QryNyito.asMoney("NYITO").value_or(common::Money()));
     } catch (const db::Error& e) {
         ShowError(e.message());
     }
@@ -119,7 +131,45 @@ void TFrmListaBeAllitParent::BtnNyomtatClick()
         TFrmPenztarJelentesNyomtat form(DM->IBDatabase(), QryLekerdez, &QryLekSeged, DevizaId);
         form.setKereses(Feltetel);
         form.setNyito(QryNyito.asMoney("NYITO").value_or(common::Money()));
+        if (DeskClosing) form.setDeskClosing(*DeskClosing);
         form.preview();
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+}
+
+void TFrmListaBeAllitParent::BtnNapiClick()
+{
+    if (!Sel->CmbPenztar->isSet()) {
+        ShowMessage(QStringLiteral("Nem adott meg pénztárat!"));
+        Sel->CmbPenztar->setFocus();
+        return;
+    }
+    const std::optional<reports::Selection> selection = Sel->read();
+    if (!selection) return;
+    // A day's report is the whole desk's day: a narrower list would sign off part of it.
+    if (reports::narrowsBeyondDeskAndDates(*selection)) {
+        ShowMessage(QStringLiteral("A napi pénztárjelentés a pénztár minden bizonylatát tartalmazza: a pénztáron és "
+                                   "a dátumokon kívül ne adjon meg feltételt!"));
+        return;
+    }
+    if (!selection->datumTol) {
+        ShowMessage(QStringLiteral("Adja meg a napot a „Bizonylat dátum -tól” mezőben (több napé esetén a "
+                                   "„-ig” mezőben az utolsót)!"));
+        Sel->DtpDatumTol->setFocus();
+        return;
+    }
+    try {
+        // The days are read in one snapshot: every figure of every page agrees.
+        db::Transaction snapshot(DM->IBDatabase(), db::Transaction::Profile::Snapshot);
+        TFrmNapiJelentesNyomtat form(
+            DM->IBDatabase(),
+            reports::readDeskDays(DM->IBDatabase(), snapshot, DM->CurrentCegId, *selection->penztar,
+                                  *selection->datumTol, selection->datumIg.value_or(*selection->datumTol),
+                                  Sel->QryPenztar.value("ID_DEVIZA")),
+            selection->penztar->name, *selection->datumTol);
+        snapshot.commit();
+        printing::previewComposite(form.reports());
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

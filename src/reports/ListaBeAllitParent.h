@@ -29,6 +29,7 @@ public:
     dbaware::DbGrid* wwDBGrid1;
     QPushButton* BtnKeres;
     QPushButton* BtnNyomtat;
+    QPushButton* BtnNapi;  // "Napi jelentés": the daily cash reports of the chosen days
     QPushButton* BtnKilep;
     QStatusBar* StatusBar1;
 
@@ -37,9 +38,13 @@ public:
     // The currency of the desk whose list was run (the denomination page breaks the
     // closing balance down in it).
     db::Value DevizaId;
+    // The desk's closing balance of the period, when the last selection narrowed the
+    // list beyond the desk and the dates (the report then prints it beside the list).
+    std::optional<common::Money> DeskClosing;
 
     void BtnKeresClick();
     void BtnNyomtatClick();
+    void BtnNapiClick();
     void BtnKilepClick();
 
 protected:

@@ -53,16 +53,39 @@ WhereClause buildWhere(const Selection& s)
 
     const common::Money zero;
     const bool amtFrom = s.osszegTol > zero, amtTo = s.osszegIg > zero;
-    // The amounts are bound exactly (hundredths), as the NUMERIC column they meet.
+    // The amounts are bound exactly (hundredths), as the NUMERIC column they meet. A void
+    // voucher moved no money: it is matched at zero, as the lists show it.
+    const QString kAmount = QStringLiteral("(case when coalesce(b.rontott, 0) = 1 then 0 else b.brutto end)");
     if (amtFrom)
-        add(amtTo ? QStringLiteral("and (b.brutto >= :BRUTTOL") : QStringLiteral("and b.brutto >= :BRUTTOL"),
+        add(QStringLiteral("and %1%2 >= :BRUTTOL").arg(amtTo ? QStringLiteral("(") : QString(), kAmount),
             QStringLiteral("BRUTTOL"), s.osszegTol, QStringLiteral("Összeg >= ") + s.osszegTol.toString());
     if (amtTo)
-        add(amtFrom ? QStringLiteral("and b.brutto <= :BRUTIG)") : QStringLiteral("and b.brutto <= :BRUTIG"),
+        add(QStringLiteral("and %1 <= :BRUTIG%2").arg(kAmount, amtFrom ? QStringLiteral(")") : QString()),
             QStringLiteral("BRUTIG"), s.osszegIg, QStringLiteral("Összeg <= ") + s.osszegIg.toString());
+
+    // The partner's name: a case-blind beginning here; the filter builder narrows it to
+    // the partners whose name begins so without accents too (the engine's collation
+    // compares accents).
+    if (const QString partner = s.partner.trimmed(); !partner.isEmpty())
+        add(QStringLiteral("and b.id_partner in (select pp.ID from PARTNER pp where upper(pp.NEV) starting with "
+                           "upper(:PNEV))"),
+            QStringLiteral("PNEV"), partner, QStringLiteral("Partner: %1…").arg(partner));
 
     w.conditionText = pieces.join(QStringLiteral(", "));
     return w;
+}
+
+// The partners whose name begins with the typed text, case and accents aside.
+QStringList partnersBeginning(db::Query& query, const QString& beginning)
+{
+    db::Query all(query.attachment(), query.transaction(), {QStringLiteral("select ID, NEV from PARTNER")});
+    const QString key = common::searchKey(beginning);
+    QStringList ids;
+    for (all.open(); !all.eof(); all.next())
+        if (common::searchKey(db::toText(all.valueAt(1)).value_or(QString())).startsWith(key))
+            ids << QString::number(db::toInt(all.valueAt(0)).value_or(0));
+    all.close();
+    return ids;
 }
 
 QStringList padsOfDesk(db::Query& query, qint64 penztarId)
@@ -92,6 +115,14 @@ QString WhereOsszerak(db::Query& query, const Selection& selection)
             w.lines[0] = QStringLiteral("and 1 = 0");
         else if (ids.size() <= 1000)
             w.lines[0] = QStringLiteral("and b.id_bizonylat_tomb in (%1)").arg(ids.join(QStringLiteral(", ")));
+    }
+    if (const QString partner = selection.partner.trimmed(); !partner.isEmpty()) {
+        const QStringList ids = partnersBeginning(query, partner);
+        if (ids.size() <= 1000) {
+            w.lines.back() = ids.isEmpty() ? QStringLiteral("and 1 = 0")
+                                           : QStringLiteral("and b.id_partner in (%1)").arg(ids.join(QStringLiteral(", ")));
+            std::erase_if(w.params, [](const auto& p) { return p.first == u"PNEV"; });
+        }
     }
     QStringList sql = query.sql();
     sql << w.lines;

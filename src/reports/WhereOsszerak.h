@@ -31,6 +31,8 @@ struct Selection {
     std::optional<LookupChoice> juzer;  // cashier
     qint64 bizSzamTol = 0, bizSzamIg = 0;
     common::Money osszegTol, osszegIg;
+    // The beginning of the partner's name, compared without case and accents; empty: any.
+    QString partner;
 };
 
 // The condition lines of a selection, the parameters they name and the readable text.

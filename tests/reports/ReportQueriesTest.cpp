@@ -327,7 +327,26 @@ protected:
         lek.open();
         EXPECT_EQ(reports::prepareLekSeged(seg.query(), 1, sel), text);
         seg.open();
-        return reports::collectCashReport(lek, &seg, nyito.asMoney("NYITO").value_or(Money()), qint64(1), text);
+        const Money opening = nyito.asMoney("NYITO").value_or(Money());
+        std::optional<Money> deskClosing;
+        if (reports::narrowsBeyondDeskAndDates(sel))
+            deskClosing = reports::deskClosingBalance(att, t2, 1, sel, opening);
+        return reports::collectCashReport(lek, &seg, opening, qint64(1), text, deskClosing);
+    }
+
+    // The desk's balance at the end of a day by a path of its own: the desk's first
+    // opening balance and a plain sum over its pads' live, not void vouchers.
+    Money plainBalance(const QDate& through)
+    {
+        return Money::fromCents(testsupport::dbText(
+            db,
+            QStringLiteral("select cast(coalesce((select first 1 NYITO from NYITO where ID_PENZTAR = 1 order by EV), 0) "
+                           "* 100 + coalesce((select sum(iif(t.BIZONYLAT_IRANYA = 1, b.BRUTTO, -b.BRUTTO)) "
+                           "from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB "
+                           "where t.PENZTAR_ID = 1 and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 "
+                           "and b.DATUM < '%1'), 0) * 100 as bigint) from RDB$DATABASE")
+                .arg(through.addDays(1).toString(Qt::ISODate)))
+                                    .toLongLong());
     }
 };
 
@@ -337,21 +356,49 @@ TEST_F(CashReportTest, SameDayIncomeFirstAndTheLastDayListed)
     s.datumTol = QDate(2008, 3, 1);
     s.datumIg = QDate(2008, 3, 31);
     const reports::CashReportData d = run(s);
+    EXPECT_FALSE(d.filtered);
     EXPECT_EQ(d.nyito, Money::fromUnits(103000));
-    ASSERT_EQ(d.rows.size(), 3u);
+    // Each day's vouchers, then the day's subtotal with the balance the day ends with.
+    ASSERT_EQ(d.rows.size(), 5u);
     EXPECT_EQ(d.rows[0].bizonylatszam, "B/000000002/2008");
     EXPECT_EQ(d.rows[0].egyenleg, Money::fromUnits(104000));
     EXPECT_EQ(d.rows[1].bizonylatszam, "K/000000002/2008");
     EXPECT_EQ(d.rows[1].kiadas, Money::fromUnits(300));
     EXPECT_EQ(d.rows[1].egyenleg, Money::fromUnits(103700));
-    EXPECT_EQ(d.rows[2].datum.date(), QDate(2008, 3, 31));
-    EXPECT_EQ(d.rows[2].egyenleg, Money::fromUnits(103750));
+    EXPECT_TRUE(d.rows[2].dayTotal);
+    EXPECT_EQ(d.rows[2].datum.date(), QDate(2008, 3, 5));
+    EXPECT_EQ(d.rows[2].bevetel, Money::fromUnits(1000));
+    EXPECT_EQ(d.rows[2].kiadas, Money::fromUnits(300));
+    EXPECT_EQ(d.rows[2].egyenleg, plainBalance(QDate(2008, 3, 5)));
+    EXPECT_EQ(d.rows[3].datum.date(), QDate(2008, 3, 31));
+    EXPECT_EQ(d.rows[3].egyenleg, Money::fromUnits(103750));
+    EXPECT_TRUE(d.rows[4].dayTotal);
+    EXPECT_EQ(d.rows[4].bevetel, Money::fromUnits(50));
+    EXPECT_EQ(d.rows[4].egyenleg, plainBalance(QDate(2008, 3, 31)));
+    EXPECT_EQ(d.voucherCount(), 3);
     EXPECT_EQ(d.sumBevetel, Money::fromUnits(1050));
     EXPECT_EQ(d.sumKiadas, Money::fromUnits(300));
-    EXPECT_EQ(d.zaro, Money::fromUnits(103750));
+    EXPECT_EQ(d.zaro, plainBalance(QDate(2008, 3, 31)));
     EXPECT_EQ(d.conditionText,
               "Pénztár: Központi pénztár, Bizonylat dátum >= 2008. 03. 01., Bizonylat dátum <= "
               "2008. 03. 31.");
+}
+
+// A voucher stored with a time of day (by SQL, an older program) sorts in its day as the
+// others do: income before expense, then by number, whatever the hour.
+TEST_F(CashReportTest, TimeOfDayDoesNotReorderTheDay)
+{
+    // The expense early in the morning, the income in the afternoon.
+    testsupport::exec(db.path(), {"update BIZONYLAT set DATUM = '2008-03-05 07:00' where ID = 3;",
+                                  "update BIZONYLAT set DATUM = '2008-03-05 17:00' where ID = 4;"});
+    reports::Selection s = desk1();
+    s.datumTol = QDate(2008, 3, 5);
+    s.datumIg = QDate(2008, 3, 5);
+    const reports::CashReportData d = run(s);
+    ASSERT_EQ(d.rows.size(), 3u);
+    EXPECT_EQ(d.rows[0].bizonylatszam, "B/000000002/2008");
+    EXPECT_EQ(d.rows[1].bizonylatszam, "K/000000002/2008");
+    EXPECT_TRUE(d.rows[2].dayTotal);
 }
 
 // A list read by pages and not read to its end is refused: a report of its first page
@@ -362,27 +409,27 @@ TEST_F(CashReportTest, ListNotReadToItsEndIsRefused)
     EXPECT_EQ(run(desk1(), 0).rows.size(), run(desk1()).rows.size());
 }
 
-// The balance brought forward is the whole desk's, whatever else narrows the list.
-TEST_F(CashReportTest, RunningBalanceStartsFromTheWholeDeskWithNarrowingConditions)
+// A list narrowed beyond the desk and the dates is part of the desk's vouchers: the
+// report lists them and their sums, and its opening and closing balances are the
+// desk's own, whatever narrows the list (never the opening plus the listed vouchers).
+TEST_F(CashReportTest, NarrowedListKeepsTheDesksTrueBalances)
 {
+    testsupport::exec(db.path(), {"insert into PARTNER (ID, NEV, CEG_ID, ELO) values (21, 'Ékes Bt.', 1, 1);",
+                                  "update BIZONYLAT set ID_PARTNER = 21 where ID = 3;"});
     struct C {
         const char* name;
         std::function<void(reports::Selection&)> narrow;
-        std::vector<qint64> balances;
+        std::vector<const char*> numbers;
+        qint64 income, expense;  // of the listed vouchers
     };
     const std::vector<C> table = {
-        {"pad",
-         [](reports::Selection& s) {
-             s.tomb = reports::LookupChoice{1, "Bevételi tömb"};
-         },
-         {104000, 104050}},
-        {"amount", [](reports::Selection& s) { s.osszegTol = Money::fromUnits(500); }, {104000}},
-        {"number", [](reports::Selection& s) { s.bizSzamIg = 2; }, {104000, 103700}},
-        {"cashier nobody",
-         [](reports::Selection& s) {
-             s.juzer = reports::LookupChoice{99, "Senki"};
-         },
-         {}},
+        {"pad", [](reports::Selection& s) { s.tomb = reports::LookupChoice{1, "Bevételi tömb"}; },
+         {"B/000000002/2008", "B/000000003/2008"}, 1050, 0},
+        {"amount", [](reports::Selection& s) { s.osszegTol = Money::fromUnits(500); }, {"B/000000002/2008"}, 1000, 0},
+        {"number", [](reports::Selection& s) { s.bizSzamIg = 2; }, {"B/000000002/2008", "K/000000002/2008"}, 1000,
+         300},
+        {"cashier nobody", [](reports::Selection& s) { s.juzer = reports::LookupChoice{99, "Senki"}; }, {}, 0, 0},
+        {"partner", [](reports::Selection& s) { s.partner = "ekes"; }, {"K/000000002/2008"}, 0, 300},
     };
     for (const C& c : table) {
         SCOPED_TRACE(c.name);
@@ -390,18 +437,31 @@ TEST_F(CashReportTest, RunningBalanceStartsFromTheWholeDeskWithNarrowingConditio
         s.datumTol = QDate(2008, 3, 1);
         s.datumIg = QDate(2008, 3, 31);
         c.narrow(s);
+        ASSERT_TRUE(reports::narrowsBeyondDeskAndDates(s));
         const reports::CashReportData d = run(s);
-        EXPECT_EQ(d.nyito, Money::fromUnits(103000));
-        ASSERT_EQ(d.rows.size(), c.balances.size());
-        for (size_t i = 0; i < c.balances.size(); ++i) EXPECT_EQ(d.rows[i].egyenleg, Money::fromUnits(c.balances[i]));
-        EXPECT_EQ(d.zaro, c.balances.empty() ? d.nyito : Money::fromUnits(c.balances.back()));
+        EXPECT_TRUE(d.filtered);
+        EXPECT_EQ(d.nyito, plainBalance(QDate(2008, 2, 29)));
+        EXPECT_EQ(d.zaro, plainBalance(QDate(2008, 3, 31)));
+        // No day subtotals: a day's total of part of its vouchers is no day's figure.
+        ASSERT_EQ(d.rows.size(), c.numbers.size());
+        for (size_t i = 0; i < c.numbers.size(); ++i) {
+            EXPECT_FALSE(d.rows[i].dayTotal);
+            EXPECT_EQ(d.rows[i].bizonylatszam, QString::fromLatin1(c.numbers[i]));
+        }
+        EXPECT_EQ(d.sumBevetel.value_or(Money()), Money::fromUnits(c.income));
+        EXPECT_EQ(d.sumKiadas.value_or(Money()), Money::fromUnits(c.expense));
     }
+    // The desk and the dates alone narrow nothing.
+    reports::Selection plain = desk1();
+    plain.datumTol = QDate(2008, 3, 1);
+    EXPECT_FALSE(reports::narrowsBeyondDeskAndDates(plain));
 }
 
 TEST_F(CashReportTest, EmptySelectionKeepsTheBalanceAndBreaksItDown)
 {
     reports::Selection s = desk1();
     s.datumTol = QDate(2008, 3, 1);
+    s.datumIg = QDate(2008, 3, 4);
     s.bizSzamTol = 999;
     const reports::CashReportData d = run(s);
     EXPECT_TRUE(d.rows.empty());
@@ -431,7 +491,7 @@ TEST_F(CashReportTest, NoFirstDateAsksForTheZeroDate)
     EXPECT_EQ(db::toDate(q.param("DATUM")), QDate(1899, 12, 30));
     const reports::CashReportData d = run(desk1());
     EXPECT_EQ(d.nyito, Money::fromUnits(100000));
-    EXPECT_EQ(d.rows.size(), 6u);
+    EXPECT_EQ(d.voucherCount(), 6);
     EXPECT_EQ(d.conditionText, "Pénztár: Központi pénztár");
 }
 

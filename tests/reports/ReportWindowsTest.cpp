@@ -618,7 +618,7 @@ private slots:
 
         PreviewCatcher previews;
         TFrmAfaLista w;
-        QCOMPARE(w.windowTitle(), QString("Áfa litsa"));
+        QCOMPARE(w.windowTitle(), QString("Áfa lista"));
         QVERIFY(w.BtnNyomtat->isEnabled());
         const QString sum = "Bevétel: 0.- Kiadás: 0.- Befolyt áfa: 0.- Kiadott áfa: 0.- Fizetendő áfa: 0.-";
         QCOMPARE(w.LblSzum->text(), sum);
