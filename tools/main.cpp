@@ -67,7 +67,10 @@ const char* const kCommands =
     "                                   a PROGRAM_FÁJL.sig aláírás elkészítése\n"
     "  ledger-export ADATBÁZIS KIMENET --company ID --user FELHASZNÁLÓ [feltételek]\n"
     "  cash-report ADATBÁZIS KIMENET.pdf --company ID --desk ID --from ÉÉÉÉ-HH-NN\n"
-    "              --to ÉÉÉÉ-HH-NN [feltételek]\n"
+    "              --to ÉÉÉÉ-HH-NN [feltételek] [--daily]\n"
+    "                                   pénztárjelentés; --daily: napi jelentések\n"
+    "  vat-list ADATBÁZIS KIMENET.pdf --company ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN\n"
+    "           [feltételek]            áfa lista áfakulcsonként\n"
     "  close ADATBÁZIS --company ID --user FELHASZNÁLÓ --date ÉÉÉÉ-HH-NN [--log KIMENET.pdf]\n"
     "  cash-count-report ADATBÁZIS KIMENET.pdf --count ID\n"
     "                                   egy pénztárellenőrzés jegyzőkönyve\n"
@@ -77,7 +80,8 @@ const char* const kCommands =
     "                                   a készpénzfizetési korlátot túllépő partnerek\n"
     "\n"
     "Feltételek: --desk ID --pad ID --from ÉÉÉÉ-HH-NN --to ÉÉÉÉ-HH-NN --cashier ID\n"
-    "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG";
+    "            --number-from N --number-to N --amount-from ÖSSZEG --amount-to ÖSSZEG\n"
+    "            --partner NÉVKEZDET";
 
 struct CommandLine {
     QCommandLineParser parser;

@@ -1,6 +1,8 @@
 #include "cashcount/EllenorzesNyomtat.h"
 
 #include "common/HuFormat.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
 #include "printing/Preview.h"
 
 namespace {
@@ -13,8 +15,17 @@ QString pieces(qint64 n) { return QString::number(n); }
 
 TFrmEllenorzesNyomtat::Names TFrmEllenorzesNyomtat::namesOf(db::Attachment& att, const cashcount::Count& c)
 {
-    return {cashcount::companyName(att, c.cegId), cashcount::deskName(att, c.deskId),
-            cashcount::userName(att, c.cashierId), cashcount::currencyCode(att, c.devizaId)};
+    Names n{cashcount::companyName(att, c.cegId), cashcount::deskName(att, c.deskId),
+            cashcount::userName(att, c.cashierId), cashcount::currencyCode(att, c.devizaId), QString()};
+    if (c.voucherId) {
+        db::Transaction t(att);
+        db::Query q(att, t, {QStringLiteral("select BIZONYLATSZAM from BIZONYLAT where ID = :ID")});
+        q.setParam(QStringLiteral("ID"), *c.voucherId);
+        q.open();
+        if (!q.eof()) n.voucher = q.asString("BIZONYLATSZAM").value_or(QString()).trimmed();
+        q.close();
+    }
+    return n;
 }
 
 TFrmEllenorzesNyomtat::TFrmEllenorzesNyomtat(const cashcount::Count& c, const Names& n)
@@ -79,7 +90,9 @@ TFrmEllenorzesNyomtat::TFrmEllenorzesNyomtat(const cashcount::Count& c, const Na
     s.textIn(105, 148, 1.5, c.counted.toString(), font(10, true), Align::Right);
     s.text(0, 10, QStringLiteral("Könyv szerinti egyenleg: ") + c.book.toString(), font(10));
     s.text(0, 15.5, QStringLiteral("Számolt pénzkészlet: ") + c.counted.toString(), font(10));
-    s.text(0, 21, cashcount::differenceText(c.difference()), font(11, true));
+    s.text(0, 21, cashcount::differenceText(c.difference()), font(11, true)).rect.w = 85;
+    if (!n.voucher.isEmpty())
+        s.text(90, 21.5, QStringLiteral("A különbözet bizonylata: ") + n.voucher, font(10)).rect.w = 100;
     s.text(0, 29, QStringLiteral("A pénztáros nyilatkozata:"), font(10, true));
     s.text(0, 34.5, c.statement.isEmpty() ? QStringLiteral("—") : c.statement, font(10)).wordWrap = true;
     s.labels.back().rect = MmRect{0, 34.5, 190, 28};

@@ -13,6 +13,7 @@ class TFrmEllenorzesNyomtat {
 public:
     struct Names {
         QString company, desk, cashier, currency;
+        QString voucher;  // the difference voucher's number, once recorded
     };
     TFrmEllenorzesNyomtat(const cashcount::Count& count, const Names& names);
     // Reads the names of a stored count from the database.

@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "cashcount/DifferenceVoucher.h"
 #include "cashcount/EllenorzesNyomtat.h"
+#include "common/HuFormat.h"
 #include "common/Messages.h"
 #include "common/Seams.h"
 #include "db/Error.h"
@@ -294,6 +295,16 @@ void TFrmPenztarellenorzes::BtnMentesClick()
         ShowError(e.message());
     }
     GrpBizonylat->setEnabled(true);
+    // The difference's own title where the company has one ("Pénztárhiány",
+    // "Pénztártöbblet"); otherwise none is offered: the first by name would be a title
+    // of some other business, and the cashier chooses.
+    const QString wanted = direction == 1 ? QStringLiteral("penztartobblet") : QStringLiteral("penztarhiany");
+    CmbJogcim->setCurrentIndex(-1);
+    for (int i = 0; i < CmbJogcim->count(); ++i)
+        if (common::searchKey(CmbJogcim->itemText(i)).remove(u' ').startsWith(wanted)) {
+            CmbJogcim->setCurrentIndex(i);
+            break;
+        }
     const QString kind = direction == 1 ? QStringLiteral("bevételi") : QStringLiteral("kiadási");
     if (AskYesNo(QStringLiteral("%1.").arg(cashcount::differenceText(count_.difference())),
                  QStringLiteral("Rögzíti most a különbözetet %1 bizonylaton?").arg(kind), QString(), true))

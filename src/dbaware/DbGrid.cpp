@@ -50,6 +50,12 @@ QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifi
             // The rows read so far stay; the cursor is closed and no more are offered.
         }
     }
+    // Ctrl+Home and Ctrl+End go to the first and last row in the same column: jumping to
+    // the last column too would scroll the voucher's number out of view.
+    if ((action == MoveHome || action == MoveEnd) && (modifiers & Qt::ControlModifier) && model_->rowCount() > 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        return model_->index(action == MoveEnd ? model_->rowCount() - 1 : 0, column);
+    }
     return QTableView::moveCursor(action, modifiers);
 }
 

@@ -172,9 +172,10 @@ void Adatbzismentse1Click(TWorkspace& main)
 
 void Adatbzisvisszatlts1Click(TWorkspace& main)
 {
-    if (!AskYesNo(QStringLiteral("Figyelem!!! Ha kéri az adatbázis visszaállítást"),
-                  QStringLiteral("a mentéskori állapot lesz aktív. A "),
-                  QStringLiteral("visszaállítás után a program újraindul. Folytassuk?"), false))
+    if (!AskYesNo(QStringLiteral("Figyelem! Visszatöltés után az adatbázis a mentéskori állapotába kerül:"),
+                  QStringLiteral("a mentés óta rögzített adatok elvesznek. A visszatöltés végén a program bezárul, "
+                                 "utána indítsa el újra."),
+                  QStringLiteral("Folytassuk?"), false))
         return;
     const QString file = maintenance::RestoreDialog(main.frame());
     if (file.isEmpty()) return;
@@ -229,7 +230,7 @@ void Adatbzisvisszatlts1Click(TWorkspace& main)
         main.ActKilepesExecute();
         return;
     }
-    ShowMessage(QStringLiteral("Visszaállítás kész a programot újra kell indítani!"));
+    ShowMessage(QStringLiteral("A visszatöltés kész. A program most bezárul: indítsa el újra, és jelentkezzen be!"));
     DM->terminate();
     main.ActKilepesExecute();
 }

@@ -21,7 +21,7 @@ QString accountNumber(const QString& masked)
 TFrmBankSzla::TFrmBankSzla(QWidget* parent)
     : TFrmAlap(parent), TrnBank(DM->IBDatabase()), QryBank(DM->IBDatabase(), TrnBank)
 {
-    setWindowTitle(QStringLiteral("Bank számlák"));
+    setWindowTitle(QStringLiteral("Bankszámlák"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/bank.svg")));
     registerTransaction(&TrnBank);
 

@@ -3,7 +3,7 @@
 #include "dbaware/DbControls.h"
 #include "masterdata/Alap.h"
 
-// "Bank számlák": the bank accounts the cash desks draw cash from. A deleted account
+// "Bankszámlák": the bank accounts the cash desks draw cash from. A deleted account
 // is removed from the table, not only marked.
 class TFrmBankSzla final : public TFrmAlap {
     Q_OBJECT

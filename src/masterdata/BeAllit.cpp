@@ -37,7 +37,7 @@ TFrmBeAllit::TFrmBeAllit(QWidget* parent) : QWidget(parent), TrnSet(DM->IBDataba
     wwCheckBox1 =
         new dbaware::DbCheckBox(DtsSet, "BIZ_PREVIEW", QStringLiteral("Bizonylatok azonali nyomtatása"), body);
     wwCheckBox2 =
-        new dbaware::DbCheckBox(DtsSet, "NEGATIV", QStringLiteral("Negatív pénztár figyelmenkívül hagyása"), body);
+        new dbaware::DbCheckBox(DtsSet, "NEGATIV", QStringLiteral("Negatív pénztáregyenleg figyelmen kívül hagyása"), body);
     form_->addRow(QStringLiteral("Nyomtatási példányszám:"), JvDBSpinEdit1);
     form_->addRow(QString(), wwCheckBox1);
     form_->addRow(QString(), wwCheckBox2);

@@ -85,6 +85,16 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
         });
     };
     copyOnExit(CmbPenztar, "NEVPENZAR");
+    // A pad posts to its desk's ledger account unless told otherwise: choosing a desk
+    // brings its account, where the field is empty or still holds the previous desk's.
+    connect(CmbPenztar, &QComboBox::activated, this, [this] {
+        if (!QryBizonylatTomb.isEditing()) return;
+        const QString typed = db::toText(QryBizonylatTomb.value("FOKONYVISZAM")).value_or(QString()).trimmed();
+        if (!typed.isEmpty() && typed != deskAccount_) return;
+        if (!QryPenztar.locate("ID", QryBizonylatTomb.value("PENZTAR_ID"))) return;
+        deskAccount_ = db::toText(QryPenztar.value("FOKONYVISZAM")).value_or(QString()).trimmed();
+        QryBizonylatTomb.setValue("FOKONYVISZAM", deskAccount_);
+    });
     copyOnExit(CmbDeviza, "NEVDEVIZA");
 
     QryBizonylatTomb.beforeInsert = [this](db::DataSet&) { EdtBizonylatTombNev->setFocus(); };
@@ -92,6 +102,7 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
         ds.setValue("BIZONYLAT_IRANYA", qint64(0));
         ds.setValue("KEZDOSZORSZAM", qint64(1));
         ds.setValue("FOKONYVISZAM", QryPenztar.value("FOKONYVISZAM"));
+        deskAccount_ = db::toText(QryPenztar.value("FOKONYVISZAM")).value_or(QString()).trimmed();
         ds.setValue("UTOTAG", QString::number(common::now().date().year()));
     };
     QryBizonylatTomb.beforeEdit = [this](db::DataSet& ds) {
@@ -103,7 +114,7 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
     };
     hooks.checks = [this](db::DataSet& ds) {
         if (ds.text("NEV").isEmpty()) {
-            ShowMessage(QStringLiteral("Nem adot meg nevet!"));
+            ShowMessage(QStringLiteral("Nem adott meg nevet!"));
             EdtBizonylatTombNev->setFocus();
             throw db::Abort();
         }
@@ -113,7 +124,7 @@ TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)
             throw db::Abort();
         }
         if (db::isNull(ds.value("ID_DEVIZA"))) {
-            ShowMessage(QStringLiteral("Nem adot meg devizanemet!"));
+            ShowMessage(QStringLiteral("Nem adott meg devizanemet!"));
             CmbDeviza->setFocus();
             throw db::Abort();
         }

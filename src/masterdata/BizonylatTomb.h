@@ -34,4 +34,6 @@ private:
     // Whether a voucher has been issued from the pad, as the database says now: the row
     // this window loaded may be older than another workstation's first voucher.
     bool issuedVouchers(const db::Value& padId);
+    // The desk's ledger account last put into the pad's field (not typed by the user).
+    QString deskAccount_;
 };

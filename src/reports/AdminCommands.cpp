@@ -14,6 +14,7 @@
 #include "db/Transaction.h"
 #include "reports/CashReportData.h"
 #include "reports/LedgerExport.h"
+#include "reports/AfaListaNyomtat.h"
 #include "reports/NapiJelentesNyomtat.h"
 #include "reports/PenztarJelentesNyomtat.h"
 #include "reports/ReportError.h"
@@ -337,6 +338,28 @@ int cashReport(db::Attachment& att, const Args& a)
     return 0;
 }
 
+int vatList(db::Attachment& att, const Args& a)
+{
+    if (a.positional.size() != 2) return usage();
+    const qint64 ceg = integer("company", required(a, "company"));
+    required(a, "from");
+    required(a, "to");
+    checkCompany(att, ceg);
+    const Selection s = selectionFrom(att, ceg, a);
+    const QString path = a.positional[1];
+    probeWritable(path);
+    db::Transaction snapshot(att, db::Transaction::Profile::Snapshot);
+    TFrmAfaListaNyomtat form(readVatList(att, snapshot, ceg, s));
+    const printing::PageStore pages = printing::layoutPacked({&form.QrpAfaLista});
+    if (!printing::writePdf(pages, path)) throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
+    out(QStringLiteral("Az áfa lista elkészült: befolyt áfa %1, kiadott áfa %2, fizetendő áfa %3, %4 oldal, %5")
+            .arg(form.list().income.afa.toString(), form.list().expense.afa.toString(),
+                 form.list().payable().toString())
+            .arg(pages.count())
+            .arg(path));
+    return 0;
+}
+
 int closing(db::Attachment& att, const Args& a)
 {
     if (a.positional.size() != 1) return usage();
@@ -443,7 +466,8 @@ bool isReportCommand(const char* command)
 {
     return command && (std::strcmp(command, "ledger-export") == 0 || std::strcmp(command, "cash-report") == 0 ||
                        std::strcmp(command, "close") == 0 || std::strcmp(command, "cash-count-report") == 0 ||
-                       std::strcmp(command, "over-limit") == 0 || std::strcmp(command, "cash-limit") == 0);
+                       std::strcmp(command, "over-limit") == 0 || std::strcmp(command, "cash-limit") == 0 ||
+                       std::strcmp(command, "vat-list") == 0);
 }
 
 int runReportCommand(int argc, char** argv)
@@ -481,6 +505,8 @@ int runReportCommand(int argc, char** argv)
             rc = overLimit(att, a);
         else if (command == u"cash-limit")
             rc = cashLimit(att, a);
+        else if (command == u"vat-list")
+            rc = vatList(att, a);
         else
             rc = closing(att, a);
     } catch (const ReportError& e) {

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
@@ -39,14 +40,20 @@ QStringList searchSql()
         << QStringLiteral("  (select trim(s.bizonylatszam) from bizonylat s where s.id = b.sztorno_id)")
         << QStringLiteral(" when b.sztornozott_id is not null then 'Sztornó: ' ||")
         << QStringLiteral("  (select trim(s.bizonylatszam) from bizonylat s where s.id = b.sztornozott_id)")
-        << QStringLiteral(" else '' end as ALLAPOT");
+        << QStringLiteral(" else '' end as ALLAPOT,")
+        << QStringLiteral("case when coalesce(b.lezart, 0) = 1 then cast('Lezárt' as varchar(10)) else '' end "
+                          "as LEZART_JEL");
     sql << reports::voucherListFrom() << QStringLiteral("where b.ceg_id = :CID and b.elo = 1 ");
     return sql;
 }
 }  // namespace
 
 TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
-    : QWidget(parent), TrnLekerdez(DM->IBDatabase()), QryLekerdez(DM->IBDatabase(), TrnLekerdez)
+    : QWidget(parent),
+      TrnLekerdez(DM->IBDatabase()),
+      TrnOsszeg(DM->IBDatabase()),
+      QryLekerdez(DM->IBDatabase(), TrnLekerdez),
+      QryOsszeg(DM->IBDatabase(), TrnOsszeg)
 {
     setWindowTitle(QStringLiteral("Bizonylat kereső"));
     // A search with no condition lists every voucher of the company: the grid reads a
@@ -73,7 +80,8 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
                                                 {"BEVETEL", "Bevétel", 19},
                                                 {"KIADAS", "Kiadás", 19},
                                                 {"PARTNER", "Partner", 60},
-                                                {"JOGCIMEK", "Jogcím", 100}};
+                                                {"JOGCIMEK", "Jogcím", 100},
+                                                {"LEZART_JEL", "Lezárt", 8}};
     // The void and reversal marks only where the company keeps strict accountability.
     bool strict = false;
     try {
@@ -93,6 +101,9 @@ TFrmBizonylatKeres::TFrmBizonylatKeres(QWidget* parent)
     root->addWidget(Sel);
     root->addLayout(buttons);
     root->addWidget(GrdLista, 1);
+    LblOsszesen = new QLabel(this);
+    LblOsszesen->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    root->addWidget(LblOsszesen);
 
     connect(BtnKeres, &QPushButton::clicked, this, [this] { BtnKeresClick(); });
     connect(BtnMegnyit, &QPushButton::clicked, this, [this] { BtnMegnyitClick(); });
@@ -159,11 +170,22 @@ void TFrmBizonylatKeres::BtnKeresClick()
         sql << QStringLiteral("order by b.datum, b.BIZSZAM");
         QryLekerdez.setSql(sql);
         QryLekerdez.open();
+        // The totals of the whole list, whatever part of it the grid has read so far.
+        reports::prepareLekSeged(QryOsszeg.query(), DM->CurrentCegId, *selection);
+        QryOsszeg.open();
+        LblOsszesen->setText(QStringLiteral("%1 bizonylat    Bevétel összesen: %2    Kiadás összesen: %3")
+                                 .arg(QryOsszeg.asInt("DARAB").value_or(0))
+                                 .arg(QryOsszeg.asMoney("BEVETEL").value_or(common::Money()).toString(),
+                                      QryOsszeg.asMoney("KIADAS").value_or(common::Money()).toString()));
+        QryOsszeg.close();
+        TrnOsszeg.commit();
         SortField.clear();
         SortDesc = false;
         GrdLista->gridModel()->setSortMarker(QString(), false);
     } catch (const db::Error& e) {
         QryLekerdez.close();
+        QryOsszeg.close();
+        LblOsszesen->clear();
         ShowError(e.message());
     }
     DtsLekerdezStateChange();
@@ -282,6 +304,7 @@ void TFrmBizonylatKeres::closeEvent(QCloseEvent* e)
 {
     Sel->commitAll();
     QryLekerdez.close();
-    db::commitAll({&TrnLekerdez});
+    QryOsszeg.close();
+    db::commitAll({&TrnLekerdez, &TrnOsszeg});
     e->accept();
 }

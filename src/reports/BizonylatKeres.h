@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 // The voucher search ("Bizonylat kereső"): narrows the company's live vouchers by the
@@ -20,8 +21,11 @@ public:
     ~TFrmBizonylatKeres() override;
 
     reports::SelectionPanel* Sel;
-    db::Transaction TrnLekerdez;
+    db::Transaction TrnLekerdez, TrnOsszeg;
     db::DataSet QryLekerdez;
+    // How many vouchers the list holds and their income and expense, shown under it.
+    db::DataSet QryOsszeg;
+    QLabel* LblOsszesen;
     dbaware::DataSource* DtsLekerdez;
     dbaware::DbGrid* GrdLista;
     QPushButton* BtnKeres;

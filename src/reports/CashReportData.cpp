@@ -80,7 +80,8 @@ QString prepareLekerdez(db::Query& query, qint64 cegId, const Selection& selecti
 QString prepareLekSeged(db::Query& query, qint64 cegId, const Selection& selection)
 {
     query.close();
-    query.setSql({"select ", "sum(" + kBevetelExpr + ") as bevetel,", "sum(" + kKiadasExpr + ") as kiadas",
+    query.setSql({"select ", "sum(" + kBevetelExpr + ") as bevetel,", "sum(" + kKiadasExpr + ") as kiadas,",
+                  "count(*) as darab",
                   "from bizonylat b left join bizonylat_tomb bt on (bt.id = b.id_bizonylat_tomb)",
                   "where b.ceg_id = :CID and b.elo = 1"});
     query.clearParams();

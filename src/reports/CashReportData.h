@@ -41,7 +41,8 @@ const QStringList& voucherListFrom();
 // columns, titles and partner. Sets the SQL and parameters and returns the condition
 // text; the caller opens it.
 QString prepareLekerdez(db::Query& query, qint64 cegId, const Selection& selection, const QString& orderLine);
-// QryLekSeged: the sums of the income and expense columns over the same selection.
+// QryLekSeged: the sums of the income and expense columns over the same selection, and
+// how many vouchers it holds (DARAB).
 QString prepareLekSeged(db::Query& query, qint64 cegId, const Selection& selection);
 // QryNyito: the balance of the desk before the first day.
 void prepareNyito(db::Query& query, const db::Value& penztarId, const std::optional<QDate>& datumTol);

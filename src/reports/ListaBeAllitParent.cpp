@@ -5,6 +5,7 @@
 #include "db/Error.h"
 #include "dbaware/WindowPlacement.h"
 #include "reports/CashReportData.h"
+#include "reports/DatePicker.h"
 #include "printing/Preview.h"
 #include "reports/NapiJelentesNyomtat.h"
 #include "reports/PenztarJelentesNyomtat.h"
@@ -117,7 +118,10 @@ void TFrmListaBeAllitParent::BtnKeresClick()
                                                       QryNyito.asMoney("NYITO").value_or(common::Money()));
     } catch (const db::Error& e) {
         ShowError(e.message());
+        DtsLekerdezStateChange();
+        return;
     }
+    afterRun(*selection);
     DtsLekerdezStateChange();
 }
 

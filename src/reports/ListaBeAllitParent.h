@@ -43,7 +43,7 @@ public:
     std::optional<common::Money> DeskClosing;
 
     void BtnKeresClick();
-    void BtnNyomtatClick();
+    virtual void BtnNyomtatClick();
     void BtnNapiClick();
     void BtnKilepClick();
 
@@ -52,6 +52,8 @@ protected:
     virtual bool deskRequired() const { return true; }
     virtual QString orderLine() const;
     virtual void DtsLekerdezStateChange();
+    // After a run that listed (the VAT list reads its figures here).
+    virtual void afterRun(const reports::Selection&) {}
     void closeEvent(QCloseEvent* e) override;
 
     QWidget* bottomPanel_;

@@ -2,10 +2,12 @@
 
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "db/Query.h"
 #include "reports/DatePicker.h"
 
 #include <QAbstractItemView>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
@@ -116,6 +118,55 @@ bool AmountEdit::focusNextPrevChild(bool next)
 void AmountEdit::setValue(common::Money m) { setText(m.isZero() ? QString() : m.toString()); }
 
 // ---------------------------------------------------------------------------------
+// PartnerEdit
+
+PartnerEdit::PartnerEdit(db::Attachment& attachment, QWidget* parent) : QLineEdit(parent), attachment_(attachment)
+{
+    setToolTip(QStringLiteral("A partner nevének eleje; F2: a partnerek listája"));
+    setMaxLength(60);
+}
+
+QStringList PartnerEdit::offered() const
+{
+    db::Transaction t(attachment_);
+    db::Query q(attachment_, t, {QStringLiteral("select NEV from PARTNER where ELO = 1 and CEG_ID = :CID order by NEV")});
+    q.setParam(QStringLiteral("CID"), cegId_);
+    const QString key = common::searchKey(text());
+    QStringList names;
+    for (q.open(); !q.eof(); q.next()) {
+        const QString name = db::toText(q.valueAt(0)).value_or(QString()).trimmed();
+        if (!name.isEmpty() && common::searchKey(name).startsWith(key)) names << name;
+    }
+    q.close();
+    return names;
+}
+
+void PartnerEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_F2 || e->modifiers() != Qt::NoModifier) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    QStringList names;
+    try {
+        names = offered();
+    } catch (const db::Error& err) {
+        ShowError(err.message());
+        return;
+    }
+    if (names.isEmpty()) {
+        ShowMessage(text().trimmed().isEmpty() ? QStringLiteral("A cégnek nincs partnere.")
+                                               : QStringLiteral("Nincs „%1” kezdetű partner.").arg(text().trimmed()));
+        return;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Partnerek"), QStringLiteral("Partner:"), names,
+                                                 0, false, &ok);
+    if (ok) setText(chosen);
+    setFocus();
+}
+
+// ---------------------------------------------------------------------------------
 // SelectionPanel
 
 SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
@@ -145,6 +196,7 @@ SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
     EdtBizSzamIg = spin();
     EdtOsszegTol = new AmountEdit(this);
     EdtOsszegIg = new AmountEdit(this);
+    EdtPartner = new PartnerEdit(att, this);
 
     auto* g = new QGridLayout(this);
     g->setContentsMargins(4, 4, 4, 4);
@@ -166,6 +218,7 @@ SelectionPanel::SelectionPanel(db::Attachment& att, QWidget* parent)
     put(2, 1, QStringLiteral("Bizonylatszám -ig"), EdtBizSzamIg);
     put(3, 1, QStringLiteral("Összeg -tól"), EdtOsszegTol);
     put(4, 1, QStringLiteral("Összeg -ig"), EdtOsszegIg);
+    put(4, 0, QStringLiteral("Partner (F2: lista)"), EdtPartner);
     for (int c = 0; c < 5; ++c) g->setColumnStretch(c, 1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
@@ -185,6 +238,7 @@ SelectionPanel::~SelectionPanel() = default;
 void SelectionPanel::open(qint64 cegId)
 {
     cegId_ = cegId;
+    EdtPartner->setCompany(cegId);
     QryPenztar.close();
     QryPenztar.setParam("ELO", qint64(1));
     QryPenztar.setParam("CID", cegId);
@@ -241,6 +295,7 @@ std::optional<Selection> SelectionPanel::read()
         if (!edit->mayLeave()) return std::nullopt;
         *target = *edit->value().amount;
     }
+    s.partner = EdtPartner->text().trimmed();
     return s;
 }
 

@@ -60,6 +60,24 @@ protected:
     bool focusNextPrevChild(bool next) override;
 };
 
+// The beginning of a partner's name; F2 offers the company's partners whose name
+// begins so (case and accents aside), and the one chosen is written in.
+class PartnerEdit final : public QLineEdit {
+    Q_OBJECT
+public:
+    PartnerEdit(db::Attachment& attachment, QWidget* parent = nullptr);
+    void setCompany(qint64 cegId) { cegId_ = cegId; }
+    // The list F2 shows for the text typed so far.
+    QStringList offered() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    db::Attachment& attachment_;
+    qint64 cegId_ = 0;
+};
+
 // The selection controls shared by the voucher search, the ledger export, the cash
 // report and the VAT list, with their three lookup queries. The owning window lays the
 // panel out at its top, opens it with open() and reads it with read() once per run.
@@ -81,6 +99,7 @@ public:
     QSpinBox* EdtBizSzamIg;
     AmountEdit* EdtOsszegTol;
     AmountEdit* EdtOsszegIg;
+    PartnerEdit* EdtPartner;
 
     // Opens the desk list of the company (which refreshes the pad list: every live pad
     // of the company while no desk is chosen) and the users of every company.

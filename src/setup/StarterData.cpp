@@ -39,6 +39,9 @@ const std::vector<Title>& titles()
         {"Postaköltség", "5291", "TAM"},
         {"Reprezentáció", "5292", "27"},
         {"Bankköltség", "5391", "TAM"},
+        // The difference a cash count finds is recorded under these.
+        {"Pénztárhiány", "8691", ""},
+        {"Pénztártöbblet", "9691", ""},
         {"Munkabér kifizetése", "471", ""},
     };
     return list;

@@ -86,7 +86,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
         {"ActPartner", "Partner", "partner"},
         {"ActAfa", "Áfa karbantartás", "afa"},
         {"ActJogcim", "Jogcím", "jogcim"},
-        {"ActBankszamla", "Bank számlák", "bank"},
+        {"ActBankszamla", "Bankszámlák", "bank"},
         {"ActDeviza", "Valuták", "deviza"},
         {"ActOrszag", "Ország", "orszag"},
         {"ActVaros", "Város", "varos"},
@@ -238,8 +238,7 @@ void TFrmMain::registerWindow(const QString& actionName, std::function<void()> o
 {
     QAction* a = action(actionName);
     if (!a) return;
-    // "Áfa lista" stays disabled for the whole run.
-    if (actionName != u"ActAfaLista") a->setEnabled(true);
+    a->setEnabled(true);
     connect(a, &QAction::triggered, this, [open = std::move(open)] { open(); });
 }
 

@@ -55,7 +55,7 @@ void registerWindows(TFrmMain& main)
     window<TFrmBizonylatKeres>(main, "ActBizonylatKeres");
     window<TFrmFokonyviFeladas>(main, "AckFokonyviFeladas");
     window<TFrmPenztarJelentes>(main, "ActPenztarJelentes");
-    window<TFrmAfaLista>(main, "ActAfaLista");  // stays disabled: see registerWindow
+    window<TFrmAfaLista>(main, "ActAfaLista");
     window<TFrmZaras>(main, "ActZaras");
     window<TFrmPenztarellenorzes>(main, "ActPenztarellenorzes");
     window<TFrmPenzkeszletTullepes>(main, "ActPenzkeszletTullepes");

@@ -461,7 +461,7 @@ void TFrmBeKiParent::negativeCashCheck()
     if (!datum) return;
     const common::Money balance =
         vouchers::balanceThroughDay(DM->IBDatabase(), datum->date(), QryBizonylat.value("ID_BIZONYLAT_TOMB"));
-    if (balance.isNegative()) ShowInfo(QStringLiteral("A pénzár negatívba ment át!! Kérem javítsa!!"));
+    if (balance.isNegative()) ShowInfo(QStringLiteral("A pénztár egyenlege negatívba ment át! Kérem, javítsa!"));
 }
 
 void TFrmBeKiParent::BtnUjClick()

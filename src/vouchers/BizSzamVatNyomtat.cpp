@@ -54,7 +54,7 @@ TFrmBizSzamVatNyomtat::TFrmBizSzamVatNyomtat(const std::vector<NumberChange>& ro
     f.height = 7.6;
     f.hLine(0, 188.7, 0.2);
     f.textCentred(2.3, QString(), font(8.25)).sysData = printing::SysData::PageNumber;
-    f.text(0.7, 2.2, QStringLiteral("Készült: Tamorin pénztár prorammal"), font(6));
+    f.text(0.7, 2.2, QStringLiteral("Készült: Tamorin pénztár programmal"), font(6));
 }
 
 void TFrmBizSzamVatNyomtat::QrpBizSzamValtPreview() { printing::previewReport(QrpBizSzamValt); }

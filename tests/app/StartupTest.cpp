@@ -620,9 +620,9 @@ private slots:
                                       "Felhasználók", "Súgó", "Kilépés", "Frissítés"}));
         QVERIFY(!main.Frissit->isVisible());
         QAction* afaLista = main.action("ActAfaLista");
-        QVERIFY(!afaLista->isEnabled());
+        QVERIFY(!afaLista->isEnabled());  // greyed until its window is registered
         main.registerWindow("ActAfaLista", [] {});
-        QVERIFY(!afaLista->isEnabled());  // stays greyed whatever registers it
+        QVERIFY(afaLista->isEnabled());
         QVERIFY(main.action("Aprogramsgja1")->isEnabled());
         main.action("Aprogramsgja1")->trigger();
         QCOMPARE(main.mdiArea()->subWindowList().size(), 1);

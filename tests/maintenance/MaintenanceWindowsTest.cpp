@@ -222,9 +222,9 @@ private slots:
         env.sink.answers = {false};
         main.action("Adatbzisvisszatlts1")->trigger();
         QCOMPARE(env.sink.texts("question"),
-                 QStringList{"Figyelem!!! Ha kéri az adatbázis visszaállítást|a mentéskori állapot "
-                             "lesz aktív. A "
-                             "|visszaállítás után a program újraindul. Folytassuk?"});
+                 QStringList{"Figyelem! Visszatöltés után az adatbázis a mentéskori állapotába kerül:|a mentés óta "
+                             "rögzített adatok elvesznek. A visszatöltés végén a program bezárul, utána indítsa el "
+                             "újra.|Folytassuk?"});
         QCOMPARE(asked, 0);
         env.sink.answers = {true};
         main.action("Adatbzisvisszatlts1")->trigger();
@@ -253,7 +253,7 @@ private slots:
         maintenance::setRestoreDialog([&](QWidget*) { return file; });
         env.sink.answers = {true};
         main->action("Adatbzisvisszatlts1")->trigger();
-        QCOMPARE(env.sink.texts("message"), QStringList{"Visszaállítás kész a programot újra kell indítani!"});
+        QCOMPARE(env.sink.texts("message"), QStringList{"A visszatöltés kész. A program most bezárul: indítsa el újra, és jelentkezzen be!"});
         QVERIFY(env.sink.texts("error").isEmpty());
         QVERIFY(DM->terminated());
         QVERIFY(!DM->IBDatabase().isOpen());

@@ -296,7 +296,7 @@ private slots:
         w.CmbFajta->setCurrentIndex(0);
         emit w.CmbFajta->activated(0);
         w.BtnOk->click();
-        QCOMPARE(env.sink.texts("message").last(), QString("Nem adot meg devizanemet!"));
+        QCOMPARE(env.sink.texts("message").last(), QString("Nem adott meg devizanemet!"));
         w.CmbDeviza->setCurrentIndex(0);
         emit w.CmbDeviza->activated(0);
         w.BtnOk->click();

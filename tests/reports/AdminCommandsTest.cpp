@@ -3,6 +3,7 @@
 
 #include "ReportData.h"
 
+#include "common/Money.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "reports/LedgerExport.h"
@@ -53,6 +54,39 @@ qint64 scalar(const TempDatabase& db, const QString& sql)
     const qint64 v = db::toInt(q.valueAt(0)).value_or(-999);
     q.close();
     return v;
+}
+
+// The text of a PDF, line by line, as pdftotext lays it out.
+QStringList pdfLines(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(60000);
+    QStringList lines;
+    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (!l.trimmed().isEmpty()) lines << l.simplified();
+    return lines;
+}
+
+QString lineWith(const QStringList& lines, const QString& needle)
+{
+    for (const QString& l : lines)
+        if (l.contains(needle)) return l;
+    return {};
+}
+
+QString money(qint64 cents) { return common::Money::fromCents(cents).toString(); }
+
+// Desk 1's balance before a day, in cents, by plain SQL: its first opening balance and
+// every live, not void voucher of its pads before that day.
+QString deskBalanceSql(const QString& before)
+{
+    return QStringLiteral(
+               "select cast(coalesce((select first 1 NYITO from NYITO where ID_PENZTAR = 1 order by EV), 0) * 100 + "
+               "coalesce((select sum(iif(t.BIZONYLAT_IRANYA = 1, b.BRUTTO, -b.BRUTTO)) from BIZONYLAT b join "
+               "BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB where t.PENZTAR_ID = 1 and b.ELO = 1 and "
+               "coalesce(b.RONTOTT, 0) = 0 and b.DATUM < '%1'), 0) * 100 as bigint) from RDB$DATABASE")
+        .arg(before);
 }
 
 class AdminCommandsTest : public ::testing::Test {
@@ -153,9 +187,33 @@ TEST_F(AdminCommandsTest, CashReportWritesAPdf)
                         "2008-03-01", "--to", "2008-03-31", "--pad", "1"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("1 bizonylat")) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("záró egyenleg 101 234,50")) << r.out.toStdString();
+    // A pad's list is part of the desk: the closing balance printed is the desk's own,
+    // the 300 paid out on the other pad included, never the opening plus the listed.
+    const QString deskClosing = money(scalar(db, deskBalanceSql("2008-04-01")));
+    EXPECT_EQ(deskClosing, "100 934,50");
+    EXPECT_TRUE(r.out.contains("záró egyenleg " + deskClosing)) << r.out.toStdString();
     EXPECT_TRUE(readAll(path("jelentes.pdf")).startsWith("%PDF"));
     EXPECT_FALSE(QFile::exists(path("jelentes.pdf.part")));
+    const QStringList lines = pdfLines(path("jelentes.pdf"));
+    EXPECT_TRUE(lineWith(lines, "Időszaki Pénztárjelentés – szűrt lista").size()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lineWith(lines, "A pénztár nyitó egyenlege:").endsWith(money(scalar(db, deskBalanceSql("2008-03-01")))));
+    EXPECT_TRUE(lineWith(lines, "A pénztár záró egyenlege:").endsWith(deskClosing));
+    EXPECT_TRUE(lineWith(lines, "Összesen:").endsWith("1 234,50 0,00")) << lineWith(lines, "Összesen:").toStdString();
+    EXPECT_TRUE(lineWith(lines, "Egyenleg").isEmpty());  // no running balance column
+    EXPECT_TRUE(lineWith(lines, "Áthozat").isEmpty());
+    // The denomination page breaks the desk's closing balance down.
+    EXPECT_TRUE(lineWith(lines, "Címletezés").size());
+    EXPECT_TRUE(lines.filter("Összesen:").last().endsWith(deskClosing));
+    EXPECT_TRUE(lineWith(lines, "1/2. oldal").size());
+
+    // By partner, found by its name's beginning whatever the case and accents: the
+    // expense paid to "Minta Szolgáltató Zrt." only.
+    testsupport::exec(db.path(), {"update BIZONYLAT set ID_PARTNER = 2 where ID = 2;"});
+    r = admin({"cash-report", db.path(), path("partner.pdf"), "--company", "1", "--desk", "1", "--from", "2008-03-01",
+               "--to", "2008-03-31", "--partner", "MINTA szolg"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("1 bizonylat, záró egyenleg " + deskClosing)) << r.out.toStdString();
+    EXPECT_TRUE(lineWith(pdfLines(path("partner.pdf")), "Összesen:").endsWith("0,00 300,00"));
 
     r = admin(
         {"cash-report", db.path(), path("b.pdf"), "--company", "1", "--from", "2008-03-01", "--to", "2008-03-31"});
@@ -170,6 +228,52 @@ TEST_F(AdminCommandsTest, CashReportWritesAPdf)
     EXPECT_TRUE(r.err.contains("A(z) --from értéke (2008-03-31) nagyobb, mint a --to értéke (2008-03-01)."))
         << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("c.pdf")));
+}
+
+// The daily reports of a range: a page for each day with vouchers, each closing on the
+// desk's balance at the end of that day, with its denominations and the signatures.
+TEST_F(AdminCommandsTest, DailyCashReportsAPageADay)
+{
+    AdminRun r = admin({"cash-report", db.path(), path("napi.pdf"), "--company", "1", "--desk", "1", "--from",
+                        "2008-03-01", "--to", "2008-03-31", "--daily"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("2 nap, 2 bizonylat")) << r.out.toStdString();
+    const QStringList lines = pdfLines(path("napi.pdf"));
+    EXPECT_EQ(lines.filter("Napi pénztárjelentés").size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("Pénztáros").size(), 2);
+    EXPECT_EQ(lines.filter("Ellenőrizte").size(), 2);
+    const QStringList opening = lines.filter("Nyitó egyenleg:"), closing = lines.filter("Záró egyenleg:");
+    ASSERT_EQ(closing.size(), 2);
+    ASSERT_EQ(opening.size(), 2);
+    EXPECT_TRUE(lineWith(lines, "Dátum: 2008. 03. 05.").size());
+    EXPECT_TRUE(opening[0].endsWith(money(scalar(db, deskBalanceSql("2008-03-05")))));
+    EXPECT_TRUE(closing[0].endsWith(money(scalar(db, deskBalanceSql("2008-03-06"))))) << closing[0].toStdString();
+    EXPECT_TRUE(opening[1].endsWith(money(scalar(db, deskBalanceSql("2008-03-06")))));
+    EXPECT_TRUE(closing[1].endsWith(money(scalar(db, deskBalanceSql("2008-03-07"))))) << closing[1].toStdString();
+    EXPECT_TRUE(lineWith(lines, "A nap összesen:").endsWith("1 234,50 0,00"));
+    EXPECT_TRUE(lineWith(lines, "2/2. oldal").size());
+
+    // A narrower list is no day's report: refused, no file.
+    r = admin({"cash-report", db.path(), path("napi2.pdf"), "--company", "1", "--desk", "1", "--from", "2008-03-01",
+               "--to", "2008-03-31", "--daily", "--pad", "1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("A napi pénztárjelentés a pénztár minden bizonylatát tartalmazza")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("napi2.pdf")));
+}
+
+// The VAT list of a period by rate, its VAT figures those of the lines.
+TEST_F(AdminCommandsTest, VatListWritesAPdf)
+{
+    testsupport::exec(db.path(), {"update BIZONYLAT_TETEL set NETTO = 262.45, AFA = 972.05 where ID = 1;"});
+    AdminRun r = admin({"vat-list", db.path(), path("afa.pdf"), "--company", "1", "--from", "2008-03-01", "--to",
+                        "2008-03-31"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("befolyt áfa 262,45, kiadott áfa 0,00, fizetendő áfa 262,45")) << r.out.toStdString();
+    const QStringList lines = pdfLines(path("afa.pdf"));
+    EXPECT_TRUE(lineWith(lines, "Bevételek – áfakulcs: 27%").size()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lineWith(lines, "Bevételek összesen:").endsWith("972,05 262,45 1 234,50"));
+    EXPECT_TRUE(lineWith(lines, "Kiadások összesen:").endsWith("300,00"));
+    EXPECT_TRUE(lineWith(lines, "Fizetendő áfa:").endsWith("262,45"));
 }
 
 TEST_F(AdminCommandsTest, CloseRunsTheClosingAndPrintsTheLog)

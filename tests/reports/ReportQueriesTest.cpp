@@ -12,6 +12,7 @@
 #include "reports/FixedWidth.h"
 #include "reports/LedgerExport.h"
 #include "reports/ReportError.h"
+#include "reports/VatListData.h"
 #include "reports/ZarasData.h"
 
 #include <QDir>
@@ -529,20 +530,23 @@ QStringList specifiedLekSeged(const reports::Selection& sel)
 }
 
 // Every row as text, every column in order, through our Query.
-QStringList rowsOf(db::Query& q)
+// `skip`: a column of ours that the procedure-calling SQL has no counterpart for.
+QStringList rowsOf(db::Query& q, const QString& skip = {})
 {
     QStringList rows;
     for (q.open(); !q.eof(); q.next()) {
         QStringList row;
         for (int i = 0; i < q.fieldCount(); ++i)
-            row << q.field(i).name + u'=' +
+            if (q.field(i).name != skip)
+                row << q.field(i).name + u'=' +
                        (db::isNull(q.valueAt(i)) ? QString("<null>") : db::displayText(q.valueAt(i)));
         rows << row.join(u'|');
     }
     // The columns' types too: the grid and the report format them by type.
     QStringList types;
     for (int i = 0; i < q.fieldCount(); ++i)
-        types << QString("%1:%2:%3:%4")
+        if (q.field(i).name != skip)
+            types << QString("%1:%2:%3:%4")
                      .arg(q.field(i).name)
                      .arg(q.field(i).sqlType)
                      .arg(q.field(i).scale)
@@ -653,7 +657,7 @@ TEST(CashReportQueries, SameRowsAsTheProcedureCallsOnRandomBooks)
             reports::prepareLekSeged(ourSums, 1, sel);
             specifiedSums.setParam("CID", qint64(1));
             for (const auto& [param, value] : reports::buildWhere(sel).params) specifiedSums.setParam(param, value);
-            EXPECT_EQ(rowsOf(ourSums), rowsOf(specifiedSums));
+            EXPECT_EQ(rowsOf(ourSums, "DARAB"), rowsOf(specifiedSums));
         }
         EXPECT_GT(listed, 200);  // the selections are not all empty
         // The cases that matter occurred: an overlong title list, a voucher without titles.
@@ -756,4 +760,91 @@ TEST(ClosingText, FormatsAndKinds)
     EXPECT_EQ(reports::fajtaText(1), "Bevételi bizonylat");
     EXPECT_EQ(reports::fajtaText(-1), "Kiadási bizonylat");
     EXPECT_EQ(reports::fajtaText(0), "");
+}
+
+// ---------------------------------------------------------------------------------
+// The VAT list
+
+namespace {
+// A line with its split as the voucher window stores it: the VAT part in NETTO, the
+// net part in AFA.
+QString splitLine(int id, int voucher, qint64 grossCents, qint64 vatCents, int afa)
+{
+    return QStringLiteral("INSERT INTO BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, NETTO, AFA, "
+                          "JOGCIM_NEV, ELO) VALUES (%1, 2, %2, %3, %4, %5, %6, 'Áru', 1);")
+        .arg(id)
+        .arg(afa)
+        .arg(voucher)
+        .arg(reportdata::sqlMoney(grossCents), reportdata::sqlMoney(vatCents),
+             reportdata::sqlMoney(grossCents - vatCents));
+}
+}  // namespace
+
+// By direction and rate, void vouchers out, a reversal netting its original out, and
+// every total equal to the books' own sums by plain SQL and to the cash report's.
+TEST(VatList, ByDirectionAndRateTotallingAsTheBooks)
+{
+    TempDatabase db{TempDatabase::Content::Demo};
+    QStringList s;
+    // Income: 12 700 at 27% and 1 050 at 5% on one voucher; 2 540 at 27%.
+    s << reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 3), 1375000});
+    s << splitLine(1, 1, 1270000, 270000, 1) << splitLine(2, 1, 105000, 5000, 3);
+    s << reportdata::voucherSql({2, 1, 2, QDate(2008, 3, 4), 254000});
+    s << splitLine(3, 2, 254000, 54000, 1);
+    // Expense: 6 350 at 27%, reversed the next day (negated line), then 1 270 at 27%.
+    s << reportdata::voucherSql({3, 2, 1, QDate(2008, 3, 5), 635000});
+    s << splitLine(4, 3, 635000, 135000, 1);
+    s << reportdata::voucherSql({4, 2, 2, QDate(2008, 3, 6), -635000});
+    s << splitLine(5, 4, -635000, -135000, 1);
+    s << reportdata::voucherSql({5, 2, 3, QDate(2008, 3, 7), 127000});
+    s << splitLine(6, 5, 127000, 27000, 1);
+    // A void voucher keeps its lines but moved no money.
+    s << reportdata::voucherSql({6, 1, 3, QDate(2008, 3, 8), 999900});
+    s << splitLine(7, 6, 999900, 212600, 1);
+    s << "update BIZONYLAT set RONTOTT = 1 where ID = 6;";
+    testsupport::exec(db.path(), s);
+
+    reports::Selection sel = desk1();
+    sel.datumTol = QDate(2008, 3, 1);
+    sel.datumIg = QDate(2008, 3, 31);
+    db::Attachment att(db.options());
+    db::Transaction t(att);
+    const reports::VatList v = reports::readVatList(att, t, 1, sel);
+
+    ASSERT_EQ(v.groups.size(), 3u);
+    EXPECT_EQ(v.groups[0].irany, 1);
+    EXPECT_EQ(v.groups[0].rate, "27%");
+    ASSERT_EQ(v.groups[0].vouchers.size(), 2u);
+    EXPECT_EQ(v.groups[0].total.afa, Money::fromUnits(3240));
+    EXPECT_EQ(v.groups[0].total.netto, Money::fromUnits(12000));
+    EXPECT_EQ(v.groups[1].rate, "5%");
+    EXPECT_EQ(v.groups[1].total.afa, Money::fromUnits(50));
+    EXPECT_EQ(v.groups[2].irany, -1);
+    EXPECT_EQ(v.groups[2].vouchers.size(), 3u);  // the original, its reversal, the new one
+    EXPECT_EQ(v.groups[2].total.afa, Money::fromUnits(270));
+    EXPECT_EQ(v.payable(), Money::fromUnits(3290 - 270));
+
+    // The books by plain sums: VAT (NETTO) and gross by direction, void vouchers aside.
+    auto plain = [&](const char* column, int irany) {
+        return Money::fromCents(
+            testsupport::dbText(db, QStringLiteral("select cast(coalesce(sum(t.%1), 0) * 100 as bigint) from "
+                                                   "BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = t.BIZONYLAT_ID join "
+                                                   "BIZONYLAT_TOMB bt on bt.ID = b.ID_BIZONYLAT_TOMB where t.ELO = 1 "
+                                                   "and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and "
+                                                   "bt.BIZONYLAT_IRANYA = %2")
+                                        .arg(QLatin1String(column))
+                                        .arg(irany))
+                .toLongLong());
+    };
+    EXPECT_EQ(v.income.afa, plain("NETTO", 1));
+    EXPECT_EQ(v.expense.afa, plain("NETTO", -1));
+    EXPECT_EQ(v.income.brutto, plain("BRUTTO", 1));
+    EXPECT_EQ(v.expense.brutto, plain("BRUTTO", -1));
+    // The same income and expense as the cash report of the period.
+    db::DataSet seg(att, t);
+    reports::prepareLekSeged(seg.query(), 1, sel);
+    seg.open();
+    EXPECT_EQ(v.income.brutto, seg.asMoney("BEVETEL"));
+    EXPECT_EQ(v.expense.brutto, seg.asMoney("KIADAS"));
+    EXPECT_EQ(v.income.netto + v.income.afa, v.income.brutto);
 }

@@ -403,12 +403,16 @@ private slots:
         // 100 000 opening, +7 800 income, −340 expense of desk 1 before April.
         QVERIFY(p1.find("Nyitó egyenleg:"));
         QVERIFY(p1.find("107 460,00"));
-        QVERIFY(p1.find("Összessen:"));
+        QVERIFY(p1.find("Összesen:"));
+        QVERIFY(p1.find("Záró egyenleg:"));
+        QVERIFY(p1.find("Pénztáros"));
+        QVERIFY(p1.find("Ellenőrizte"));
+        QVERIFY(p1.find("1/2. oldal"));
         const printing::Page& p2 = doc.pages[1];
         QVERIFY(p2.find("Címletezés időszaki pénztárjelentéshez"));
         QVERIFY(p2.find("Összesen:"));
         QVERIFY(p2.find("107 460,00"));
-        QVERIFY(p2.find("20000"));  // 5 notes of 20 000, …, one coin of 10
+        QVERIFY(p2.find("20 000"));  // 5 notes of 20 000, …, one coin of 10
         QVERIFY(p2.find("100 000,00"));
         QVERIFY(p2.find("10,00"));
         QVERIFY(env.sink.entries.empty());
@@ -455,20 +459,19 @@ private slots:
         PreviewCatcher previews;
         TFrmPenztarJelentes w;
         choose(w.Sel->CmbPenztar, "Központi pénztár");
-        choose(w.Sel->CmbBizonylatTomb, "Bevételi tömb");
         w.BtnKeres->click();
         // No first date: the balance is asked for the zero date.
         QCOMPARE(db::toDate(w.QryNyito.query().param("DATUM")), QDate(1899, 12, 30));
-        QCOMPARE(w.QryLekerdez.recordCount(), 30);
+        QCOMPARE(w.QryLekerdez.recordCount(), 60);
         w.BtnNyomtat->click();
         const printing::Document& doc = previews.documents.at(0);
         QVERIFY(doc.pageCount() >= 3);
         for (int i = 0; i + 1 < doc.pageCount(); ++i) {
             const printing::Page& p = doc.pages[static_cast<size_t>(i)];
             QVERIFY2(p.find("Időszaki Pénztárjelentés"), qPrintable(QString::number(i)));
-            QVERIFY(p.find("Keresési feltétel: Pénztár: Központi pénztár, Bizonylat tömb: Bevételi tömb"));
+            QVERIFY(p.find("Keresési feltétel: Pénztár: Központi pénztár"));
             QVERIFY(p.find("100 000,00"));  // the balance brought forward on every page
-            QVERIFY(p.find("Készült: Tamorin pénztár prorammal"));
+            QVERIFY(p.find("Készült: Tamorin pénztár programmal"));
         }
         // A page that goes on ends with the balance carried over ("Átvitel:"), the next
         // begins with the same amount ("Áthozat:"): the last balance printed above it.
@@ -487,12 +490,14 @@ private slots:
         }
         QVERIFY(!doc.pages.back().find("Átvitel:") && !doc.pages.back().find("Áthozat:"));
 
-        // The pad narrows the list, not the balance: 100 000 + 30 × 10.
+        // 100 000 + 30 × (10 − 1); the sums of the listed vouchers beside it.
         const printing::Page& last = doc.pages[static_cast<size_t>(doc.pageCount() - 2)];
-        QVERIFY(last.find("100 300,00"));
+        QVERIFY(last.find("100 270,00"));
         QVERIFY(last.find("300,00"));
+        QVERIFY(last.find("30,00"));
+        QVERIFY(last.find("Napi összesen:"));
         QVERIFY(doc.pages.back().find("Címletezés időszaki pénztárjelentéshez"));
-        QVERIFY(doc.pages.back().find("100 300,00"));
+        QVERIFY(doc.pages.back().find("100 270,00"));
     }
 
     // A closing balance of 212 450,50 used to be broken down to the 50 note with nothing
@@ -606,22 +611,22 @@ private slots:
 
     // ---- VAT list ----
 
-    void vatListStaysDisabledAndDiffersWhereItShould()
+    void vatListComputesItsFiguresAndDiffersWhereItShould()
     {
         LoggedIn env;
         searchData(env);
         TFrmMain main;
         registerWindows(main);
-        QVERIFY(!main.action("ActAfaLista")->isEnabled());
-        for (const char* a : {"ActBizonylatKeres", "ActPenztarJelentes", "ActZaras", "AckFokonyviFeladas"})
+        for (const char* a : {"ActAfaLista", "ActBizonylatKeres", "ActPenztarJelentes", "ActZaras", "AckFokonyviFeladas"})
             QVERIFY2(main.action(a)->isEnabled(), a);
 
         PreviewCatcher previews;
         TFrmAfaLista w;
         QCOMPARE(w.windowTitle(), QString("Áfa lista"));
         QVERIFY(w.BtnNyomtat->isEnabled());
-        const QString sum = "Bevétel: 0.- Kiadás: 0.- Befolyt áfa: 0.- Kiadott áfa: 0.- Fizetendő áfa: 0.-";
-        QCOMPARE(w.LblSzum->text(), sum);
+        QVERIFY(w.BtnNapi->isHidden());
+        QCOMPARE(w.LblSzum->text(), QString("Bevétel: 0,00   Kiadás: 0,00   Befolyt áfa: 0,00   Kiadott áfa: 0,00   "
+                                            "Fizetendő áfa: 0,00"));
         // Printing before the first run finds no list.
         w.BtnNyomtat->click();
         QCOMPARE(env.sink.texts("error").size(), 1);
@@ -636,9 +641,18 @@ private slots:
         const int expense = w.QryLekerdez.recNo();
         QVERIFY(w.QryLekerdez.locate("ID", qint64(5)));
         QVERIFY(w.QryLekerdez.recNo() < expense);  // "B/…" before "K/…" on 5 March
-        QCOMPARE(w.LblSzum->text(), sum);
+        // The line under the list: the same income and expense as the list's sums.
+        QVERIFY(w.Afa);
+        QCOMPARE(w.Afa->income.brutto, *w.QryLekSeged.asMoney("BEVETEL"));
+        QCOMPARE(w.Afa->expense.brutto, *w.QryLekSeged.asMoney("KIADAS"));
+        QCOMPARE(w.LblSzum->text(), QString("Bevétel: 8 577,00   Kiadás: 340,00   Befolyt áfa: 0,00   Kiadott áfa: "
+                                            "0,00   Fizetendő áfa: 0,00"));
         w.BtnNyomtat->click();
         QCOMPARE(previews.documents.size(), size_t(1));
+        const printing::Page& p1 = previews.documents[0].pages[0];
+        QVERIFY(p1.find("Áfa lista"));
+        QVERIFY(p1.find("Bevételek – áfakulcs: 27%"));
+        QVERIFY(p1.find("Fizetendő áfa:"));
     }
 
     // ---- Closing ----

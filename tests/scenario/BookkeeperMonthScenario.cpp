@@ -6,6 +6,7 @@
 #include "Cashier.h"
 #include "XlsxReader.h"
 
+#include "common/Money.h"
 #include "printing/Preview.h"
 #include "printing/XlsxExport.h"
 #include "reports/BizonylatKeres.h"
@@ -17,6 +18,7 @@
 #include "vouchers/BeKiParent.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,7 +131,7 @@ private slots:
             p.key(Qt::Key_F5);
             c.record("", year() + ".01.20", {{"Árbev", "SZ-2", "20000"}, {"Posta", "", "300"}});
             p.key(Qt::Key_F5);
-            c.record("", year() + ".02.03", {{"Árbev", "SZ-3", "30000"}});
+            c.record("Minta", year() + ".02.03", {{"Árbev", "SZ-3", "30000"}});
             p.key(Qt::Key_F5);
             c.record("", year() + ".02.15", {{"Árbev", "SZ-4", "15000"}});
             if (QTest::currentTestFailed()) return;
@@ -137,7 +139,7 @@ private slots:
             k.open(false);
             k.record("", year() + ".01.15", {{"Irodasz", "K-1", "8000"}});
             p.key(Qt::Key_F5);
-            k.record("", year() + ".02.10", {{"Üzem", "K-2", "12000"}});
+            k.record("Péld", year() + ".02.10", {{"Üzem", "K-2", "12000"}});
             if (QTest::currentTestFailed()) return;
             p.key(Qt::Key_F4, Qt::ControlModifier);
             p.key(Qt::Key_F4, Qt::ControlModifier);
@@ -174,7 +176,44 @@ private slots:
         runSearch();
         QCOMPARE(listed(search->QryLekerdez), (QStringList{num(3), num(4)}));
         QVERIFY(search->Feltetel.contains(shown(2, 1)));
-        p.key(Qt::Key_F4, Qt::ControlModifier);
+        // The list totals itself; the books say the same by a plain sum.
+        QCOMPARE(p.number("select sum(BRUTTO) from BIZONYLAT where ELO = 1 and ID_BIZONYLAT_TOMB = 1 and DATUM >= '" +
+                          year() + "-02-01' and BRUTTO >= 14000"),
+                 45000);
+        QCOMPARE(search->LblOsszesen->text(), "2 bizonylat    Bevétel összesen: 45 000,00    Kiadás összesen: 0,00");
+        // By partner: the beginning of the name, without its accent, finds the expense
+        // paid to "Példa Bt."; F2 offers the partners beginning so and Enter takes one.
+        QVERIFY(p.tabTo(search->Sel->EdtOsszegTol));
+        p.key(Qt::Key_A, Qt::ControlModifier);
+        p.key(Qt::Key_Delete);
+        QVERIFY(p.tabTo(search->Sel->EdtPartner));
+        p.type("pelda");
+        runSearch();
+        QCOMPARE(listed(search->QryLekerdez), (QStringList{num(2, false)}));
+        QCOMPARE(search->LblOsszesen->text(), "1 bizonylat    Bevétel összesen: 0,00    Kiadás összesen: 12 000,00");
+        QVERIFY(p.tabTo(search->Sel->EdtPartner));
+        p.typeOver("min");
+        QStringList offered;
+        p.onNextWindow("QInputDialog", [&](QWidget* w) {
+            auto* combo = w->findChild<QComboBox*>();
+            for (int i = 0; combo && i < combo->count(); ++i) offered << combo->itemText(i);
+            p.key(Qt::Key_Return);
+        });
+        p.key(Qt::Key_F2);
+        QVERIFY(!p.windowPending());
+        QCOMPARE(offered, QStringList{"Minta Szolgáltató Zrt."});
+        QCOMPARE(search->Sel->EdtPartner->text(), "Minta Szolgáltató Zrt.");
+        runSearch();
+        QCOMPARE(listed(search->QryLekerdez), (QStringList{num(3)}));
+        QVERIFY(search->Feltetel.contains("Partner: Minta Szolgáltató Zrt.…"));
+        // Ctrl+End goes to the last row and keeps the number column where it was.
+        p.key(Qt::Key_Tab);
+        QCOMPARE(Program::keyTarget(), search->GrdLista);
+        p.key(Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(search->GrdLista->currentIndex().column(), 0);
+        // Esc closes the search, as every list window.
+        p.key(Qt::Key_Escape);
+        QVERIFY(!activeChild<TFrmBizonylatKeres>(p));
         SCENARIO_CHECK(p);
 
         // ---- The cash report, refined three times; each printed report read from its PDF.
@@ -238,7 +277,8 @@ private slots:
                 for (const auto& row : other.rows)
                     if (std::none_of(run.rows.begin(), run.rows.end(), [&](auto& r) { return r.first == row.first; }))
                         QVERIFY2(lineWith(lines, row.first).isEmpty(), qPrintable(row.first));
-            QVERIFY2(lineWith(lines, "Összessen:").endsWith(run.closing), qPrintable(lineWith(lines, "Összessen:")));
+            QVERIFY2(lineWith(lines, "Záró egyenleg:").endsWith(run.closing), qPrintable(lines.join(u'\n')));
+            QVERIFY(lineWith(lines, "Pénztáros").contains("Ellenőrizte"));
             if (!xlsx.isEmpty()) {
                 // The spreadsheet of February: amounts as numbers a spreadsheet totals.
                 const testsupport::XlsxContent x = testsupport::readXlsx(xlsx);
@@ -249,6 +289,62 @@ private slots:
                 QCOMPARE(columnSum(x, "Kiadás", &cells), 12000.0);
                 QCOMPARE(cells, 3);
             }
+        }
+        // The expense pad alone: a part of the desk's vouchers, so the report says it is a
+        // filtered list and prints the desk's own balances, as the books give them.
+        auto deskBalanceBefore = [&](const QString& day) {
+            return common::Money::fromCents(
+                       p.number("select cast((select first 1 NYITO from NYITO where ID_PENZTAR = 1 order by EV) * 100 "
+                                "+ coalesce((select sum(iif(t.BIZONYLAT_IRANYA = 1, b.BRUTTO, -b.BRUTTO)) from "
+                                "BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB where t.PENZTAR_ID = "
+                                "1 and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and b.DATUM < '" +
+                                year() + day + "'), 0) * 100 as bigint) from RDB$DATABASE"))
+                .toString();
+        };
+        {
+            QVERIFY(p.tabTo(report->Sel->DtpDatumTol->edit()));
+            p.typeOver(year() + ".01.15");
+            QVERIFY(p.tabTo(report->Sel->DtpDatumIg->edit()));
+            p.typeOver(year() + ".02.28");
+            QVERIFY(p.tabTo(report->Sel->CmbBizonylatTomb));
+            p.type("K");
+            QCOMPARE(report->Sel->CmbBizonylatTomb->currentText(), QString("Kiadási tömb"));
+            QVERIFY(p.tabTo(report->BtnKeres));
+            p.key(Qt::Key_Return);
+            QVERIFY(p.tabTo(report->BtnNyomtat));
+            Printed printed;
+            printThroughPreview(p, Qt::Key_Return, printed, dir + "/szurt.pdf");
+            if (QTest::currentTestFailed()) return;
+            const QStringList& lines = printed.pdf;
+            QVERIFY2(!lineWith(lines, "Időszaki Pénztárjelentés – szűrt lista").isEmpty(), qPrintable(lines.join('\n')));
+            QVERIFY(lineWith(lines, "A pénztár nyitó egyenlege:").endsWith(deskBalanceBefore("-01-15")));
+            QCOMPARE(deskBalanceBefore("-03-01"), QString("195 300,00"));
+            QVERIFY2(lineWith(lines, "A pénztár záró egyenlege:").endsWith(deskBalanceBefore("-03-01")),
+                     qPrintable(lineWith(lines, "záró")));
+            QVERIFY(lineWith(lines, "Összesen:").endsWith("0,00 20 000,00"));
+            QVERIFY(!rowOf(lines, num(1, false)).isEmpty());
+            QVERIFY(rowOf(lines, num(3)).isEmpty());
+            QVERIFY(lineWith(lines, "Áthozat").isEmpty());
+            QVERIFY(lines.filter("Összesen:").last().endsWith("195 300,00"));  // the denominations
+
+            // The daily report of 20 January, to sign: the pad emptied by Delete.
+            QVERIFY(p.tabTo(report->Sel->CmbBizonylatTomb));
+            p.key(Qt::Key_Delete);
+            QVERIFY(p.tabTo(report->Sel->DtpDatumTol->edit()));
+            p.typeOver(year() + ".01.20");
+            QVERIFY(p.tabTo(report->Sel->DtpDatumIg->edit()));
+            p.typeOver(year() + ".01.20");
+            QVERIFY(p.tabTo(report->BtnNapi));
+            Printed daily;
+            printThroughPreview(p, Qt::Key_Return, daily, dir + "/napi.pdf");
+            if (QTest::currentTestFailed()) return;
+            const QStringList& d = daily.pdf;
+            QVERIFY2(!lineWith(d, "Napi pénztárjelentés").isEmpty(), qPrintable(d.join('\n')));
+            QVERIFY(!lineWith(d, "Dátum: " + shown(1, 20)).isEmpty());
+            QVERIFY(lineWith(d, "Nyitó egyenleg:").endsWith(deskBalanceBefore("-01-20")));
+            QVERIFY(lineWith(d, "Záró egyenleg:").endsWith(deskBalanceBefore("-01-21")));
+            QVERIFY(lineWith(d, "A nap összesen:").endsWith("20 300,00 0,00"));
+            QVERIFY(lineWith(d, "Pénztáros").contains("Ellenőrizte"));
         }
         p.key(Qt::Key_F4, Qt::ControlModifier);
         SCENARIO_CHECK(p);
@@ -433,7 +529,7 @@ private slots:
         p.key(Qt::Key_D, Qt::AltModifier);
         p.keys({Qt::Key_Down, Qt::Key_Return});
         QTRY_VERIFY(!p.boxes().pending());
-        QCOMPARE(p.boxes().texts("message").last(), QString("Visszaállítás kész a programot újra kell indítani!"));
+        QCOMPARE(p.boxes().texts("message").last(), QString("A visszatöltés kész. A program most bezárul: indítsa el újra, és jelentkezzen be!"));
         QCOMPARE(p.number("select count(*) from BIZONYLAT where ELO = 1"), 1);
         QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 1);
         QStringList kept = QDir(QFileInfo(p.database().path()).absolutePath())

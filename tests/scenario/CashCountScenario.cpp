@@ -139,7 +139,10 @@ private slots:
         QCOMPARE(w->CmbTomb->currentText(), QString("Kiadási tömb"));
         p.key(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w->CmbJogcim);
-        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+        // The demo company has no "Pénztárhiány" title: none is put forward, the cashier
+        // chooses one by typing its beginning.
+        QCOMPARE(w->CmbJogcim->currentIndex(), -1);
+        p.type("Pos");
         QCOMPARE(w->CmbJogcim->currentText(), QString("Posta költség"));
         p.key(Qt::Key_Return);
         p.boxes().expect({Qt::Key_Return});
@@ -147,6 +150,9 @@ private slots:
         const QString number = QString("K/000000001/%1").arg(QDate::currentDate().year());
         QCOMPARE(p.boxes().texts("info").last(), "A különbözet bizonylata elkészült: " + number);
         SCENARIO_CHECK(p);
+        // The minutes printed again name the voucher that booked the difference.
+        const QStringList again = printToPdf(p, Qt::Key_N, Qt::AltModifier, p.folder() + "/jegyzokonyv2.pdf");
+        QVERIFY2(hasLine(again, "A különbözet bizonylata: " + number), qPrintable(again.join('\n')));
 
         // ---- What another workstation sees.
         QCOMPARE(p.text("select BIZONYLATSZAM || '|' || BRUTTO || '|' || BIZONYLAT_IRANYA from BIZONYLAT"),

@@ -332,7 +332,7 @@ private slots:
             if (t.text == "B/000000004/2008" && qAbs(t.rect.y - 45.9) < 0.01 && qAbs(t.rect.right() - 193.2) < 0.01)
                 ++newAt2;
         QCOMPARE(newAt2, 1);
-        QVERIFY(at(p.find("Készült: Tamorin pénztár prorammal"), 10.7, 281.6));
+        QVERIFY(at(p.find("Készült: Tamorin pénztár programmal"), 10.7, 281.6));
         QVERIFY(qAbs(p.find("1")->rect.y - 281.7) < 0.01);
         QCOMPARE(p.lines.size(), size_t(1));
 

@@ -36,7 +36,7 @@ common::Money dbMoney(const LoggedIn& env, const QString& sql)
     return db::toMoney(dbValue(env.db, sql)).value_or(common::Money::fromCents(-999));
 }
 
-const QString kNegative = QStringLiteral("A pénzár negatívba ment át!! Kérem javítsa!!");
+const QString kNegative = QStringLiteral("A pénztár egyenlege negatívba ment át! Kérem, javítsa!");
 
 // Makes the demo income pad (ID 1) a pad of 2008 whose last serial is `sorszam`.
 void padOf2008(const LoggedIn& env, qint64 sorszam, const QString& prefix = "B")
