@@ -141,6 +141,18 @@ QStringList PartnerEdit::offered() const
     return names;
 }
 
+bool PartnerEdit::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+            e->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
 void PartnerEdit::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() != Qt::Key_F2 || e->modifiers() != Qt::NoModifier) {
@@ -163,6 +175,8 @@ void PartnerEdit::keyPressEvent(QKeyEvent* e)
     const QString chosen = QInputDialog::getItem(this, QStringLiteral("Partnerek"), QStringLiteral("Partner:"), names,
                                                  0, false, &ok);
     if (ok) setText(chosen);
+    // The keyboard back to this field in its own window once the list has gone.
+    window()->activateWindow();
     setFocus();
 }
 

@@ -71,6 +71,8 @@ public:
     QStringList offered() const;
 
 protected:
+    // F2 is the main window's "new income voucher" elsewhere: here it opens the list.
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -219,9 +219,9 @@ private slots:
              "insert into BIZONYLAT_TETEL (ID, BIZONYLAT_ID, JOGCIM_ID, JOGCIM_NEV, BRUTTO, NETTO, AFA, ELO) "
              "select 900 + ID, ID, 1, 'Árbevétel', BRUTTO, 0, BRUTTO, 1 from BIZONYLAT;"});
 
-        // "Listák": Pénztárjelentés, (Áfa lista, greyed), Pénzkészlet-túllépések.
+        // "Listák": Pénztárjelentés, Áfa lista, Pénzkészlet-túllépések.
         p.key(Qt::Key_L, Qt::AltModifier);
-        p.keys({Qt::Key_Down, Qt::Key_Return});
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
         Program::settle(50);
         QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
         auto* over = sub ? qobject_cast<TFrmPenzkeszletTullepes*>(sub->widget()) : nullptr;
@@ -243,7 +243,7 @@ private slots:
 
         // "Listák" → "Készpénzkorlát-figyelés", the current month.
         p.key(Qt::Key_L, Qt::AltModifier);
-        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
         Program::settle(50);
         sub = p.mainWindow().mdiArea()->activeSubWindow();
         auto* limit = sub ? qobject_cast<TFrmKeszpenzKorlat*>(sub->widget()) : nullptr;
@@ -368,7 +368,7 @@ private slots:
 
         // "Listák" → "Készpénzkorlát-figyelés", the current month.
         p.key(Qt::Key_L, Qt::AltModifier);
-        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
         Program::settle(50);
         QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
         auto* limit = sub ? qobject_cast<TFrmKeszpenzKorlat*>(sub->widget()) : nullptr;
