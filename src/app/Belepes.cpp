@@ -170,6 +170,9 @@ void TFrmBelepes::OkBtnClick()
             dm.QryUser.close();
             dm.QryUser.setParam("ID", candidates.front().id);
             dm.QryUser.open();
+            // From here on the change log names this user for every write of the
+            // program's connection (and of the connections copied from it).
+            dm.IBDatabase().setProgramUser(candidates.front().id);
         } catch (const db::Error& e) {
             ShowError(e.message());
             return;

@@ -87,9 +87,57 @@ void Attachment::open()
         handle_ = fb::provider()->attachDatabase(st.get(), name.constData(), dpb->getBufferLength(st.get()),
                                                  dpb->getBuffer(st.get()));
         dpb->dispose();
+        dpb = nullptr;
         common::afterDatabaseAttach();
     } catch (const FbException& e) {
         if (dpb) dpb->dispose();
+        throw fb::toError(e);
+    }
+    if (!options_.programUser) return;
+    try {
+        applyProgramUser();
+    } catch (const Error&) {
+        // A connection that cannot name its user must not write unnamed changes.
+        fb::Status st2;
+        try {
+            handle_->detach(st2.get());
+        } catch (const FbException&) {
+            handle_->release();
+        }
+        handle_ = nullptr;
+        throw;
+    }
+}
+
+void Attachment::setProgramUser(std::optional<qint64> userId)
+{
+    options_.programUser = userId;
+    if (handle_) applyProgramUser();
+}
+
+void Attachment::applyProgramUser()
+{
+    // A session variable outlives the transaction that sets it; NULL removes it.
+    const QByteArray sql =
+        QByteArrayLiteral("EXECUTE BLOCK AS DECLARE VARIABLE X INTEGER; BEGIN X = RDB$SET_CONTEXT('USER_SESSION', '") +
+        kProgramUserContext + "', " +
+        (options_.programUser ? QByteArray::number(*options_.programUser) : QByteArrayLiteral("NULL")) + "); END";
+    fb::Status st;
+    ITransaction* tr = nullptr;
+    try {
+        tr = handle_->startTransaction(st.get(), 0, nullptr);
+        handle_->execute(st.get(), tr, static_cast<unsigned>(sql.size()), sql.constData(), 3, nullptr, nullptr, nullptr,
+                         nullptr);
+        tr->commit(st.get());
+    } catch (const FbException& e) {
+        if (tr) {
+            fb::Status st2;
+            try {
+                tr->rollback(st2.get());
+            } catch (const FbException&) {
+                tr->release();
+            }
+        }
         throw fb::toError(e);
     }
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <set>
 
 namespace Firebird {
@@ -26,7 +27,14 @@ public:
         QString database;  // the database name as handed to the client, unchanged
         QString user = QStringLiteral("SYSDBA");
         QString password;  // empty: the client takes ISC_PASSWORD from the environment
+        // The logged-in user of the program (PENZTAROS.ID) whose writes go over this
+        // connection: the change log's triggers name him. Kept in the connection's
+        // session (kProgramUserContext) from every open on, so a connection copied from
+        // these options (the closing's own) names him too.
+        std::optional<qint64> programUser;
     };
+    // The USER_SESSION context variable that carries Options::programUser.
+    static constexpr const char* kProgramUserContext = "TAMORIN_FELHASZNALO";
 
     Attachment() = default;
     explicit Attachment(Options options) : options_(std::move(options)) {}
@@ -35,6 +43,9 @@ public:
     Attachment& operator=(const Attachment&) = delete;
 
     void setOptions(Options options);
+    // Names the program user of this connection's writes from now on (nullopt: none),
+    // at once when it is open and again at every later open. Throws db::Error.
+    void setProgramUser(std::optional<qint64> userId);
     const Options& options() const { return options_; }
 
     void open();
@@ -69,6 +80,8 @@ private:
     friend class Transaction;
     void registerTransaction(Transaction* t) { transactions_.insert(t); }
     void unregisterTransaction(Transaction* t) { transactions_.erase(t); }
+
+    void applyProgramUser();
 
     Options options_;
     Firebird::IAttachment* handle_ = nullptr;

@@ -125,12 +125,17 @@ QString changeLogTriggerSql(Attachment& a, Transaction& tr, const QString& table
     // An update that changes nothing is no change.
     body << QStringLiteral("  IF (V = '') THEN EXIT;")
          << QStringLiteral("  IF (INSERTING) THEN M = 'U'; ELSE IF (UPDATING) THEN M = 'M'; ELSE M = 'T';");
-    // The row's stamp names the user only when this write stamped it: a soft delete or a
-    // closing leaves the previous writer's stamp, and a deletion has none.
+    // The user is the one logged in to the program on the writing connection, whatever
+    // the write stamped (a closing, a pad's numbering or a deletion stamps nothing).
+    // A connection without one (plain SQL, another tool) falls back to the row's stamp,
+    // and that only when this write stamped it: a soft delete or a closing leaves the
+    // previous writer's stamp, and a deletion has none.
+    body << QStringLiteral("  U = RDB$GET_CONTEXT('USER_SESSION', '%1');")
+                .arg(QString::fromLatin1(Attachment::kProgramUserContext));
     if (has(cols, QStringLiteral("UJUZER")) && has(cols, QStringLiteral("UDATUM")))
         body << QStringLiteral(
-            "  IF (INSERTING OR (UPDATING AND (OLD.UJUZER IS DISTINCT FROM NEW.UJUZER "
-            "OR OLD.UDATUM IS DISTINCT FROM NEW.UDATUM))) THEN U = NEW.UJUZER;");
+            "  IF (U IS NULL AND (INSERTING OR (UPDATING AND (OLD.UJUZER IS DISTINCT FROM NEW.UJUZER "
+            "OR OLD.UDATUM IS DISTINCT FROM NEW.UDATUM)))) THEN U = NEW.UJUZER;");
     if (table == QLatin1String("NYITO")) {
         body << QStringLiteral("  K = COALESCE(NEW.EV, OLD.EV) || '/' || COALESCE(NEW.ID_PENZTAR, OLD.ID_PENZTAR);")
              << QStringLiteral(

@@ -8,10 +8,9 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "dbaware/WindowPlacement.h"
-#include "printing/Preview.h"
-#include "printing/Report.h"
 #include "reports/ChangeLogData.h"
 #include "reports/DatePicker.h"
+#include "reports/ValtozasnaploNyomtat.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,66 +23,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-using printing::MmRect;
-
-struct Col {
-    const char* field;
-    const char* title;
-    double mm;  // printed width (landscape A4)
-};
-const Col kColumns[] = {
-    {"IDOPONT", "Időpont", 30},
-    {"FELHASZNALO", "Felhasználó", 28},
-    {"TABLA", "Tábla", 26},
-    {"KULCS", "Kulcs", 12},
-    {"BIZONYLATSZAM", "Bizonylatszám", 32},
-    {"MUVELET", "Művelet", 18},
-    {"MEZO", "Mező", 32},
-    {"REGI", "Régi érték", 50},
-    {"UJ", "Új érték", 49},
-};
-
-QString momentText(const QDateTime& m)
-{
-    return m.isValid() ? common::shortDate(m.date()) + u' ' + m.time().toString(QStringLiteral("HH:mm:ss")) : QString();
-}
-
-QStringList cells(const reports::ChangeLine& l)
-{
-    return {momentText(l.moment), l.user,   l.table,    l.key,     l.voucherNumber,
-            l.operation,          l.column, l.oldValue, l.newValue};
-}
-
-// The lines of the list as the printed report's rows.
-class LineRows final : public printing::RowSource {
-public:
-    explicit LineRows(const std::vector<reports::ChangeLine>& lines) : lines_(lines) {}
-    int rowCount() const override { return static_cast<int>(lines_.size()); }
-    void moveTo(int row) override { row_ = row; }
-    QString fieldText(const QString& field) const override
-    {
-        if (row_ < 0 || row_ >= rowCount()) return QString();
-        const QStringList c = cells(lines_[static_cast<size_t>(row_)]);
-        for (int i = 0; i < c.size(); ++i)
-            if (field == QLatin1String(kColumns[i].field)) return c[i];
-        return QString();
-    }
-    std::vector<Column> columns() const override
-    {
-        std::vector<Column> cols;
-        for (const Col& c : kColumns) cols.push_back({QString::fromLatin1(c.field), QString::fromUtf8(c.title)});
-        return cols;
-    }
-
-private:
-    const std::vector<reports::ChangeLine>& lines_;
-    int row_ = -1;
-};
-
-}  // namespace
 
 TFrmValtozasnaplo::TFrmValtozasnaplo(QWidget* parent) : QWidget(parent)
 {
@@ -119,9 +58,10 @@ TFrmValtozasnaplo::TFrmValtozasnaplo(QWidget* parent) : QWidget(parent)
         ShowError(e.message());
     }
 
-    model_ = new QStandardItemModel(0, static_cast<int>(std::size(kColumns)), this);
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-        model_->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(kColumns[i].title));
+    const auto& columns = reports::changeLogColumns();
+    model_ = new QStandardItemModel(0, static_cast<int>(columns.size()), this);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        model_->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(columns[static_cast<size_t>(i)].title));
     GrdNaplo = new QTableView(this);
     GrdNaplo->setModel(model_);
     GrdNaplo->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -144,7 +84,7 @@ TFrmValtozasnaplo::TFrmValtozasnaplo(QWidget* parent) : QWidget(parent)
     filters->addWidget(EdtDatumIg, 0, 3);
     filters->addWidget(label(QStringLiteral("Felhasználó:"), CmbFelhasznalo), 1, 0);
     filters->addWidget(CmbFelhasznalo, 1, 1);
-    filters->addWidget(label(QStringLiteral("Tábla:"), CmbTabla), 1, 2);
+    filters->addWidget(label(QStringLiteral("Adat:"), CmbTabla), 1, 2);
     filters->addWidget(CmbTabla, 1, 3);
     filters->addWidget(label(QStringLiteral("Bizonylatszám:"), EdtBizonylatszam), 2, 0);
     filters->addWidget(EdtBizonylatszam, 2, 1);
@@ -178,7 +118,8 @@ TFrmValtozasnaplo::TFrmValtozasnaplo(QWidget* parent) : QWidget(parent)
     connect(BtnPecset, &QPushButton::clicked, this, [this] { BtnPecsetClick(); });
     connect(BtnKilep, &QPushButton::clicked, this, [this] { BtnKilepClick(); });
 
-    resize(1100, 560);
+    // Inside the main window of a 1024×768 screen, beside the menu bar on the left.
+    resize(820, 520);
     EdtDatumTol->edit()->setFocus();
 }
 
@@ -190,7 +131,7 @@ QString TFrmValtozasnaplo::conditionText() const
     if (auto d = EdtDatumTol->date()) parts << QStringLiteral("Dátumtól: ") + common::shortDate(*d);
     if (auto d = EdtDatumIg->date()) parts << QStringLiteral("Dátumig: ") + common::shortDate(*d);
     if (CmbFelhasznalo->currentIndex() > 0) parts << QStringLiteral("Felhasználó: ") + CmbFelhasznalo->currentText();
-    if (CmbTabla->currentIndex() > 0) parts << QStringLiteral("Tábla: ") + CmbTabla->currentText();
+    if (CmbTabla->currentIndex() > 0) parts << QStringLiteral("Adat: ") + CmbTabla->currentText();
     if (!EdtBizonylatszam->text().trimmed().isEmpty())
         parts << QStringLiteral("Bizonylatszám: ") + EdtBizonylatszam->text().trimmed();
     return parts.join(QStringLiteral(", "));
@@ -228,7 +169,7 @@ void TFrmValtozasnaplo::BtnKeresClick()
     feltetel_ = conditionText();
     for (const reports::ChangeLine& l : lines_) {
         QList<QStandardItem*> row;
-        for (const QString& c : cells(l)) row << new QStandardItem(c);
+        for (const QString& c : reports::changeLogCells(l)) row << new QStandardItem(c);
         model_->appendRow(row);
     }
     GrdNaplo->resizeColumnsToContents();
@@ -239,34 +180,9 @@ void TFrmValtozasnaplo::BtnKeresClick()
 void TFrmValtozasnaplo::BtnNyomtatClick()
 {
     if (lines_.empty()) return;
-    LineRows rows(lines_);
-    printing::Report r;
-    r.jobTitle = QStringLiteral("Változásnapló");
-    r.page.widthMm = 297.0;
-    r.page.heightMm = 210.0;
-    r.rows = &rows;
-    printing::Band& h = r.pageHeader;
-    h.height = 26;
-    h.textCentred(1, QStringLiteral("Változásnapló"), printing::font(14, true));
-    h.text(0, 9, QStringLiteral("Cég név: ") + DM->QryCeg.text("NEV"), printing::font(9));
-    h.textRightTo(277, 9, QStringLiteral("Nyomtatva: "), printing::font(9)).sysData = printing::SysData::DateTime;
-    h.text(0, 14, QStringLiteral("Szűkítés: ") + (feltetel_.isEmpty() ? QStringLiteral("nincs") : feltetel_),
-           printing::font(9));
-    h.hLine(0, 277, 19.5);
-    printing::Band& d = r.detail;
-    d.height = 4.6;
-    double x = 0;
-    for (const Col& c : kColumns) {
-        h.textIn(x, x + c.mm - 1, 20.5, QString::fromUtf8(c.title), printing::font(8, true), printing::Align::Left);
-        d.field(QString::fromLatin1(c.field), MmRect{x, 0.4, c.mm - 1, 3.8}, printing::font(8));
-        x += c.mm;
-    }
-    printing::Band& ft = r.pageFooter;
-    ft.height = 6;
-    ft.hLine(0, 277, 0.5);
-    ft.textRightTo(277, 1.5, QStringLiteral("Oldal: "), printing::font(7)).sysData = printing::SysData::PageNumber;
     try {
-        printing::previewReport(r);
+        TFrmValtozasnaploNyomtat form(lines_, DM->QryCeg.text("NEV"), feltetel_);
+        form.preview();
     } catch (const db::Error& e) {
         ShowError(e.message());
     }

@@ -177,6 +177,74 @@ TEST(ChangeLog, UserIsTheStampOfThisWriteOrNone)
     EXPECT_EQ(log[1].user, 8);
 }
 
+// The program names its logged-in user on its connection: every write over it is his,
+// whether it stamped the row or not (a closing, a pad's numbering, a deletion), also
+// after the connection is opened again and on a connection copied from its options.
+// Rows logged before keep what they had, and the chain verifies across both.
+TEST(ChangeLog, TheProgramUserOfTheConnectionIsNamedForEveryWrite)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    testsupport::exec(f.path(), {"insert into BIZONYLAT (ID, CEG_ID, BRUTTO, ELO, LEZART, UJUZER, UDATUM) "
+                                 "values (930, 1, 5, 1, 0, 7, current_timestamp);"});
+    startProgram(f);  // seals what was logged so far
+    auto usersUpTo = [&f](qint64 id) {
+        Attachment a(f.options());
+        Transaction t(a);
+        Query q(a, t, {QStringLiteral("select list(ID || '=' || coalesce(UJUZER, 0), ',') from "
+                                      "(select ID, UJUZER from VALTOZASNAPLO where ID <= :ID order by ID)")});
+        q.setParam(QStringLiteral("ID"), id);
+        q.open();
+        return displayText(q.valueAt(0));
+    };
+    const qint64 before = lastLogId(f);
+    const QString oldUsers = usersUpTo(before);
+
+    Attachment::Options o = f.options();
+    o.programUser = 1;
+    Attachment program(o);
+    auto run = [&program](const char* sql) {
+        Transaction t(program);
+        program.executeImmediate(t, QString::fromUtf8(sql));
+        t.commit();
+    };
+    run("update BIZONYLAT set LEZART = 1 where ID = 930");  // as the closing: no stamp
+    run("update BIZONYLAT set BRUTTO = 6, UJUZER = 8, UDATUM = current_timestamp where ID = 930");
+    run("update NYITO set NYITO = 7 where ID_PENZTAR = 1");  // a table without a stamp
+    program.close();
+    run("update BIZONYLAT_TOMB set SORSZAM = SORSZAM + 1 where ID = 1");  // opened again
+    {
+        Attachment copy(program.options());
+        Transaction t(copy);
+        copy.executeImmediate(t, QStringLiteral("delete from BIZONYLAT where ID = 930"));
+        t.commit();
+    }
+    program.setProgramUser(std::nullopt);
+    run("update CEG set NEV = 'Névtelen Kft.' where ID = 1");
+    program.setProgramUser(8);
+    run("update CEG set NEV = 'Minta Kft.' where ID = 1");
+
+    const std::vector<LogEntry> log = logSince(f, before);
+    ASSERT_EQ(log.size(), 7u);
+    const std::pair<const char*, std::optional<qint64>> expected[] = {
+        {"BIZONYLAT", 1}, {"BIZONYLAT", 1}, {"NYITO", 1}, {"BIZONYLAT_TOMB", 1},
+        {"BIZONYLAT", 1}, {"CEG", std::nullopt}, {"CEG", 8},
+    };
+    for (size_t i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].table, QString::fromLatin1(expected[i].first));
+        EXPECT_EQ(log[i].user, expected[i].second);
+        EXPECT_EQ(log[i].dbUser, QStringLiteral("SYSDBA"));
+    }
+    EXPECT_EQ(log[4].op, QStringLiteral("T"));
+
+    EXPECT_EQ(usersUpTo(before), oldUsers);
+    startProgram(f);
+    const LogCheck c = verify(f);
+    EXPECT_TRUE(c.intact) << c.problem.toStdString();
+    EXPECT_EQ(c.seals, 2);
+    EXPECT_EQ(c.unsealedRows, 0);
+}
+
 // The log is written, then only sealed: a plain statement cannot rewrite or remove it.
 TEST(ChangeLog, RowsAndSealsRefuseChangesBySql)
 {

@@ -396,7 +396,7 @@ private slots:
     }
 
     // The cashier changes a voucher's partner by keys; the change log shows the old and
-    // the new partner under its Hungarian column name.
+    // the new partner by name under its Hungarian column name.
     void partnerChangeIsLogged()
     {
         Program p;
@@ -436,7 +436,7 @@ private slots:
         }
         QCOMPARE(partnerRows.size(), 1);  // the insert's row names the first partner alone
         QVERIFY2(partnerRows[0].contains(num(1)) && partnerRows[0].contains("Demo Pénztáros") &&
-                     partnerRows[0].endsWith("Partner|Példa Bt. (1)|Minta Szolgáltató Zrt. (2)"),
+                     partnerRows[0].endsWith("Partner|Példa Bt.|Minta Szolgáltató Zrt."),
                  qPrintable(partnerRows[0]));
         SCENARIO_CHECK(p);
     }

@@ -23,7 +23,9 @@ struct LoggedIn {
     LoggedIn()
     {
         dm = std::make_unique<TDM>(folder.path(), nullptr);
-        dm->IBDatabase().setOptions(db.options());
+        db::Attachment::Options o = db.options();
+        o.programUser = 1;  // as the login sets it
+        dm->IBDatabase().setOptions(o);
         dm->CurrentCegId = 1;
         dm->CurrentUserId = 1;
     }

@@ -7,8 +7,11 @@
   logged as soon as the program starts again.
 
   MUVELET: 'U' new row, 'M' changed row, 'T' deleted row.  UJUZER is the
-  program's user when the write stamped the row, else empty; DB_FELHASZNALO
-  is the connection's user.  VALTOZAS lists the changed columns, one a line:
+  user logged in to the program on the writing connection (the session
+  variable TAMORIN_FELHASZNALO); without one, the row's own stamp when the
+  write stamped the row, else empty.  Rows logged before the program set the
+  session variable keep the stamp rule they were written under.
+  DB_FELHASZNALO is the connection's (the engine's) user.  VALTOZAS lists the changed columns, one a line:
   NAME: old -> new, each value NULL or quoted with '' for a quote inside
   (remarks up to their first 1000 characters).
 
