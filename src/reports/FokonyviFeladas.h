@@ -9,4 +9,7 @@ class TFrmFokonyviFeladas final : public TFrmBizonylatKeres {
 public:
     explicit TFrmFokonyviFeladas(QWidget* parent = nullptr);
     void GrdListaDblClick() override {}
+    // "Feladás": writes the selection's item lines to the file the user names, then
+    // tells the file, the number of records and the amounts written.
+    void Feladas();
 };

@@ -5,6 +5,7 @@
 #include "reports/FixedWidth.h"
 #include "reports/ReportError.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <QSaveFile>
@@ -106,6 +107,21 @@ QString LedgerExport::missingAccountText(const QStringList& numbers)
         .arg(shown.join(QStringLiteral(", ")));
 }
 
+QString LedgerExport::finishedText(const QString& fileName, qint64 records, const std::vector<LedgerTotal>& totals)
+{
+    QStringList amounts;
+    for (const LedgerTotal& t : totals) {
+        const QString kod = t.deviza.trimmed();
+        const bool forint = kod.isEmpty() || kod.compare(u"HUF", Qt::CaseInsensitive) == 0;
+        amounts << t.osszeg.toString() + (forint ? QStringLiteral(" Ft") : u' ' + kod);
+    }
+    if (amounts.isEmpty()) amounts << QStringLiteral("0,00 Ft");
+    return QStringLiteral("A főkönyvi feladás elkészült: %1\n%2 rekord, összesen %3")
+        .arg(QDir::toNativeSeparators(fileName))
+        .arg(records)
+        .arg(amounts.join(QStringLiteral(", ")));
+}
+
 qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod, const Progress& progress)
 {
     struct Closer {
@@ -113,6 +129,7 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod, co
         ~Closer() { q.close(); }
     } closer{*qry_};
     cancelled_ = false;
+    totals_.clear();
 
     if (const QStringList missing = vouchersWithoutAccount(); !missing.isEmpty())
         throw ReportError(missingAccountText(missing));
@@ -155,6 +172,7 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod, co
     LedgerRecordWriter writer(feladoKod);
     qint64 count = 0;
     LedgerItem item;
+    std::size_t current = 0;  // the totals_ entry of the line before
     for (; !q.eof(); q.next()) {
         text(iFokonyv, item.fokonyv);
         text(iJogcim, item.jogcimNev);
@@ -175,6 +193,19 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod, co
         item.devizaKod = currencyOfPad(q.valueAt(iTomb));
         writer.append(buffer, item);
         ++count;
+        // The amount as the record holds it: without sign, the debit/credit mark
+        // carrying the direction. Pads of one currency mostly follow each other, so the
+        // entry of the line before is nearly always the one.
+        if (current >= totals_.size() || totals_[current].deviza != item.devizaKod) {
+            // Forints are one total whether the pad names them "HUF" or names no currency:
+            // the record does not tell them apart either.
+            const QString key = item.devizaKod.compare(u"HUF", Qt::CaseInsensitive) == 0 ? QString() : item.devizaKod;
+            current = 0;
+            while (current < totals_.size() && totals_[current].deviza != key) ++current;
+            if (current == totals_.size()) totals_.push_back({key, 0, {}});
+        }
+        totals_[current].rekord += 1;
+        totals_[current].osszeg += item.brutto.abs();
         if (buffer.size() >= block) flush();
         if (progress && count % every == 0 && !progress(count, std::max(total, count))) {
             // Nothing of a cancelled export is left behind: the temporary file goes, an
@@ -192,7 +223,8 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod, co
 }
 
 qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& selection, const QString& feladoKod,
-                    const QString& fileName, const LedgerExport::Progress& progress)
+                    const QString& fileName, const LedgerExport::Progress& progress,
+                    std::vector<LedgerTotal>* totals)
 {
     LedgerExport e(attachment, cegId);
     if (!e.open(selection)) {
@@ -200,6 +232,7 @@ qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& s
         return 0;
     }
     const qint64 n = e.write(fileName, feladoKod, progress);
+    if (totals) *totals = e.totals();
     return e.cancelled() ? -1 : n;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Money.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "reports/WhereOsszerak.h"
@@ -8,8 +9,17 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace reports {
+
+// The amounts one export wrote in one currency: what the file's amount fields add up to
+// (the format has no sign, so these are the lines' absolute values).
+struct LedgerTotal {
+    QString deviza;  // the pads' currency code; empty for forints
+    qint64 rekord = 0;
+    common::Money osszeg;
+};
 
 // The general-ledger export of a selection: the live item lines of the live vouchers of
 // one company that the selection matches, in date, serial number and item order, written
@@ -41,6 +51,11 @@ public:
     // existing one is kept as it was) and cancelled() is true.
     qint64 write(const QString& fileName, const QString& feladoKod, const Progress& progress = {});
     bool cancelled() const { return cancelled_; }
+    // What the last write() wrote, one entry per currency in order of first appearance.
+    const std::vector<LedgerTotal>& totals() const { return totals_; }
+    // "A főkönyvi feladás elkészült: <file>\n<n> rekord, összesen 12 345,00 Ft": what a
+    // finished export tells, every currency's total named.
+    static QString finishedText(const QString& fileName, qint64 records, const std::vector<LedgerTotal>& totals);
     // The number of lines the selection last opened holds, by a count of its own.
     qint64 countSelected();
     // The numbers of the vouchers in the selection last opened that have a line without a
@@ -67,11 +82,14 @@ private:
     Selection selection_;
     QString conditionText_;
     bool cancelled_ = false;
+    std::vector<LedgerTotal> totals_;
 };
 
 // The export in one call, as the command line runs it: nothing is written when the
-// selection is empty (returns 0); −1 when the progress function cancelled it.
+// selection is empty (returns 0); −1 when the progress function cancelled it. With
+// `totals`, the amounts written are put there.
 qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& selection, const QString& feladoKod,
-                    const QString& fileName, const LedgerExport::Progress& progress = {});
+                    const QString& fileName, const LedgerExport::Progress& progress = {},
+                    std::vector<LedgerTotal>* totals = nullptr);
 
 }  // namespace reports

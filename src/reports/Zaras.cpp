@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/Workspace.h"
+#include "common/HuFormat.h"
 #include "common/Messages.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
@@ -15,13 +16,48 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+QTableWidget* summaryTable(QWidget* parent, const QStringList& headers)
+{
+    auto* t = new QTableWidget(0, int(headers.size()), parent);
+    t->setHorizontalHeaderLabels(headers);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    return t;
+}
+
+void setRow(QTableWidget* t, int row, const QStringList& cells, bool bold = false)
+{
+    for (int c = 0; c < cells.size(); ++c) {
+        auto* item = new QTableWidgetItem(cells[c]);
+        // Counts and amounts right-aligned, names and currency codes left.
+        const bool figure = c > 0 && c + 1 < cells.size();
+        item->setTextAlignment(Qt::AlignVCenter | (figure ? Qt::AlignRight : Qt::AlignLeft));
+        if (bold) {
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+        }
+        t->setItem(row, c, item);
+    }
+}
+
+}  // namespace
 
 TFrmZaras::TFrmZaras(QWidget* parent)
     : QWidget(parent),
@@ -55,6 +91,21 @@ TFrmZaras::TFrmZaras(QWidget* parent)
     BtnNyomtat->setEnabled(false);
     BtnExit = button(QStringLiteral("Kilépés"));
 
+    GrpOsszesito = new QGroupBox(QStringLiteral("A zárás eredménye"), this);
+    LblIdoszak = new QLabel(GrpOsszesito);
+    GrdTombok = summaryTable(GrpOsszesito, {QStringLiteral("Bizonylat tömb"), QStringLiteral("Lezárt db"),
+                                            QStringLiteral("Bevétel"), QStringLiteral("Kiadás"),
+                                            QStringLiteral("Deviza")});
+    LblEgyenleg = new QLabel(GrpOsszesito);
+    GrdPenztarak = summaryTable(GrpOsszesito, {QStringLiteral("Pénztár"), QStringLiteral("Záró egyenleg"),
+                                               QStringLiteral("Deviza")});
+    auto* summary = new QVBoxLayout(GrpOsszesito);
+    summary->addWidget(LblIdoszak);
+    summary->addWidget(GrdTombok, 2);
+    summary->addWidget(LblEgyenleg);
+    summary->addWidget(GrdPenztarak, 1);
+    GrpOsszesito->hide();
+
     auto* grid = new QGridLayout;
     grid->addWidget(Label2, 0, 0);
     grid->addWidget(EdtZarasDatum, 0, 1);
@@ -69,6 +120,7 @@ TFrmZaras::TFrmZaras(QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->addWidget(Label1, 1);
     root->addLayout(grid);
+    root->addWidget(GrpOsszesito, 2);
     root->addLayout(buttons);
 
     connect(BtnZaras, &QPushButton::clicked, this, [this] { BtnZarasClick(); });
@@ -94,7 +146,12 @@ void TFrmZaras::showEvent(QShowEvent* e)
 
 void TFrmZaras::FormActivate()
 {
-    BtnExit->setFocus();
+    // The date is what the window is opened for: the cursor waits there. Later
+    // activations leave the focus where the user left it.
+    if (!focusPlaced_) {
+        EdtZarasDatum->setFocus();
+        focusPlaced_ = EdtZarasDatum->edit()->hasFocus();
+    }
     UtolsoZaras();
 }
 
@@ -154,20 +211,52 @@ void TFrmZaras::BtnZarasClick()
         // work, so "Mégse" safely undoes all of it.
         const qint64 ceg = DM->CurrentCegId, user = DM->CurrentUserId;
         const QDate day = *datum;
+        reports::ZarasSummary summary;
         if (!dbaware::runCancellable(this, QStringLiteral("Pénztár zárás"),
                                      QStringLiteral("A bizonylatok lezárása folyamatban…"), ZarasAtt,
-                                     [&] { reports::runZaras(QryZaras, ceg, user, day); })) {
+                                     [&] { reports::runZaras(QryZaras, ceg, user, day, &summary); })) {
             ShowMessage(QStringLiteral("A zárás megszakítva: egy bizonylat sem lett lezárva."));
             return;
         }
+        Osszesito = std::move(summary);
     } catch (const db::Error& e) {
         ShowError(e.message());
         return;
     }
     zarasDatum_ = *datum;
     UtolsoZaras();
+    ShowOsszesito();
     BtnNyomtat->setEnabled(true);
     BtnZaras->setEnabled(false);
+    // The log is what a closing is usually followed by.
+    BtnNyomtat->setFocus();
+}
+
+void TFrmZaras::ShowOsszesito()
+{
+    const reports::ZarasSummary& s = Osszesito;
+    LblIdoszak->setText(reports::closedPeriodText(s) +
+                        QStringLiteral("\nLezárt bizonylatok: %1 db").arg(s.lezartDb()));
+    GrdTombok->setRowCount(int(s.tombok.size() + s.osszesen.size()));
+    int row = 0;
+    for (const reports::ZarasTomb& t : s.tombok)
+        setRow(GrdTombok, row++,
+               {t.nev, QString::number(t.lezartDb), t.bevetel.toString(), t.kiadas.toString(), t.deviza});
+    for (const reports::ZarasDevizaOsszeg& o : s.osszesen)
+        setRow(GrdTombok, row++,
+               {QStringLiteral("Összesen"), QString::number(o.lezartDb), o.bevetel.toString(), o.kiadas.toString(),
+                o.deviza},
+               true);
+    LblEgyenleg->setText(
+        QStringLiteral("A pénztárak záró egyenlege a zárás napjának végén (%1):").arg(common::shortDate(s.datum)));
+    GrdPenztarak->setRowCount(int(s.penztarak.size()));
+    row = 0;
+    for (const reports::ZarasPenztar& p : s.penztarak)
+        setRow(GrdPenztarak, row++, {p.nev, p.egyenleg.toString(), p.deviza});
+    GrpOsszesito->show();
+    // Room for the summary: the window grows to show it, never shrinks under the user.
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->resize(frame->size().expandedTo(frame->sizeHint()).expandedTo(QSize(620, 520)));
 }
 
 void TFrmZaras::BtnNyomtatClick()

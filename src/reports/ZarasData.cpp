@@ -7,6 +7,8 @@
 #include "db/Transaction.h"
 #include "vouchers/VoucherVoid.h"
 
+#include <algorithm>
+
 namespace reports {
 
 void prepareUtolso(db::Query& query, qint64 cegId)
@@ -74,7 +76,161 @@ std::optional<QString> strictClosingRefusal(db::Attachment& att, db::Transaction
         .arg(numbers.join(QStringLiteral(", ")));
 }
 
-void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum)
+qint64 ZarasSummary::lezartDb() const
+{
+    qint64 n = 0;
+    for (const ZarasTomb& t : tombok) n += t.lezartDb;
+    return n;
+}
+
+QString amountWithCurrency(const common::Money& amount, const QString& deviza)
+{
+    const QString kod = deviza.trimmed();
+    if (kod.isEmpty() || kod.compare(u"HUF", Qt::CaseInsensitive) == 0) return amount.toString() + QStringLiteral(" Ft");
+    return amount.toString() + u' ' + kod;
+}
+
+QString closedPeriodText(const ZarasSummary& s)
+{
+    const QString ig = common::shortDate(s.datum);
+    if (s.elozoLezarva && *s.elozoLezarva >= s.datum)
+        return QStringLiteral("Lezárt időszak: %1-ig (a könyvek már %2-ig le voltak zárva)")
+            .arg(ig, common::shortDate(*s.elozoLezarva));
+    std::optional<QDate> tol;
+    if (s.elozoLezarva)
+        tol = s.elozoLezarva->addDays(1);
+    else if (s.elsoBizonylat)
+        tol = s.elsoBizonylat;
+    if (!tol || *tol > s.datum) return QStringLiteral("Lezárt időszak: %1-ig").arg(ig);
+    return QStringLiteral("Lezárt időszak: %1 – %2").arg(common::shortDate(*tol), ig);
+}
+
+QStringList zarasSummaryLines(const ZarasSummary& s)
+{
+    QStringList lines{closedPeriodText(s)};
+    lines << QStringLiteral("Lezárt bizonylatok: %1 db").arg(s.lezartDb());
+    for (const ZarasTomb& t : s.tombok)
+        lines << QStringLiteral("  %1: %2 db, bevétel %3, kiadás %4")
+                     .arg(t.nev)
+                     .arg(t.lezartDb)
+                     .arg(amountWithCurrency(t.bevetel, t.deviza), amountWithCurrency(t.kiadas, t.deviza));
+    for (const ZarasDevizaOsszeg& o : s.osszesen)
+        lines << QStringLiteral("Összesen: %1 db, bevétel %2, kiadás %3")
+                     .arg(o.lezartDb)
+                     .arg(amountWithCurrency(o.bevetel, o.deviza), amountWithCurrency(o.kiadas, o.deviza));
+    for (const ZarasPenztar& p : s.penztarak)
+        lines << QStringLiteral("Záró egyenleg %1-i nappal, %2: %3")
+                     .arg(common::shortDate(s.datum), p.nev, amountWithCurrency(p.egyenleg, p.deviza));
+    return lines;
+}
+
+namespace {
+
+// Reads what the closing just did, in its transaction: the vouchers whose current
+// version this transaction wrote are exactly the ones it closed (the procedure marks
+// them so and writes nothing else into BIZONYLAT). Each pad is read along its (pad,
+// closed, date) index, as far as the closing day.
+void readSummary(db::Attachment& att, db::Transaction& trn, qint64 cegId, const QDate& datum, ZarasSummary& s)
+{
+    const QDateTime napUtan(datum.addDays(1), QTime(0, 0));
+    db::Query q(att, trn,
+                {"select t.ID, t.NEV, t.ELO, t.PENZTAR_ID, d.KOD, b.BIZONYLAT_IRANYA as IRANY, count(b.ID) as DB,",
+                 "       sum(case when coalesce(b.RONTOTT, 0) = 1 then 0 else b.BRUTTO end) as OSSZEG,",
+                 "       min(b.DATUM) as ELSO",
+                 "from BIZONYLAT_TOMB t",
+                 "left join DEVIZA d on d.ID = t.ID_DEVIZA",
+                 "left join BIZONYLAT b on b.ID_BIZONYLAT_TOMB = t.ID and b.CEG_ID = t.CEG_ID and b.LEZART = 1",
+                 "  and b.DATUM < :NAP_UTAN and b.RDB$RECORD_VERSION = current_transaction",
+                 "where t.CEG_ID = :CEG",
+                 "group by t.ID, t.NEV, t.ELO, t.PENZTAR_ID, d.KOD, b.BIZONYLAT_IRANYA"});
+    q.setParam("CEG", cegId);
+    q.setParam("NAP_UTAN", napUtan);
+    struct Tomb {
+        ZarasTomb t;
+        bool elo = false;
+        qint64 penztar = 0;
+    };
+    std::vector<Tomb> tombok;
+    for (q.open(); !q.eof(); q.next()) {
+        const qint64 id = q.asInt("ID").value_or(0);
+        auto it = std::find_if(tombok.begin(), tombok.end(), [id](const Tomb& x) { return x.t.tombId == id; });
+        if (it == tombok.end()) {
+            Tomb x;
+            x.t.tombId = id;
+            x.t.nev = q.asString("NEV").value_or(QString()).trimmed();
+            x.t.deviza = q.asString("KOD").value_or(QString()).trimmed();
+            x.elo = q.asInt("ELO").value_or(0) == 1;
+            x.penztar = q.asInt("PENZTAR_ID").value_or(0);
+            tombok.push_back(x);
+            it = std::prev(tombok.end());
+        }
+        const qint64 db = q.asInt("DB").value_or(0);
+        if (db == 0) continue;
+        it->t.lezartDb += db;
+        const common::Money osszeg = q.asMoney("OSSZEG").value_or(common::Money());
+        // A voucher's own direction decides, not its pad's.
+        if (q.asInt("IRANY").value_or(0) == 1)
+            it->t.bevetel += osszeg;
+        else
+            it->t.kiadas += osszeg;
+        if (const std::optional<QDate> elso = db::toDate(q.value("ELSO")))
+            if (!s.elsoBizonylat || *elso < *s.elsoBizonylat) s.elsoBizonylat = elso;
+    }
+    q.close();
+    std::stable_sort(tombok.begin(), tombok.end(), [](const Tomb& a, const Tomb& b) {
+        return QString::localeAwareCompare(a.t.nev, b.t.nev) < 0;
+    });
+    QList<qint64> lezartPenztarak;
+    for (const Tomb& x : tombok) {
+        if (!x.elo && x.t.lezartDb == 0) continue;
+        s.tombok.push_back(x.t);
+        if (x.t.lezartDb > 0) lezartPenztarak << x.penztar;
+        auto o = std::find_if(s.osszesen.begin(), s.osszesen.end(),
+                              [&](const ZarasDevizaOsszeg& d) { return d.deviza == x.t.deviza; });
+        if (o == s.osszesen.end()) {
+            s.osszesen.push_back({x.t.deviza, 0, {}, {}});
+            o = std::prev(s.osszesen.end());
+        }
+        o->lezartDb += x.t.lezartDb;
+        o->bevetel += x.t.bevetel;
+        o->kiadas += x.t.kiadas;
+    }
+
+    // The desk's balance as the program reckons it everywhere: what it held at the
+    // start of the day after the closing day.
+    db::Query p(att, trn,
+                {"select p.ID, p.NEV, p.ELO, d.KOD,",
+                 "       (select n.NYITO from PROC_GETNYITO(:NAP_UTAN, p.ID) n) as EGYENLEG",
+                 "from PENZTAR p left join DEVIZA d on d.ID = p.ID_DEVIZA",
+                 "where p.CEG_ID = :CEG",
+                 "order by p.NEV, p.ID"});
+    p.setParam("CEG", cegId);
+    p.setParam("NAP_UTAN", napUtan);
+    for (p.open(); !p.eof(); p.next()) {
+        ZarasPenztar d;
+        d.penztarId = p.asInt("ID").value_or(0);
+        if (p.asInt("ELO").value_or(0) != 1 && !lezartPenztarak.contains(d.penztarId)) continue;
+        d.nev = p.asString("NEV").value_or(QString()).trimmed();
+        d.deviza = p.asString("KOD").value_or(QString()).trimmed();
+        d.egyenleg = p.asMoney("EGYENLEG").value_or(common::Money());
+        s.penztarak.push_back(d);
+    }
+    p.close();
+}
+
+std::optional<QDate> closedThrough(db::Attachment& att, db::Transaction& trn, qint64 cegId)
+{
+    db::Query q(att, trn, {"select max(LEZARVA_NAP) as NAP from ZARAS where CEG_ID = :CEG"});
+    q.setParam("CEG", cegId);
+    q.open();
+    std::optional<QDate> day = q.eof() ? std::nullopt : db::toDate(q.value("NAP"));
+    q.close();
+    return day;
+}
+
+}  // namespace
+
+void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum, ZarasSummary* summary)
 {
     qryZaras.close();
     qryZaras.setSql({"select * from proc_zaras(:CEG, :USER, :DATUM)"});
@@ -84,8 +240,15 @@ void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& d
     db::Transaction& trn = qryZaras.transaction();
     try {
         if (auto refusal = strictClosingRefusal(qryZaras.attachment(), trn, cegId, datum)) throw db::Error(*refusal);
+        ZarasSummary s;
+        if (summary) {
+            s.datum = datum;
+            s.elozoLezarva = closedThrough(qryZaras.attachment(), trn, cegId);
+        }
         qryZaras.open();  // reads every row before anything is committed
+        if (summary) readSummary(qryZaras.attachment(), trn, cegId, datum, s);
         trn.commit();
+        if (summary) *summary = std::move(s);
     } catch (...) {
         qryZaras.close();
         try {

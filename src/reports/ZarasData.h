@@ -39,13 +39,59 @@ QString generalDateTime(const QDateTime& moment);
 std::optional<QString> strictClosingRefusal(db::Attachment& attachment, db::Transaction& tr, qint64 cegId,
                                             const QDate& datum);
 
+// What one closing did, as the books hold it: summed from the vouchers the closing
+// marked, in its own transaction before the commit, so no voucher saved meanwhile on
+// another workstation can make these figures disagree with what was closed.
+struct ZarasTomb {
+    qint64 tombId = 0;
+    QString nev;
+    QString deviza;  // the pad's currency code, empty when it has none
+    qint64 lezartDb = 0;
+    common::Money bevetel;  // live (not void) income vouchers closed now
+    common::Money kiadas;   // live (not void) expense vouchers closed now
+};
+struct ZarasDevizaOsszeg {
+    QString deviza;
+    qint64 lezartDb = 0;
+    common::Money bevetel;
+    common::Money kiadas;
+};
+struct ZarasPenztar {
+    qint64 penztarId = 0;
+    QString nev;
+    QString deviza;
+    common::Money egyenleg;  // the desk's balance at the end of the closing day
+};
+struct ZarasSummary {
+    QDate datum;                       // closed up to this day, inclusive
+    std::optional<QDate> elozoLezarva; // the day the books were closed up to before
+    std::optional<QDate> elsoBizonylat; // the earliest voucher closed now
+    // Live pads, and deleted pads that had a voucher to close, in name order.
+    std::vector<ZarasTomb> tombok;
+    // The pads' totals, one per currency: amounts of different currencies never add up.
+    std::vector<ZarasDevizaOsszeg> osszesen;
+    // Live desks, and deleted desks one of whose pads had a voucher to close.
+    std::vector<ZarasPenztar> penztarak;
+    qint64 lezartDb() const;
+};
+
+// "Lezárt időszak: 2026. 01. 01. – 2026. 01. 31.": from the day after the previous
+// closing (or from the earliest voucher closed, at a first closing) to the closing day.
+QString closedPeriodText(const ZarasSummary& s);
+// The summary as plain lines, for a terminal or a job log.
+QStringList zarasSummaryLines(const ZarasSummary& s);
+// "12 500,00 EUR", "12 500,00 Ft" for forints and for a pad with no currency.
+QString amountWithCurrency(const common::Money& amount, const QString& deviza);
+
 // Runs PROC_ZARAS on QryZaras (whose transaction must not commit by itself): every row
 // is fetched, since the procedure closes a pad's vouchers and writes its ZARAS row only
 // as its rows are read; then the transaction is committed. On a failure it is rolled
 // back, so a closing never stays half done, and the error propagates. A strict
 // company's refusal (strictClosingRefusal) comes first, in the same transaction. The rows stay in
-// the data set as the closing log.
-void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum);
+// the data set as the closing log. With `summary`, what the closing did is read into it
+// in the same transaction, before the commit.
+void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum,
+              ZarasSummary* summary = nullptr);
 
 struct ZarasRow {
     qint64 tombId = 0;

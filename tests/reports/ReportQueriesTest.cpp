@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,57 @@ TEST_F(LedgerExportTest, WritesHeaderAndOneRecordPerLiveLineInOrder)
     first.irany = -1;
     first.devizaKod = "HUF";
     EXPECT_EQ(lines[2], reports::ledgerRecordLine(first, "01").toLatin1() + '\r');
+
+    // What the export says it wrote, per currency: the records' amount fields added up,
+    // and a plain sum of the books' lines.
+    std::vector<reports::LedgerTotal> totals;
+    ASSERT_EQ(reports::exportLedger(att, 1, reports::Selection{}, "01", file, {}, &totals), 4);
+    QMap<QString, qint64> inFile;  // currency field → thousandths
+    QMap<QString, qint64> recordsInFile;
+    for (int i = 1; i <= 4; ++i) {
+        const QString currency = QString::fromLatin1(lines[i].mid(186, 5)).trimmed();
+        inFile[currency] += lines[i].mid(47, 18).toLongLong();
+        ++recordsInFile[currency];
+    }
+    ASSERT_EQ(totals.size(), size_t(2));
+    for (const reports::LedgerTotal& t : totals) {
+        EXPECT_EQ(t.osszeg.cents() * 10, inFile.value(t.deviza)) << t.deviza.toStdString();
+        EXPECT_EQ(t.rekord, recordsInFile.value(t.deviza)) << t.deviza.toStdString();
+        EXPECT_EQ(t.osszeg.cents(),
+                  scalar(db, "select cast(sum(abs(t.BRUTTO)) * 100 as bigint) from BIZONYLAT_TETEL t "
+                             "join BIZONYLAT b on b.ID = t.BIZONYLAT_ID "
+                             "join BIZONYLAT_TOMB p on p.ID = b.ID_BIZONYLAT_TOMB join DEVIZA d on d.ID = p.ID_DEVIZA "
+                             "where b.CEG_ID = 1 and b.ELO = 1 and t.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and "
+                             "d.KOD = '" + (t.deviza.isEmpty() ? QString("HUF") : t.deviza) + "'"))
+            << t.deviza.toStdString();
+    }
+    EXPECT_EQ(reports::LedgerExport::finishedText(file, 4, totals),
+              "A főkönyvi feladás elkészült: " + QDir::toNativeSeparators(file) +
+                  "\n4 rekord, összesen 1 374,50 Ft, 10,00 EUR");
+}
+
+// A reversal's negative line is written as its amount with the other mark: the total
+// the export tells adds the amounts as the file holds them.
+TEST_F(LedgerExportTest, TotalAddsTheAmountsAsWritten)
+{
+    testsupport::exec(db.path(), {reportdata::voucherSql({15, 2, 3, QDate(2008, 3, 7), -12000}),
+                                  reportdata::itemSql({150, 15, -12000, "Üzemanyag", "5131", QString(), QString(), 1})});
+    db::Attachment att(db.options());
+    const QString file = dir.filePath("sztorno.ndf");
+    reports::Selection s;
+    s.tomb = reports::LookupChoice{2, "Kiadási tömb"};
+    std::vector<reports::LedgerTotal> totals;
+    ASSERT_EQ(reports::exportLedger(att, 1, s, "01", file, {}, &totals), 3);
+    ASSERT_EQ(totals.size(), size_t(1));
+    EXPECT_EQ(totals[0].deviza, QString());
+    EXPECT_EQ(totals[0].osszeg, Money::fromCents(123450 + 12000 + 12000));
+    const QList<QByteArray> lines = readAll(file).split('\n');
+    EXPECT_EQ(lines[3].mid(47, 18), "000000000000120000");
+    EXPECT_EQ(lines[3].mid(65, 2), "C ");  // an expense turned round
+    EXPECT_EQ(reports::LedgerExport::finishedText(file, 3, totals),
+              "A főkönyvi feladás elkészült: " + QDir::toNativeSeparators(file) + "\n3 rekord, összesen 1 474,50 Ft");
+    EXPECT_EQ(reports::LedgerExport::finishedText(file, 0, {}),
+              "A főkönyvi feladás elkészült: " + QDir::toNativeSeparators(file) + "\n0 rekord, összesen 0,00 Ft");
 }
 
 TEST_F(LedgerExportTest, SelectionAndSenderCode)

@@ -19,6 +19,9 @@
 #include "vouchers/Kiadasi.h"
 
 #include <QAction>
+#include <QDir>
+#include <QGroupBox>
+#include <QTableWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +35,7 @@
 using reportdata::Item;
 using reportdata::Voucher;
 using testsupport::dbInt;
+using testsupport::dbText;
 using testsupport::dbValue;
 using testsupport::LoggedIn;
 
@@ -349,7 +353,13 @@ private slots:
         // A name without an extension gets ".ndf".
         answer = dir.filePath("marcius");
         w.BtnFelad->click();
-        QCOMPARE(env.sink.texts("info"), QStringList{"A feladás befejeződött."});
+        // The message names the file, its records and their total, as the books sum them.
+        QCOMPARE(dbText(env, "select sum(t.BRUTTO) from BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = t.BIZONYLAT_ID "
+                             "where b.ID_BIZONYLAT_TOMB = 2 and b.ELO = 1 and t.ELO = 1"),
+                 QString("340.00"));
+        QCOMPARE(env.sink.texts("info"),
+                 QStringList{"A főkönyvi feladás elkészült: " + QDir::toNativeSeparators(dir.filePath("marcius.ndf")) +
+                             "\n2 rekord, összesen 340,00 Ft"});
         QFile f(dir.filePath("marcius.ndf"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
@@ -663,11 +673,17 @@ private slots:
         QStringList s = reportdata::moreDesksSql();
         s << reportdata::voucherSql({1, 1, 1, QDate(2008, 3, 5), 100000});
         s << reportdata::voucherSql({2, 2, 1, QDate(2008, 3, 6), 20000});
+        // A euro income on desk 1 and an expense of the other desk, both closed by the first run.
+        s << reportdata::voucherSql({3, 5, 1, QDate(2008, 3, 4), 5000});
+        s << reportdata::voucherSql({4, 4, 1, QDate(2008, 3, 1), 7000});
         testsupport::exec(env.db.path(), s);
         PreviewCatcher previews;
         TFrmZaras w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The window opens ready for the date to be typed.
+        QCOMPARE(QApplication::focusWidget(), w.EdtZarasDatum->edit());
+        QVERIFY(w.GrpOsszesito->isHidden());
         QCOMPARE(w.LblUtolsoZaras->text(), QString("Utolsó zárás: nincs"));
         QCOMPARE(w.LblLezarva->text(), QString());
         auto state = [&] { return std::pair{w.BtnZaras->isEnabled(), w.BtnNyomtat->isEnabled()}; };
@@ -701,6 +717,59 @@ private slots:
         QCOMPARE(w.LblLezarva->text(), QString("Lezárva: 2008. 03. 05.-ig"));
         QVERIFY(!w.TrnZaras.isActive());
 
+        // The summary: every live pad, the totals apart per currency, each desk's balance
+        // at the end of the day; the figures against plain sums through a second connection.
+        QVERIFY(w.GrpOsszesito->isVisible());
+        QCOMPARE(w.LblIdoszak->text(), QString("Lezárt időszak: 2008. 03. 01. – 2008. 03. 05.\nLezárt bizonylatok: 3 db"));
+        const QString closedOf = "from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB "
+                                 "left join DEVIZA d on d.ID = t.ID_DEVIZA where b.LEZART = 1 and b.ELO = 1";
+        auto checkPads = [&](bool closedNow) {
+            QStringList names;
+            for (int r = 0; r < w.GrdTombok->rowCount(); ++r) {
+                const QString name = w.GrdTombok->item(r, 0)->text();
+                names << name;
+                const QString which = name == "Összesen"
+                                          ? " and coalesce(d.KOD, '') = '" + w.GrdTombok->item(r, 4)->text() + "'"
+                                          : " and t.NEV = '" + name + "'";
+                auto sum = [&](int irany) {
+                    return closedNow ? common::Money::parse(dbText(env, "select coalesce(sum(b.BRUTTO), 0) " +
+                                                                            closedOf + which +
+                                                                            QString(" and b.BIZONYLAT_IRANYA = %1").arg(irany)))
+                                           ->toString()
+                                     : QString("0,00");
+                };
+                QCOMPARE(w.GrdTombok->item(r, 1)->text(),
+                         closedNow ? QString::number(dbInt(env, "select count(*) " + closedOf + which)) : QString("0"));
+                QCOMPARE(w.GrdTombok->item(r, 2)->text(), sum(1));
+                QCOMPARE(w.GrdTombok->item(r, 3)->text(), sum(-1));
+            }
+            QCOMPARE(names, (QStringList{"Bevételi tömb", "Euró bevételi", "Fiók bevételi", "Fiók kiadási",
+                                         "Kiadási tömb", "Összesen", "Összesen"}));
+        };
+        checkPads(true);
+        QCOMPARE(w.GrdTombok->item(5, 4)->text(), QString("HUF"));
+        QCOMPARE(w.GrdTombok->item(5, 2)->text(), QString("1 000,00"));
+        QCOMPARE(w.GrdTombok->item(6, 4)->text(), QString("EUR"));
+        QCOMPARE(w.GrdTombok->item(6, 2)->text(), QString("50,00"));
+        auto checkDesks = [&] {
+            QCOMPARE(w.GrdPenztarak->rowCount(), 2);
+            for (int r = 0; r < 2; ++r)
+                QCOMPARE(w.GrdPenztarak->item(r, 1)->text(),
+                         common::Money::parse(
+                             dbText(env, "select coalesce((select first 1 n.NYITO from NYITO n where n.ID_PENZTAR = "
+                                         "p.ID order by n.EV), 0) + (select coalesce(sum(b.BIZONYLAT_IRANYA * "
+                                         "b.BRUTTO), 0) from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = "
+                                         "b.ID_BIZONYLAT_TOMB where t.PENZTAR_ID = p.ID and b.ELO = 1 and "
+                                         "coalesce(b.RONTOTT, 0) = 0 and b.DATUM < '2008-03-06') from PENZTAR p "
+                                         "where p.NEV = '" +
+                                             w.GrdPenztarak->item(r, 0)->text() + "'"))
+                             ->toString());
+            QCOMPARE(w.GrdPenztarak->item(0, 0)->text(), QString("Fiók pénztár"));
+            QCOMPARE(w.GrdPenztarak->item(0, 1)->text(), QString("-70,00"));
+            QCOMPARE(w.GrdPenztarak->item(1, 0)->text(), QString("Központi pénztár"));
+        };
+        checkDesks();
+
         // The log: one line per pad; then the log is printed and both buttons are enabled.
         w.BtnNyomtat->click();
         QCOMPARE(state(), std::pair(true, true));
@@ -723,6 +792,11 @@ private slots:
         QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 10);
         for (int i = 0; i < w.QryZaras.recordCount(); ++i)
             QCOMPARE(db::toInt(w.QryZaras.valueAt(i, w.QryZaras.fieldIndex("TETELSZAM"))), 0);
+        // Its summary counts only what it closed: nothing; the balances are the same.
+        QCOMPARE(w.LblIdoszak->text(), QString("Lezárt időszak: 2008. 03. 05.-ig (a könyvek már 2008. 03. 05.-ig le "
+                                               "voltak zárva)\nLezárt bizonylatok: 0 db"));
+        checkPads(false);
+        checkDesks();
     }
 
     // A database error during the closing: shown, nothing closed, buttons as they were.

@@ -22,11 +22,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -58,6 +61,24 @@ W* activeChild(Program& p)
 {
     QMdiSubWindow* sub = p.mainWindow().mdiArea()->activeSubWindow();
     return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
+}
+
+// The texts of a table's rows, left to right.
+std::vector<QStringList> tableRows(const QTableWidget* t)
+{
+    std::vector<QStringList> rows;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < t->columnCount(); ++c) cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// An amount as the program shows it ("70 300,00") or as SQL gives it ("70300.00").
+common::Money money(const QString& text)
+{
+    return common::Money::parse(text.trimmed()).value_or(common::Money::fromCents(-1));
 }
 
 QString lineWith(const QStringList& lines, const QString& needle)
@@ -354,7 +375,8 @@ private slots:
         p.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
         auto* closing = activeChild<TFrmZaras>(p);
         QVERIFY(closing);
-        QVERIFY(p.tabTo(closing->EdtZarasDatum->edit()));
+        // The window opens with the cursor in the date, ready for typing.
+        QVERIFY2(Program::keyTarget() == closing->EdtZarasDatum->edit(), qPrintable(focusName()));
         p.typeOver(year() + ".01.31");
         QVERIFY(p.tabTo(closing->BtnZaras));
 
@@ -388,6 +410,38 @@ private slots:
         QCOMPARE(closing->LblLezarva->text(), "Lezárva: " + shown(1, 31) + "-ig");
         QCOMPARE(p.number("select count(*) from BIZONYLAT where LEZART = 1"), 3);
         QCOMPARE(p.number("select count(*) from BIZONYLAT where LEZART = 1 and DATUM > '" + year() + "-01-31'"), 0);
+
+        // What the closing did, as its window shows it, against the books read by a plain
+        // sum through a second connection. The log is one key away.
+        QVERIFY(closing->GrpOsszesito->isVisible());
+        QCOMPARE(Program::keyTarget(), closing->BtnNyomtat);
+        QVERIFY2(closing->LblIdoszak->text().startsWith("Lezárt időszak: " + shown(1, 10) + " – " + shown(1, 31)),
+                 qPrintable(closing->LblIdoszak->text()));
+        QVERIFY2(closing->LblIdoszak->text().endsWith("Lezárt bizonylatok: 3 db"), qPrintable(closing->LblIdoszak->text()));
+        const QString closedOf = "from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB "
+                                 "where b.LEZART = 1 and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0";
+        const std::vector<QStringList> pads = tableRows(closing->GrdTombok);
+        QCOMPARE(pads.size(), size_t(3));  // the income pad, the expense pad, the total
+        for (const QStringList& row : pads) {
+            const QString pad = row[0] == "Összesen" ? QString() : " and t.NEV = '" + row[0] + "'";
+            QCOMPARE(row[1].toLongLong(), p.number("select count(*) " + closedOf + pad));
+            QCOMPARE(money(row[2]), money(p.text("select coalesce(sum(b.BRUTTO), 0) " + closedOf + pad +
+                                                 " and b.BIZONYLAT_IRANYA = 1")));
+            QCOMPARE(money(row[3]), money(p.text("select coalesce(sum(b.BRUTTO), 0) " + closedOf + pad +
+                                                 " and b.BIZONYLAT_IRANYA = -1")));
+        }
+        QCOMPARE(pads.back(), (QStringList{"Összesen", "3", "70 300,00", "8 000,00", "HUF"}));
+        const std::vector<QStringList> desks = tableRows(closing->GrdPenztarak);
+        QCOMPARE(desks.size(), size_t(1));
+        QCOMPARE(desks[0][0], QString("Központi pénztár"));
+        // The opening balance and every live voucher of the desk up to the closing day.
+        QCOMPARE(money(desks[0][1]),
+                 money(p.text("select (select first 1 n.NYITO from NYITO n where n.ID_PENZTAR = p.ID order by n.EV) + "
+                              "(select coalesce(sum(b.BIZONYLAT_IRANYA * b.BRUTTO), 0) from BIZONYLAT b join "
+                              "BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB where t.PENZTAR_ID = p.ID and b.ELO = 1 "
+                              "and coalesce(b.RONTOTT, 0) = 0 and b.DATUM < '" +
+                              year() + "-02-01') from PENZTAR p where p.NEV = 'Központi pénztár'")));
+        QCOMPARE(desks[0][1], QString("162 300,00"));  // as the cash report of January ended
         p.key(Qt::Key_F4, Qt::ControlModifier);
 
         // ---- Changing January afterwards: a closed voucher cannot be edited, an open
@@ -458,7 +512,6 @@ private slots:
         p.boxes().expect({Qt::Key_Return});
         p.key(Qt::Key_Return);
         QTRY_VERIFY(!p.boxes().pending());
-        QCOMPARE(p.boxes().texts("info").last(), QString("A feladás befejeződött."));
         QFile f(ndf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QStringList records;
@@ -467,6 +520,23 @@ private slots:
         // A header line, then one record per item line of January: two lines of B/2, one
         // each of B/1 and K/1.
         QCOMPARE(records.size(), 5);
+        // The message names the file, the records and their total; the total is what the
+        // records' amount fields (thousandths, no sign) add up to, and what the books hold.
+        const QString told = p.boxes().texts("info").last();
+        const QRegularExpressionMatch m =
+            QRegularExpression("^A főkönyvi feladás elkészült: (.+)\n(\\d+) rekord, összesen ([0-9 ]+,\\d\\d) Ft$")
+                .match(told);
+        QVERIFY2(m.hasMatch(), qPrintable(told));
+        QCOMPARE(m.captured(1), QDir::toNativeSeparators(ndf));
+        QCOMPARE(m.captured(2).toLongLong(), records.size() - 1);
+        qint64 thousandths = 0;
+        for (const QString& r : records.mid(1)) thousandths += r.mid(47, 18).toLongLong();
+        QCOMPARE(money(m.captured(3)).cents() * 10, thousandths);
+        QCOMPARE(money(m.captured(3)),
+                 money(p.text("select sum(abs(t.BRUTTO)) from BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = "
+                              "t.BIZONYLAT_ID where t.ELO = 1 and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and "
+                              "b.DATUM between '" + year() + "-01-01' and '" + year() + "-01-31 23:59:59'")));
+        QCOMPARE(m.captured(3), QString("78 300,00"));
         for (const char* invoice : {"SZ-1", "SZ-2", "K-1"})
             QVERIFY2(std::any_of(records.begin(), records.end(), [&](const QString& r) { return r.contains(invoice); }),
                      invoice);

@@ -4,6 +4,7 @@
 #include "Cashier.h"
 
 #include "TestDb.h"
+#include "common/Money.h"
 #include "reports/FokonyviFeladas.h"
 #include "shell/Main.h"
 #include "vouchers/BeKiParent.h"
@@ -176,9 +177,16 @@ private slots:
         testsupport::exec(p.database().path(), {"update BIZONYLAT_TETEL set JOGCIIM_FOKONYV = '5121' where ID = 900;"});
         p.answerFileDialog(ndf);
         exportLedger({Qt::Key_Return});
-        QCOMPARE(p.boxes().texts("info").last(), QString::fromUtf8("A feladás befejeződött."));
         const QStringList records = ledgerRecords(ndf);
         QVERIFY(records.size() >= 4);
+        QCOMPARE(p.boxes().texts("info").last(),
+                 QString::fromUtf8("A főkönyvi feladás elkészült: %1\n%2 rekord, összesen %3 Ft")
+                     .arg(QDir::toNativeSeparators(ndf))
+                     .arg(records.size())
+                     .arg(common::Money::parse(p.text("select sum(abs(t.BRUTTO)) from BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = "
+                                                     "t.BIZONYLAT_ID where t.ELO = 1 and b.ELO = 1 and "
+                                                     "coalesce(b.RONTOTT, 0) = 0"))
+                              ->toString()));
         QVERIFY(std::any_of(records.begin(), records.end(), [](const QString& r) { return r.contains("SZ-R"); }));
         for (const QString& r : records) QVERIFY2(!r.left(15).trimmed().isEmpty(), qPrintable(r));
         SCENARIO_CHECK(p);
