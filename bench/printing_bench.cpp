@@ -133,7 +133,9 @@ int main(int argc, char** argv)
     if (only.isEmpty() || only == u"xlsx") {
         // The same export from what a list window shows: a data set of 100,000 rows read
         // from the database, behind a visible grid that follows the current row.
-        db::Attachment att(db::Attachment::Options{dir.filePath("bench.gdb"), QStringLiteral("SYSDBA"), QString()});
+        db::Attachment::Options options;
+        options.database = dir.filePath("bench.gdb");
+        db::Attachment att(options);
         att.createDatabase();
         db::Transaction tr(att);
         db::DataSet ds(att, tr);

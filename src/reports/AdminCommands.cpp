@@ -260,18 +260,22 @@ int ledgerExport(db::Attachment& att, const Args& a)
     // job log stays short; standard output keeps the one result line.
     QElapsedTimer shown;
     shown.start();
-    const qint64 n = exportLedger(att, ceg, s, user.feladoKod, a.positional[1], [&shown](qint64 done, qint64 total) {
-        if (done == total || shown.elapsed() >= 1000) {
-            note(QStringLiteral("Főkönyvi feladás: %1 / %2 tétel").arg(done).arg(total));
-            shown.restart();
-        }
-        return true;
-    });
+    std::vector<LedgerTotal> totals;
+    const qint64 n = exportLedger(
+        att, ceg, s, user.feladoKod, a.positional[1],
+        [&shown](qint64 done, qint64 total) {
+            if (done == total || shown.elapsed() >= 1000) {
+                note(QStringLiteral("Főkönyvi feladás: %1 / %2 tétel").arg(done).arg(total));
+                shown.restart();
+            }
+            return true;
+        },
+        &totals);
     if (n == 0) {
         err(QStringLiteral("A leválogatás nem tartalmaz adatokat"));
         return 1;
     }
-    out(QStringLiteral("A feladás befejeződött: %1 tétel, %2").arg(n).arg(a.positional[1]));
+    out(LedgerExport::finishedText(a.positional[1], n, totals).replace(u'\n', u' '));
     return 0;
 }
 
@@ -373,7 +377,10 @@ int closing(db::Attachment& att, const Args& a)
     db::Transaction trn(att, db::Transaction::Profile::ReadCommitted, false);
     const bool strict = vouchers::strictAccounting(att, trn, ceg);
     db::DataSet zaras(att, trn);
-    runZaras(zaras, ceg, user.id, datum);
+    ZarasSummary summary;
+    runZaras(zaras, ceg, user.id, datum, &summary);
+    // What the closing did, for the job's log; standard output keeps the pad lines.
+    for (const QString& line : zarasSummaryLines(summary)) note(line);
     // A strict-accountability company's lines add the void and reversal counts.
     for (const ZarasRow& r : zarasRows(zaras))
         out(QStringLiteral("%1\t%2\t%3\t%4\t%5")

@@ -280,7 +280,7 @@ void TFrmBizonylatKeres::BtnFeladClick()
         progress.setMinimumDuration(500);
         progress.setAutoReset(false);
         progress.setAutoClose(false);
-        exporter.write(file, DM->UserFeladoKod, [&progress](qint64 done, qint64 total) {
+        const qint64 records = exporter.write(file, DM->UserFeladoKod, [&progress](qint64 done, qint64 total) {
             const int scale = total > 0 ? static_cast<int>(done * 1000 / total) : 0;
             progress.setMaximum(1000);
             progress.setLabelText(QStringLiteral("%1 / %2 tétel kiírva").arg(done).arg(total));
@@ -290,7 +290,8 @@ void TFrmBizonylatKeres::BtnFeladClick()
         });
         progress.close();
         if (exporter.cancelled()) return;
-        ShowInfo(QStringLiteral("A feladás befejeződött."));
+        // What was written: the file, the records and their amounts.
+        ShowInfo(reports::LedgerExport::finishedText(file, records, exporter.totals()));
     } catch (const db::Error& e) {
         ShowError(e.message());
     } catch (const reports::ReportError& e) {
