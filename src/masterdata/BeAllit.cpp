@@ -36,8 +36,8 @@ TFrmBeAllit::TFrmBeAllit(QWidget* parent) : QWidget(parent), TrnSet(DM->IBDataba
     JvDBSpinEdit1->setMaximumWidth(80);
     wwCheckBox1 =
         new dbaware::DbCheckBox(DtsSet, "BIZ_PREVIEW", QStringLiteral("Bizonylatok azonali nyomtatása"), body);
-    wwCheckBox2 =
-        new dbaware::DbCheckBox(DtsSet, "NEGATIV", QStringLiteral("Negatív pénztáregyenleg figyelmen kívül hagyása"), body);
+    wwCheckBox2 = new dbaware::DbCheckBox(DtsSet, "NEGATIV",
+                                          QStringLiteral("Negatív pénztáregyenleg figyelmen kívül hagyása"), body);
     form_->addRow(QStringLiteral("Nyomtatási példányszám:"), JvDBSpinEdit1);
     form_->addRow(QString(), wwCheckBox1);
     form_->addRow(QString(), wwCheckBox2);

@@ -12,9 +12,9 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "reports/AfaListaNyomtat.h"
 #include "reports/CashReportData.h"
 #include "reports/LedgerExport.h"
-#include "reports/AfaListaNyomtat.h"
 #include "reports/NapiJelentesNyomtat.h"
 #include "reports/PenztarJelentesNyomtat.h"
 #include "reports/ReportError.h"
@@ -297,11 +297,11 @@ int cashReport(db::Attachment& att, const Args& a)
     if (a.options.contains("daily")) {
         // The daily reports are the desk's whole days: a narrower list is no day's report.
         if (narrowsBeyondDeskAndDates(s))
-            throw ReportError(QStringLiteral("A napi pénztárjelentés a pénztár minden bizonylatát tartalmazza: a "
-                                             "pénztáron és a dátumokon kívül nem adható meg feltétel."));
-        const db::Value deviza =
-            lookupOne(att, "select ID_DEVIZA from PENZTAR where ID = :ID", {{"ID", s.penztar->id}}, "ID_DEVIZA",
-                      QStringLiteral("Nincs ilyen pénztár: %1").arg(s.penztar->id));
+            throw ReportError(
+                QStringLiteral("A napi pénztárjelentés a pénztár minden bizonylatát tartalmazza: a "
+                               "pénztáron és a dátumokon kívül nem adható meg feltétel."));
+        const db::Value deviza = lookupOne(att, "select ID_DEVIZA from PENZTAR where ID = :ID", {{"ID", s.penztar->id}},
+                                           "ID_DEVIZA", QStringLiteral("Nincs ilyen pénztár: %1").arg(s.penztar->id));
         TFrmNapiJelentesNyomtat daily(att,
                                       readDeskDays(att, snapshot, ceg, *s.penztar, *s.datumTol, *s.datumIg, deviza),
                                       s.penztar->name, *s.datumTol);

@@ -70,9 +70,9 @@ public:
     }
     std::vector<Column> columns() const override
     {
-        return {{"IRANY", "Irány"},   {"KULCS", "Áfakulcs"}, {"BIZONYLATSZAM", "Bizonylatszám"},
-                {"DATUM", "Dátum"},   {"PARTNER", "Partner"}, {"NETTO", "Nettó"},
-                {"AFA", "Áfa"},       {"BRUTTO", "Bruttó"}};
+        return {{"IRANY", "Irány"}, {"KULCS", "Áfakulcs"},  {"BIZONYLATSZAM", "Bizonylatszám"},
+                {"DATUM", "Dátum"}, {"PARTNER", "Partner"}, {"NETTO", "Nettó"},
+                {"AFA", "Áfa"},     {"BRUTTO", "Bruttó"}};
     }
 
     std::vector<Line> lines;
@@ -91,16 +91,16 @@ private:
         switch (l->kind) {
             case Kind::Heading:
                 return field == u"BIZONYLATSZAM"
-                           ? QStringLiteral("%1 – áfakulcs: %2").arg(l->irany == 1 ? QStringLiteral("Bevételek")
-                                                                                     : QStringLiteral("Kiadások"),
-                                                                       l->rate)
+                           ? QStringLiteral("%1 – áfakulcs: %2")
+                                 .arg(l->irany == 1 ? QStringLiteral("Bevételek") : QStringLiteral("Kiadások"), l->rate)
                            : QString();
             case Kind::RateTotal:
                 return field == u"PARTNER" ? QStringLiteral("%1 összesen:").arg(l->rate) : QString();
             case Kind::DirectionTotal:
-                return field == u"PARTNER" ? QStringLiteral("%1 összesen:").arg(l->irany == 1 ? QStringLiteral("Bevételek")
-                                                                                              : QStringLiteral("Kiadások"))
-                                           : QString();
+                return field == u"PARTNER"
+                           ? QStringLiteral("%1 összesen:")
+                                 .arg(l->irany == 1 ? QStringLiteral("Bevételek") : QStringLiteral("Kiadások"))
+                           : QString();
             case Kind::Voucher:
                 if (field == u"BIZONYLATSZAM") return l->voucher->bizonylatszam;
                 if (field == u"DATUM")

@@ -41,8 +41,9 @@ QStringList searchSql()
         << QStringLiteral(" when b.sztornozott_id is not null then 'Sztornó: ' ||")
         << QStringLiteral("  (select trim(s.bizonylatszam) from bizonylat s where s.id = b.sztornozott_id)")
         << QStringLiteral(" else '' end as ALLAPOT,")
-        << QStringLiteral("case when coalesce(b.lezart, 0) = 1 then cast('Lezárt' as varchar(10)) else '' end "
-                          "as LEZART_JEL");
+        << QStringLiteral(
+               "case when coalesce(b.lezart, 0) = 1 then cast('Lezárt' as varchar(10)) else '' end "
+               "as LEZART_JEL");
     sql << reports::voucherListFrom() << QStringLiteral("where b.ceg_id = :CID and b.elo = 1 ");
     return sql;
 }

@@ -81,8 +81,7 @@ QString prepareLekSeged(db::Query& query, qint64 cegId, const Selection& selecti
 {
     query.close();
     query.setSql({"select ", "sum(" + kBevetelExpr + ") as bevetel,", "sum(" + kKiadasExpr + ") as kiadas,",
-                  "count(*) as darab",
-                  "from bizonylat b left join bizonylat_tomb bt on (bt.id = b.id_bizonylat_tomb)",
+                  "count(*) as darab", "from bizonylat b left join bizonylat_tomb bt on (bt.id = b.id_bizonylat_tomb)",
                   "where b.ceg_id = :CID and b.elo = 1"});
     query.clearParams();
     query.setParam("CID", cegId);
@@ -109,7 +108,8 @@ common::Money runBalance(std::vector<CashReportRow>& rows, common::Money nyito)
 
 int CashReportData::voucherCount() const
 {
-    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const CashReportRow& r) { return !r.dayTotal; }));
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const CashReportRow& r) { return !r.dayTotal; }));
 }
 
 bool narrowsBeyondDeskAndDates(const Selection& s)
@@ -129,8 +129,8 @@ common::Money deskClosingBalance(db::Attachment& attachment, db::Transaction& tr
     db::Query sums(attachment, transaction, {});
     prepareLekSeged(sums, cegId, desk);
     sums.open();
-    const common::Money closing = nyito + sums.asMoney("BEVETEL").value_or(common::Money()) -
-                                  sums.asMoney("KIADAS").value_or(common::Money());
+    const common::Money closing =
+        nyito + sums.asMoney("BEVETEL").value_or(common::Money()) - sums.asMoney("KIADAS").value_or(common::Money());
     sums.close();
     return closing;
 }

@@ -68,11 +68,11 @@ struct CashReportData {
     // a balance of anything. Such a report lists the vouchers and their sums and gives
     // the desk's own balances of the period beside them.
     bool filtered = false;
-    common::Money nyito;  // the desk's balance brought forward to the first day
-    std::vector<CashReportRow> rows;  // vouchers; unfiltered, each day followed by its subtotal
+    common::Money nyito;                                 // the desk's balance brought forward to the first day
+    std::vector<CashReportRow> rows;                     // vouchers; unfiltered, each day followed by its subtotal
     std::optional<common::Money> sumBevetel, sumKiadas;  // of the listed vouchers; empty when none
-    common::Money zaro;  // the desk's closing balance of the period
-    db::Value devizaId;  // the currency of the chosen desk
+    common::Money zaro;                                  // the desk's closing balance of the period
+    db::Value devizaId;                                  // the currency of the chosen desk
     int voucherCount() const;
 };
 

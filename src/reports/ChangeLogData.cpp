@@ -127,34 +127,34 @@ public:
         bool isNumber = false;
         const qint64 n = v.toLongLong(&isNumber);
         switch (k.kind) {
-        case Kind::Money:
-            if (const auto m = common::Money::parse(v)) return m->toString();
-            return *value;
-        case Kind::Flag:
-            if (!isNumber) return *value;
-            return n != 0 ? QStringLiteral("Igen") : QStringLiteral("Nem");
-        case Kind::Direction:
-            if (isNumber && n == 1) return QStringLiteral("Bevétel");
-            if (isNumber && n == -1) return QStringLiteral("Kiadás");
-            return *value;
-        case Kind::NegativeRule:
-            if (isNumber && n == 0) return QStringLiteral("Figyelmeztet");
-            if (isNumber && n == 1) return QStringLiteral("Tilt");
-            return *value;
-        case Kind::Reference: {
-            if (!isNumber) return *value;
-            const QString found = name(k.table, n);
-            if (!found.isEmpty()) return found;
-            return n == 0 ? QString() : QStringLiteral("ismeretlen (%1)").arg(n);
-        }
-        case Kind::Voucher: {
-            if (!isNumber) return *value;
-            const QString found = voucherNumber(n);
-            if (!found.isEmpty()) return found;
-            return n == 0 ? QString() : QStringLiteral("törölt bizonylat");
-        }
-        case Kind::Text:
-            break;
+            case Kind::Money:
+                if (const auto m = common::Money::parse(v)) return m->toString();
+                return *value;
+            case Kind::Flag:
+                if (!isNumber) return *value;
+                return n != 0 ? QStringLiteral("Igen") : QStringLiteral("Nem");
+            case Kind::Direction:
+                if (isNumber && n == 1) return QStringLiteral("Bevétel");
+                if (isNumber && n == -1) return QStringLiteral("Kiadás");
+                return *value;
+            case Kind::NegativeRule:
+                if (isNumber && n == 0) return QStringLiteral("Figyelmeztet");
+                if (isNumber && n == 1) return QStringLiteral("Tilt");
+                return *value;
+            case Kind::Reference: {
+                if (!isNumber) return *value;
+                const QString found = name(k.table, n);
+                if (!found.isEmpty()) return found;
+                return n == 0 ? QString() : QStringLiteral("ismeretlen (%1)").arg(n);
+            }
+            case Kind::Voucher: {
+                if (!isNumber) return *value;
+                const QString found = voucherNumber(n);
+                if (!found.isEmpty()) return found;
+                return n == 0 ? QString() : QStringLiteral("törölt bizonylat");
+            }
+            case Kind::Text:
+                break;
         }
         return valueText(value);
     }
@@ -395,7 +395,8 @@ bool voucherNumberMatches(const QString& voucherNumber, const QString& typed)
     const QString t = typed.trimmed();
     if (t.isEmpty()) return true;
     static const QRegularExpression digitsOnly(QStringLiteral("^\\d+$"));
-    if (digitsOnly.match(t).hasMatch()) return !voucherNumber.trimmed().isEmpty() && serialOf(voucherNumber) == serialOf(t);
+    if (digitsOnly.match(t).hasMatch())
+        return !voucherNumber.trimmed().isEmpty() && serialOf(voucherNumber) == serialOf(t);
     return voucherNumber.trimmed().compare(t, Qt::CaseInsensitive) == 0;
 }
 

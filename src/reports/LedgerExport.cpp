@@ -223,8 +223,7 @@ qint64 LedgerExport::write(const QString& fileName, const QString& feladoKod, co
 }
 
 qint64 exportLedger(db::Attachment& attachment, qint64 cegId, const Selection& selection, const QString& feladoKod,
-                    const QString& fileName, const LedgerExport::Progress& progress,
-                    std::vector<LedgerTotal>* totals)
+                    const QString& fileName, const LedgerExport::Progress& progress, std::vector<LedgerTotal>* totals)
 {
     LedgerExport e(attachment, cegId);
     if (!e.open(selection)) {

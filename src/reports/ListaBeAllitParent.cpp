@@ -4,9 +4,9 @@
 #include "common/Messages.h"
 #include "db/Error.h"
 #include "dbaware/WindowPlacement.h"
+#include "printing/Preview.h"
 #include "reports/CashReportData.h"
 #include "reports/DatePicker.h"
-#include "printing/Preview.h"
 #include "reports/NapiJelentesNyomtat.h"
 #include "reports/PenztarJelentesNyomtat.h"
 
@@ -153,13 +153,15 @@ void TFrmListaBeAllitParent::BtnNapiClick()
     if (!selection) return;
     // A day's report is the whole desk's day: a narrower list would sign off part of it.
     if (reports::narrowsBeyondDeskAndDates(*selection)) {
-        ShowMessage(QStringLiteral("A napi pénztárjelentés a pénztár minden bizonylatát tartalmazza: a pénztáron és "
-                                   "a dátumokon kívül ne adjon meg feltételt!"));
+        ShowMessage(
+            QStringLiteral("A napi pénztárjelentés a pénztár minden bizonylatát tartalmazza: a pénztáron és "
+                           "a dátumokon kívül ne adjon meg feltételt!"));
         return;
     }
     if (!selection->datumTol) {
-        ShowMessage(QStringLiteral("Adja meg a napot a „Bizonylat dátum -tól” mezőben (több napé esetén a "
-                                   "„-ig” mezőben az utolsót)!"));
+        ShowMessage(
+            QStringLiteral("Adja meg a napot a „Bizonylat dátum -tól” mezőben (több napé esetén a "
+                           "„-ig” mezőben az utolsót)!"));
         Sel->DtpDatumTol->setFocus();
         return;
     }

@@ -41,7 +41,7 @@ const CashReportRow* CashReportRows::line(int row) const
         indexedFor_ = data_.rows.size();
     }
     return static_cast<size_t>(row) < vouchers_.size() ? &data_.rows[static_cast<size_t>(vouchers_[size_t(row)])]
-                                                        : nullptr;
+                                                       : nullptr;
 }
 
 QString CashReportRows::fieldTextOf(int row, const QString& field) const
@@ -84,8 +84,12 @@ printing::RowSource::Cell CashReportRows::cellAt(int row, const QString& field)
 
 std::vector<printing::RowSource::Column> CashReportRows::columns() const
 {
-    std::vector<Column> cols = {{"BIZONYLATSZAM", "Bizonylatszám"}, {"DATUM", "Dátum"},   {"BEVETEL", "Bevétel"},
-                                {"KIADAS", "Kiadás"},               {"PARTNER", "Partner"}, {"JOGCIMEK", "Jogcím"}};
+    std::vector<Column> cols = {{"BIZONYLATSZAM", "Bizonylatszám"},
+                                {"DATUM", "Dátum"},
+                                {"BEVETEL", "Bevétel"},
+                                {"KIADAS", "Kiadás"},
+                                {"PARTNER", "Partner"},
+                                {"JOGCIMEK", "Jogcím"}};
     if (!data_.filtered) cols.push_back({"EGYENLEG", "Egyenleg"});
     return cols;
 }
@@ -305,8 +309,7 @@ void TFrmPenztarJelentesNyomtat::build()
 
     r.beforeLayout = [this] {
         // Every layout starts again from the balance brought forward.
-        figures_ =
-            reports::collectCashReport(lekerdez_, lekSeged_, nyito_, devizaId_, conditionText_, deskClosing_);
+        figures_ = reports::collectCashReport(lekerdez_, lekSeged_, nyito_, devizaId_, conditionText_, deskClosing_);
         cimletek_.rows.clear();
     };
 

@@ -129,7 +129,8 @@ PartnerEdit::PartnerEdit(db::Attachment& attachment, QWidget* parent) : QLineEdi
 QStringList PartnerEdit::offered() const
 {
     db::Transaction t(attachment_);
-    db::Query q(attachment_, t, {QStringLiteral("select NEV from PARTNER where ELO = 1 and CEG_ID = :CID order by NEV")});
+    db::Query q(attachment_, t,
+                {QStringLiteral("select NEV from PARTNER where ELO = 1 and CEG_ID = :CID order by NEV")});
     q.setParam(QStringLiteral("CID"), cegId_);
     const QString key = common::searchKey(text());
     QStringList names;
@@ -172,8 +173,8 @@ void PartnerEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Partnerek"), QStringLiteral("Partner:"), names,
-                                                 0, false, &ok);
+    const QString chosen =
+        QInputDialog::getItem(this, QStringLiteral("Partnerek"), QStringLiteral("Partner:"), names, 0, false, &ok);
     if (ok) setText(chosen);
     // The keyboard back to this field in its own window once the list has gone.
     window()->activateWindow();

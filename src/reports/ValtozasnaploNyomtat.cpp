@@ -14,9 +14,15 @@ namespace reports {
 const std::vector<ChangeLogColumn>& changeLogColumns()
 {
     static const std::vector<ChangeLogColumn> columns = {
-        {"IDOPONT", "Időpont", 27},  {"FELHASZNALO", "Felhasználó", 30},     {"TABLA", "Adat", 22},
-        {"MEGNEVEZES", "Megnevezés", 32}, {"BIZONYLATSZAM", "Bizonylatszám", 30}, {"MUVELET", "Művelet", 17},
-        {"MEZO", "Mező", 37},        {"REGI", "Régi érték", 41},              {"UJ", "Új érték", 41},
+        {"IDOPONT", "Időpont", 27},
+        {"FELHASZNALO", "Felhasználó", 30},
+        {"TABLA", "Adat", 22},
+        {"MEGNEVEZES", "Megnevezés", 32},
+        {"BIZONYLATSZAM", "Bizonylatszám", 30},
+        {"MUVELET", "Művelet", 17},
+        {"MEZO", "Mező", 37},
+        {"REGI", "Régi érték", 41},
+        {"UJ", "Új érték", 41},
     };
     return columns;
 }
@@ -72,7 +78,8 @@ public:
     void moveTo(int row) override
     {
         row_ = row;
-        cells_ = row >= 0 && row < rowCount() ? reports::changeLogCells(lines_[static_cast<size_t>(row)]) : QStringList();
+        cells_ =
+            row >= 0 && row < rowCount() ? reports::changeLogCells(lines_[static_cast<size_t>(row)]) : QStringList();
     }
     QString fieldText(const QString& field) const override
     {
@@ -96,8 +103,8 @@ private:
     QStringList cells_;
 };
 
-TFrmValtozasnaploNyomtat::TFrmValtozasnaploNyomtat(const std::vector<reports::ChangeLine>& lines,
-                                                   const QString& cegNev, const QString& feltetel)
+TFrmValtozasnaploNyomtat::TFrmValtozasnaploNyomtat(const std::vector<reports::ChangeLine>& lines, const QString& cegNev,
+                                                   const QString& feltetel)
     : rows_(std::make_unique<Rows>(lines))
 {
     printing::Report& r = QrpValtozasnaplo;
@@ -119,8 +126,8 @@ TFrmValtozasnaploNyomtat::TFrmValtozasnaploNyomtat(const std::vector<reports::Ch
     for (const reports::ChangeLogColumn& c : reports::changeLogColumns()) {
         h.textIn(x, x + c.mm - 1, 20.5, QString::fromUtf8(c.title), printing::font(kFontPoints, true),
                  printing::Align::Left);
-        printing::Label& l = d.field(QString::fromLatin1(c.field), MmRect{x, 0.4, c.mm - 1, kLineMm},
-                                     printing::font(kFontPoints));
+        printing::Label& l =
+            d.field(QString::fromLatin1(c.field), MmRect{x, 0.4, c.mm - 1, kLineMm}, printing::font(kFontPoints));
         l.wordWrap = true;
         x += c.mm;
     }

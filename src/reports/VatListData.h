@@ -40,8 +40,8 @@ struct VatAmounts {
 
 // One rate of one direction, its vouchers in date and number order.
 struct VatGroup {
-    int irany = 1;       // 1 income, -1 expense
-    QString rate;        // the rate's name ("27%"), "Áfa nélkül" for a line without one
+    int irany = 1;  // 1 income, -1 expense
+    QString rate;   // the rate's name ("27%"), "Áfa nélkül" for a line without one
     std::vector<VatVoucher> vouchers;
     VatAmounts total;
 };
@@ -56,7 +56,6 @@ struct VatList {
 
 // Reads the VAT list of the company for the selection (a desk optional) in the given
 // transaction.
-VatList readVatList(db::Attachment& attachment, db::Transaction& transaction, qint64 cegId,
-                    const Selection& selection);
+VatList readVatList(db::Attachment& attachment, db::Transaction& transaction, qint64 cegId, const Selection& selection);
 
 }  // namespace reports

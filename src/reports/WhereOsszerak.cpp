@@ -119,8 +119,9 @@ QString WhereOsszerak(db::Query& query, const Selection& selection)
     if (const QString partner = selection.partner.trimmed(); !partner.isEmpty()) {
         const QStringList ids = partnersBeginning(query, partner);
         if (ids.size() <= 1000) {
-            w.lines.back() = ids.isEmpty() ? QStringLiteral("and 1 = 0")
-                                           : QStringLiteral("and b.id_partner in (%1)").arg(ids.join(QStringLiteral(", ")));
+            w.lines.back() = ids.isEmpty()
+                                 ? QStringLiteral("and 1 = 0")
+                                 : QStringLiteral("and b.id_partner in (%1)").arg(ids.join(QStringLiteral(", ")));
             std::erase_if(w.params, [](const auto& p) { return p.first == u"PNEV"; });
         }
     }

@@ -17,8 +17,8 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -93,12 +93,12 @@ TFrmZaras::TFrmZaras(QWidget* parent)
 
     GrpOsszesito = new QGroupBox(QStringLiteral("A zárás eredménye"), this);
     LblIdoszak = new QLabel(GrpOsszesito);
-    GrdTombok = summaryTable(GrpOsszesito, {QStringLiteral("Bizonylat tömb"), QStringLiteral("Lezárt db"),
-                                            QStringLiteral("Bevétel"), QStringLiteral("Kiadás"),
-                                            QStringLiteral("Deviza")});
+    GrdTombok =
+        summaryTable(GrpOsszesito, {QStringLiteral("Bizonylat tömb"), QStringLiteral("Lezárt db"),
+                                    QStringLiteral("Bevétel"), QStringLiteral("Kiadás"), QStringLiteral("Deviza")});
     LblEgyenleg = new QLabel(GrpOsszesito);
-    GrdPenztarak = summaryTable(GrpOsszesito, {QStringLiteral("Pénztár"), QStringLiteral("Záró egyenleg"),
-                                               QStringLiteral("Deviza")});
+    GrdPenztarak = summaryTable(GrpOsszesito,
+                                {QStringLiteral("Pénztár"), QStringLiteral("Záró egyenleg"), QStringLiteral("Deviza")});
     auto* summary = new QVBoxLayout(GrpOsszesito);
     summary->addWidget(LblIdoszak);
     summary->addWidget(GrdTombok, 2);
@@ -235,8 +235,7 @@ void TFrmZaras::BtnZarasClick()
 void TFrmZaras::ShowOsszesito()
 {
     const reports::ZarasSummary& s = Osszesito;
-    LblIdoszak->setText(reports::closedPeriodText(s) +
-                        QStringLiteral("\nLezárt bizonylatok: %1 db").arg(s.lezartDb()));
+    LblIdoszak->setText(reports::closedPeriodText(s) + QStringLiteral("\nLezárt bizonylatok: %1 db").arg(s.lezartDb()));
     GrdTombok->setRowCount(int(s.tombok.size() + s.osszesen.size()));
     int row = 0;
     for (const reports::ZarasTomb& t : s.tombok)

@@ -69,5 +69,5 @@ private:
     QDate zarasDatum_;  // the date of the closing whose log is held
     bool activationConnected_ = false;
     bool focusPlaced_ = false;  // the date field has had the focus once
-    bool strict_ = false;  // the company keeps strict accountability (read at the run)
+    bool strict_ = false;       // the company keeps strict accountability (read at the run)
 };

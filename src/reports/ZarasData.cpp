@@ -86,7 +86,8 @@ qint64 ZarasSummary::lezartDb() const
 QString amountWithCurrency(const common::Money& amount, const QString& deviza)
 {
     const QString kod = deviza.trimmed();
-    if (kod.isEmpty() || kod.compare(u"HUF", Qt::CaseInsensitive) == 0) return amount.toString() + QStringLiteral(" Ft");
+    if (kod.isEmpty() || kod.compare(u"HUF", Qt::CaseInsensitive) == 0)
+        return amount.toString() + QStringLiteral(" Ft");
     return amount.toString() + u' ' + kod;
 }
 
@@ -136,12 +137,9 @@ void readSummary(db::Attachment& att, db::Transaction& trn, qint64 cegId, const 
     db::Query q(att, trn,
                 {"select t.ID, t.NEV, t.ELO, t.PENZTAR_ID, d.KOD, b.BIZONYLAT_IRANYA as IRANY, count(b.ID) as DB,",
                  "       sum(case when coalesce(b.RONTOTT, 0) = 1 then 0 else b.BRUTTO end) as OSSZEG,",
-                 "       min(b.DATUM) as ELSO",
-                 "from BIZONYLAT_TOMB t",
-                 "left join DEVIZA d on d.ID = t.ID_DEVIZA",
+                 "       min(b.DATUM) as ELSO", "from BIZONYLAT_TOMB t", "left join DEVIZA d on d.ID = t.ID_DEVIZA",
                  "left join BIZONYLAT b on b.ID_BIZONYLAT_TOMB = t.ID and b.CEG_ID = t.CEG_ID and b.LEZART = 1",
-                 "  and b.DATUM < :NAP_UTAN and b.RDB$RECORD_VERSION = current_transaction",
-                 "where t.CEG_ID = :CEG",
+                 "  and b.DATUM < :NAP_UTAN and b.RDB$RECORD_VERSION = current_transaction", "where t.CEG_ID = :CEG",
                  "group by t.ID, t.NEV, t.ELO, t.PENZTAR_ID, d.KOD, b.BIZONYLAT_IRANYA"});
     q.setParam("CEG", cegId);
     q.setParam("NAP_UTAN", napUtan);
@@ -177,9 +175,8 @@ void readSummary(db::Attachment& att, db::Transaction& trn, qint64 cegId, const 
             if (!s.elsoBizonylat || *elso < *s.elsoBizonylat) s.elsoBizonylat = elso;
     }
     q.close();
-    std::stable_sort(tombok.begin(), tombok.end(), [](const Tomb& a, const Tomb& b) {
-        return QString::localeAwareCompare(a.t.nev, b.t.nev) < 0;
-    });
+    std::stable_sort(tombok.begin(), tombok.end(),
+                     [](const Tomb& a, const Tomb& b) { return QString::localeAwareCompare(a.t.nev, b.t.nev) < 0; });
     QList<qint64> lezartPenztarak;
     for (const Tomb& x : tombok) {
         if (!x.elo && x.t.lezartDb == 0) continue;
@@ -198,12 +195,11 @@ void readSummary(db::Attachment& att, db::Transaction& trn, qint64 cegId, const 
 
     // The desk's balance as the program reckons it everywhere: what it held at the
     // start of the day after the closing day.
-    db::Query p(att, trn,
-                {"select p.ID, p.NEV, p.ELO, d.KOD,",
-                 "       (select n.NYITO from PROC_GETNYITO(:NAP_UTAN, p.ID) n) as EGYENLEG",
-                 "from PENZTAR p left join DEVIZA d on d.ID = p.ID_DEVIZA",
-                 "where p.CEG_ID = :CEG",
-                 "order by p.NEV, p.ID"});
+    db::Query p(
+        att, trn,
+        {"select p.ID, p.NEV, p.ELO, d.KOD,",
+         "       (select n.NYITO from PROC_GETNYITO(:NAP_UTAN, p.ID) n) as EGYENLEG",
+         "from PENZTAR p left join DEVIZA d on d.ID = p.ID_DEVIZA", "where p.CEG_ID = :CEG", "order by p.NEV, p.ID"});
     p.setParam("CEG", cegId);
     p.setParam("NAP_UTAN", napUtan);
     for (p.open(); !p.eof(); p.next()) {

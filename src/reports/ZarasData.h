@@ -63,9 +63,9 @@ struct ZarasPenztar {
     common::Money egyenleg;  // the desk's balance at the end of the closing day
 };
 struct ZarasSummary {
-    QDate datum;                       // closed up to this day, inclusive
-    std::optional<QDate> elozoLezarva; // the day the books were closed up to before
-    std::optional<QDate> elsoBizonylat; // the earliest voucher closed now
+    QDate datum;                         // closed up to this day, inclusive
+    std::optional<QDate> elozoLezarva;   // the day the books were closed up to before
+    std::optional<QDate> elsoBizonylat;  // the earliest voucher closed now
     // Live pads, and deleted pads that had a voucher to close, in name order.
     std::vector<ZarasTomb> tombok;
     // The pads' totals, one per currency: amounts of different currencies never add up.
@@ -90,8 +90,7 @@ QString amountWithCurrency(const common::Money& amount, const QString& deviza);
 // company's refusal (strictClosingRefusal) comes first, in the same transaction. The rows stay in
 // the data set as the closing log. With `summary`, what the closing did is read into it
 // in the same transaction, before the commit.
-void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum,
-              ZarasSummary* summary = nullptr);
+void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum, ZarasSummary* summary = nullptr);
 
 struct ZarasRow {
     qint64 tombId = 0;

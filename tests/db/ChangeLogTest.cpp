@@ -190,8 +190,9 @@ TEST(ChangeLog, TheProgramUserOfTheConnectionIsNamedForEveryWrite)
     auto usersUpTo = [&f](qint64 id) {
         Attachment a(f.options());
         Transaction t(a);
-        Query q(a, t, {QStringLiteral("select list(ID || '=' || coalesce(UJUZER, 0), ',') from "
-                                      "(select ID, UJUZER from VALTOZASNAPLO where ID <= :ID order by ID)")});
+        Query q(a, t,
+                {QStringLiteral("select list(ID || '=' || coalesce(UJUZER, 0), ',') from "
+                                "(select ID, UJUZER from VALTOZASNAPLO where ID <= :ID order by ID)")});
         q.setParam(QStringLiteral("ID"), id);
         q.open();
         return displayText(q.valueAt(0));
@@ -226,7 +227,7 @@ TEST(ChangeLog, TheProgramUserOfTheConnectionIsNamedForEveryWrite)
     const std::vector<LogEntry> log = logSince(f, before);
     ASSERT_EQ(log.size(), 7u);
     const std::pair<const char*, std::optional<qint64>> expected[] = {
-        {"BIZONYLAT", 1}, {"BIZONYLAT", 1}, {"NYITO", 1}, {"BIZONYLAT_TOMB", 1},
+        {"BIZONYLAT", 1}, {"BIZONYLAT", 1},      {"NYITO", 1}, {"BIZONYLAT_TOMB", 1},
         {"BIZONYLAT", 1}, {"CEG", std::nullopt}, {"CEG", 8},
     };
     for (size_t i = 0; i < log.size(); ++i) {

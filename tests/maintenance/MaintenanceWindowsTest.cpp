@@ -253,7 +253,8 @@ private slots:
         maintenance::setRestoreDialog([&](QWidget*) { return file; });
         env.sink.answers = {true};
         main->action("Adatbzisvisszatlts1")->trigger();
-        QCOMPARE(env.sink.texts("message"), QStringList{"A visszatöltés kész. A program most bezárul: indítsa el újra, és jelentkezzen be!"});
+        QCOMPARE(env.sink.texts("message"),
+                 QStringList{"A visszatöltés kész. A program most bezárul: indítsa el újra, és jelentkezzen be!"});
         QVERIFY(env.sink.texts("error").isEmpty());
         QVERIFY(DM->terminated());
         QVERIFY(!DM->IBDatabase().isOpen());

@@ -196,7 +196,8 @@ TEST_F(AdminCommandsTest, CashReportWritesAPdf)
     EXPECT_FALSE(QFile::exists(path("jelentes.pdf.part")));
     const QStringList lines = pdfLines(path("jelentes.pdf"));
     EXPECT_TRUE(lineWith(lines, "Időszaki Pénztárjelentés – szűrt lista").size()) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lineWith(lines, "A pénztár nyitó egyenlege:").endsWith(money(scalar(db, deskBalanceSql("2008-03-01")))));
+    EXPECT_TRUE(
+        lineWith(lines, "A pénztár nyitó egyenlege:").endsWith(money(scalar(db, deskBalanceSql("2008-03-01")))));
     EXPECT_TRUE(lineWith(lines, "A pénztár záró egyenlege:").endsWith(deskClosing));
     EXPECT_TRUE(lineWith(lines, "Összesen:").endsWith("1 234,50 0,00")) << lineWith(lines, "Összesen:").toStdString();
     EXPECT_TRUE(lineWith(lines, "Egyenleg").isEmpty());  // no running balance column
@@ -257,7 +258,8 @@ TEST_F(AdminCommandsTest, DailyCashReportsAPageADay)
     r = admin({"cash-report", db.path(), path("napi2.pdf"), "--company", "1", "--desk", "1", "--from", "2008-03-01",
                "--to", "2008-03-31", "--daily", "--pad", "1"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("A napi pénztárjelentés a pénztár minden bizonylatát tartalmazza")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("A napi pénztárjelentés a pénztár minden bizonylatát tartalmazza"))
+        << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("napi2.pdf")));
 }
 
@@ -265,8 +267,8 @@ TEST_F(AdminCommandsTest, DailyCashReportsAPageADay)
 TEST_F(AdminCommandsTest, VatListWritesAPdf)
 {
     testsupport::exec(db.path(), {"update BIZONYLAT_TETEL set NETTO = 262.45, AFA = 972.05 where ID = 1;"});
-    AdminRun r = admin({"vat-list", db.path(), path("afa.pdf"), "--company", "1", "--from", "2008-03-01", "--to",
-                        "2008-03-31"});
+    AdminRun r =
+        admin({"vat-list", db.path(), path("afa.pdf"), "--company", "1", "--from", "2008-03-01", "--to", "2008-03-31"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("befolyt áfa 262,45, kiadott áfa 0,00, fizetendő áfa 262,45")) << r.out.toStdString();
     const QStringList lines = pdfLines(path("afa.pdf"));

@@ -23,9 +23,9 @@
 #include "vouchers/VoucherReversal.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -136,14 +136,22 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("serial") << "B/000000012/2008" << "12" << true;
-        QTest::newRow("padded serial") << "B/000000012/2008" << "000000012" << true;
-        QTest::newRow("not 112") << "B/000000112/2008" << "12" << false;
-        QTest::newRow("not 120") << "B/000000120/2008" << "12" << false;
-        QTest::newRow("not the year") << "B/000000012/2008" << "2008" << false;
-        QTest::newRow("whole number") << "B/000000012/2008" << " b/000000012/2008 " << true;
-        QTest::newRow("part of a number") << "B/000000012/2008" << "B/000000012" << false;
-        QTest::newRow("no number") << "" << "12" << false;
+        QTest::newRow("serial") << "B/000000012/2008"
+                                << "12" << true;
+        QTest::newRow("padded serial") << "B/000000012/2008"
+                                       << "000000012" << true;
+        QTest::newRow("not 112") << "B/000000112/2008"
+                                 << "12" << false;
+        QTest::newRow("not 120") << "B/000000120/2008"
+                                 << "12" << false;
+        QTest::newRow("not the year") << "B/000000012/2008"
+                                      << "2008" << false;
+        QTest::newRow("whole number") << "B/000000012/2008"
+                                      << " b/000000012/2008 " << true;
+        QTest::newRow("part of a number") << "B/000000012/2008"
+                                          << "B/000000012" << false;
+        QTest::newRow("no number") << ""
+                                   << "12" << false;
     }
     void voucherNumberFilterTakesWholeNumbers()
     {
@@ -162,11 +170,12 @@ private slots:
     {
         TempDatabase base(TempDatabase::Content::Demo);
         // Another workstation (no program user) records three vouchers and a line.
-        testsupport::exec(base.path(), {reportdata::voucherSql({1, 1, 12, QDate(2008, 3, 1), 10000}),
-                                      reportdata::voucherSql({2, 1, 112, QDate(2008, 3, 1), 20000}),
-                                      reportdata::voucherSql({3, 1, 120, QDate(2008, 3, 1), 30000}),
-                                      reportdata::itemSql({11, 1, 10000}),
-                                      "update CEG set NEGATIV_TILTAS = 1, KP_FIZETESI_KORLAT = 1500000 where ID = 1;"});
+        testsupport::exec(
+            base.path(),
+            {reportdata::voucherSql({1, 1, 12, QDate(2008, 3, 1), 10000}),
+             reportdata::voucherSql({2, 1, 112, QDate(2008, 3, 1), 20000}),
+             reportdata::voucherSql({3, 1, 120, QDate(2008, 3, 1), 30000}), reportdata::itemSql({11, 1, 10000}),
+             "update CEG set NEGATIV_TILTAS = 1, KP_FIZETESI_KORLAT = 1500000 where ID = 1;"});
         // The program, user 1 logged in, changes them; none of these stamps the row.
         db::Attachment::Options o = base.options();
         o.programUser = 1;
@@ -235,8 +244,9 @@ private slots:
             QSet<qint64> rows;
             for (const reports::ChangeLine& l : found) rows.insert(l.logId);
             QCOMPARE(QString::number(rows.size()),
-                     testsupport::dbText(base, "select count(*) from VALTOZASNAPLO where BIZONYLATSZAM = "
-                                             "'B/000000012/2008'"));
+                     testsupport::dbText(base,
+                                         "select count(*) from VALTOZASNAPLO where BIZONYLATSZAM = "
+                                         "'B/000000012/2008'"));
         }
 
         // On paper the same texts: laid out, the page carries the user, the number, the
@@ -252,10 +262,10 @@ private slots:
         QStringList texts;
         for (const printing::Page& page : doc.pages)
             for (const printing::TextItem& t : page.texts) texts << t.text;
-        for (const QString& t : {QString("Változásnapló"), QString("Cég név: Minta Kft."),
-                                 QString("Szűkítés: Bizonylatszám: 12"), QString("Felhasználó"), me,
-                                 QString("B/000000012/2008"), QString("Minta Szolgáltató Zrt."), money(brutto),
-                                 QString("Tétel: Irodaszer"), QString("Posta költség"), QString("Lezárva")})
+        for (const QString& t :
+             {QString("Változásnapló"), QString("Cég név: Minta Kft."), QString("Szűkítés: Bizonylatszám: 12"),
+              QString("Felhasználó"), me, QString("B/000000012/2008"), QString("Minta Szolgáltató Zrt."), money(brutto),
+              QString("Tétel: Irodaszer"), QString("Posta költség"), QString("Lezárva")})
             QVERIFY2(texts.contains(t), qPrintable(t));
         QVERIFY(!texts.contains("B/000000112/2008"));
         QVERIFY(!texts.contains("SYSDBA"));
@@ -272,16 +282,16 @@ private slots:
         // The demo pads number this year's vouchers: the reversal lands in one of them.
         const int y = QDate::currentDate().year();
         const QString twelve = QString("B/000000012/%1").arg(y);
-        testsupport::exec(env.db.path(), {reportdata::voucherSql({901, 1, 2, QDate(y, 3, 1), 10000}),
-                                          reportdata::voucherSql({902, 1, 12, QDate(y, 3, 1), 1234550}),
-                                          reportdata::voucherSql({903, 1, 112, QDate(y, 3, 1), 30000}),
-                                          reportdata::voucherSql({904, 1, 120, QDate(y, 3, 1), 40000}),
-                                          reportdata::itemSql({911, 901, 10000}), reportdata::itemSql({912, 902, 1234550}),
-                                          reportdata::itemSql({913, 903, 30000}), reportdata::itemSql({914, 904, 40000}),
-                                          "update CEG set SZIGORU_SZAMADAS = 1 where ID = 1;"});
+        testsupport::exec(
+            env.db.path(),
+            {reportdata::voucherSql({901, 1, 2, QDate(y, 3, 1), 10000}),
+             reportdata::voucherSql({902, 1, 12, QDate(y, 3, 1), 1234550}),
+             reportdata::voucherSql({903, 1, 112, QDate(y, 3, 1), 30000}),
+             reportdata::voucherSql({904, 1, 120, QDate(y, 3, 1), 40000}), reportdata::itemSql({911, 901, 10000}),
+             reportdata::itemSql({912, 902, 1234550}), reportdata::itemSql({913, 903, 30000}),
+             reportdata::itemSql({914, 904, 40000}), "update CEG set SZIGORU_SZAMADAS = 1 where ID = 1;"});
         vouchers::countPrint(DM->IBDatabase(), qint64(902), 1);
-        const vouchers::Reversal reversal =
-            vouchers::reverseVoucher(DM->IBDatabase(), qint64(902), 1, QDate(y, 3, 5));
+        const vouchers::Reversal reversal = vouchers::reverseVoucher(DM->IBDatabase(), qint64(902), 1, QDate(y, 3, 5));
         {
             db::Attachment closing(DM->IBDatabase().options());
             db::Transaction trn(closing, db::Transaction::Profile::ReadCommitted, false);
@@ -323,8 +333,7 @@ private slots:
         QTest::keyClick(keyTarget(), Qt::Key_Space);
         const QTableView* grid = w->GrdNaplo;
         QVERIFY(grid->model()->rowCount() > 0);
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            QCOMPARE(gridRow(grid, row)[4], twelve);
+        for (int row = 0; row < grid->model()->rowCount(); ++row) QCOMPARE(gridRow(grid, row)[4], twelve);
         const QList<QStringList> closed = rowsOf(grid, "Lezárva");
         QCOMPARE(closed.size(), 2);  // inserted open by the other workstation, then closed
         QCOMPARE(closed.last()[1], QString("Demo Pénztáros"));

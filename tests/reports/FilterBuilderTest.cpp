@@ -115,7 +115,8 @@ std::vector<Case> cases()
              s.osszegTol = Money::fromCents(123450);
              s.osszegIg = Money::fromUnits(2000000);
          }),
-         {"and ((case when coalesce(b.rontott, 0) = 1 then 0 else b.brutto end) >= :BRUTTOL", "and (case when coalesce(b.rontott, 0) = 1 then 0 else b.brutto end) <= :BRUTIG)"},
+         {"and ((case when coalesce(b.rontott, 0) = 1 then 0 else b.brutto end) >= :BRUTTOL",
+          "and (case when coalesce(b.rontott, 0) = 1 then 0 else b.brutto end) <= :BRUTIG)"},
          {"BRUTTOL", "BRUTIG"},
          "Összeg >= 1 234,50, Összeg <= 2 000 000,00"},
         {"amount from only",
@@ -147,7 +148,8 @@ std::vector<Case> cases()
           ":PID)",
           "and b.id_bizonylat_tomb = :BTID", "and (b.datum >= :DTOL", "and b.datum < :DIG)",
           "and b.penztaros_id = :JID", "and (b.bizszam >= :BSZTOL", "and b.bizszam <= :BSZIG)",
-          "and ((case when coalesce(b.rontott, 0) = 1 then 0 else b.brutto end) >= :BRUTTOL", "and (case when coalesce(b.rontott, 0) = 1 then 0 else b.brutto end) <= :BRUTIG)"},
+          "and ((case when coalesce(b.rontott, 0) = 1 then 0 else b.brutto end) >= :BRUTTOL",
+          "and (case when coalesce(b.rontott, 0) = 1 then 0 else b.brutto end) <= :BRUTIG)"},
          {"PID", "BTID", "DTOL", "DIG", "JID", "BSZTOL", "BSZIG", "BRUTTOL", "BRUTIG"},
          "Pénztár: P, Bizonylat tömb: T, Bizonylat dátum >= 2008. 03. 05., Bizonylat dátum <= "
          "2008. 03. 31., "
@@ -238,17 +240,16 @@ TEST(FilterBuilder, DateBoundsTakeWholeDays)
 TEST(FilterBuilder, AmountsSeeVoidAtZeroAndPartnersByTheirNamesBeginning)
 {
     testsupport::TempDatabase f(testsupport::TempDatabase::Content::Demo);
-    testsupport::exec(
-        f.path(),
-        {"insert into PARTNER (ID, NEV, CEG_ID, ELO) values (11, 'Kovács és Társa Bt.', 1, 1);",
-         "insert into PARTNER (ID, NEV, CEG_ID, ELO) values (12, 'ŐSZ Kft.', 1, 1);",
-         "insert into PARTNER (ID, NEV, CEG_ID, ELO) values (13, 'Kovalszki Pál', 1, 1);",
-         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, ELO, LEZART, CEG_ID, BRUTTO, "
-         "BIZONYLAT_IRANYA, RONTOTT) values (1, 1, 11, '2008-03-04', 1, 0, 1, 5000, 1, 0);",
-         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, ELO, LEZART, CEG_ID, BRUTTO, "
-         "BIZONYLAT_IRANYA, RONTOTT) values (2, 1, 12, '2008-03-05', 1, 0, 1, 8000, 1, 1);",
-         "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, ELO, LEZART, CEG_ID, BRUTTO, "
-         "BIZONYLAT_IRANYA, RONTOTT) values (3, 1, 13, '2008-03-06', 1, 0, 1, 200, 1, 0);"});
+    testsupport::exec(f.path(),
+                      {"insert into PARTNER (ID, NEV, CEG_ID, ELO) values (11, 'Kovács és Társa Bt.', 1, 1);",
+                       "insert into PARTNER (ID, NEV, CEG_ID, ELO) values (12, 'ŐSZ Kft.', 1, 1);",
+                       "insert into PARTNER (ID, NEV, CEG_ID, ELO) values (13, 'Kovalszki Pál', 1, 1);",
+                       "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, ELO, LEZART, CEG_ID, BRUTTO, "
+                       "BIZONYLAT_IRANYA, RONTOTT) values (1, 1, 11, '2008-03-04', 1, 0, 1, 5000, 1, 0);",
+                       "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, ELO, LEZART, CEG_ID, BRUTTO, "
+                       "BIZONYLAT_IRANYA, RONTOTT) values (2, 1, 12, '2008-03-05', 1, 0, 1, 8000, 1, 1);",
+                       "insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, ID_PARTNER, DATUM, ELO, LEZART, CEG_ID, BRUTTO, "
+                       "BIZONYLAT_IRANYA, RONTOTT) values (3, 1, 13, '2008-03-06', 1, 0, 1, 200, 1, 0);"});
     struct C {
         const char* name;
         std::function<void(Selection&)> set;
@@ -257,8 +258,7 @@ TEST(FilterBuilder, AmountsSeeVoidAtZeroAndPartnersByTheirNamesBeginning)
     const std::vector<C> table = {
         {"amount from: the void voucher's 8 000 is not there",
          [](Selection& s) { s.osszegTol = Money::fromUnits(1000); }, "1"},
-        {"amount to: the void voucher counts at zero", [](Selection& s) { s.osszegIg = Money::fromUnits(300); },
-         "2,3"},
+        {"amount to: the void voucher counts at zero", [](Selection& s) { s.osszegIg = Money::fromUnits(300); }, "2,3"},
         {"partner without accents and case", [](Selection& s) { s.partner = "kovacs"; }, "1"},
         {"partner with a capital accent", [](Selection& s) { s.partner = "osz"; }, "2"},
         {"partner beginning shared", [](Selection& s) { s.partner = " Kova "; }, "1,3"},

@@ -144,11 +144,13 @@ TEST_F(LedgerExportTest, WritesHeaderAndOneRecordPerLiveLineInOrder)
         EXPECT_EQ(t.osszeg.cents() * 10, inFile.value(t.deviza)) << t.deviza.toStdString();
         EXPECT_EQ(t.rekord, recordsInFile.value(t.deviza)) << t.deviza.toStdString();
         EXPECT_EQ(t.osszeg.cents(),
-                  scalar(db, "select cast(sum(abs(t.BRUTTO)) * 100 as bigint) from BIZONYLAT_TETEL t "
-                             "join BIZONYLAT b on b.ID = t.BIZONYLAT_ID "
-                             "join BIZONYLAT_TOMB p on p.ID = b.ID_BIZONYLAT_TOMB join DEVIZA d on d.ID = p.ID_DEVIZA "
-                             "where b.CEG_ID = 1 and b.ELO = 1 and t.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and "
-                             "d.KOD = '" + (t.deviza.isEmpty() ? QString("HUF") : t.deviza) + "'"))
+                  scalar(db,
+                         "select cast(sum(abs(t.BRUTTO)) * 100 as bigint) from BIZONYLAT_TETEL t "
+                         "join BIZONYLAT b on b.ID = t.BIZONYLAT_ID "
+                         "join BIZONYLAT_TOMB p on p.ID = b.ID_BIZONYLAT_TOMB join DEVIZA d on d.ID = p.ID_DEVIZA "
+                         "where b.CEG_ID = 1 and b.ELO = 1 and t.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and "
+                         "d.KOD = '" +
+                             (t.deviza.isEmpty() ? QString("HUF") : t.deviza) + "'"))
             << t.deviza.toStdString();
     }
     EXPECT_EQ(reports::LedgerExport::finishedText(file, 4, totals),
@@ -160,8 +162,9 @@ TEST_F(LedgerExportTest, WritesHeaderAndOneRecordPerLiveLineInOrder)
 // the export tells adds the amounts as the file holds them.
 TEST_F(LedgerExportTest, TotalAddsTheAmountsAsWritten)
 {
-    testsupport::exec(db.path(), {reportdata::voucherSql({15, 2, 3, QDate(2008, 3, 7), -12000}),
-                                  reportdata::itemSql({150, 15, -12000, "Üzemanyag", "5131", QString(), QString(), 1})});
+    testsupport::exec(db.path(),
+                      {reportdata::voucherSql({15, 2, 3, QDate(2008, 3, 7), -12000}),
+                       reportdata::itemSql({150, 15, -12000, "Üzemanyag", "5131", QString(), QString(), 1})});
     db::Attachment att(db.options());
     const QString file = dir.filePath("sztorno.ndf");
     reports::Selection s;
@@ -391,15 +394,16 @@ protected:
     // opening balance and a plain sum over its pads' live, not void vouchers.
     Money plainBalance(const QDate& through)
     {
-        return Money::fromCents(testsupport::dbText(
-            db,
-            QStringLiteral("select cast(coalesce((select first 1 NYITO from NYITO where ID_PENZTAR = 1 order by EV), 0) "
-                           "* 100 + coalesce((select sum(iif(t.BIZONYLAT_IRANYA = 1, b.BRUTTO, -b.BRUTTO)) "
-                           "from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB "
-                           "where t.PENZTAR_ID = 1 and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 "
-                           "and b.DATUM < '%1'), 0) * 100 as bigint) from RDB$DATABASE")
-                .arg(through.addDays(1).toString(Qt::ISODate)))
-                                    .toLongLong());
+        return Money::fromCents(
+            testsupport::dbText(
+                db, QStringLiteral(
+                        "select cast(coalesce((select first 1 NYITO from NYITO where ID_PENZTAR = 1 order by EV), 0) "
+                        "* 100 + coalesce((select sum(iif(t.BIZONYLAT_IRANYA = 1, b.BRUTTO, -b.BRUTTO)) "
+                        "from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB "
+                        "where t.PENZTAR_ID = 1 and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 "
+                        "and b.DATUM < '%1'), 0) * 100 as bigint) from RDB$DATABASE")
+                        .arg(through.addDays(1).toString(Qt::ISODate)))
+                .toLongLong());
     }
 };
 
@@ -476,12 +480,22 @@ TEST_F(CashReportTest, NarrowedListKeepsTheDesksTrueBalances)
         qint64 income, expense;  // of the listed vouchers
     };
     const std::vector<C> table = {
-        {"pad", [](reports::Selection& s) { s.tomb = reports::LookupChoice{1, "Bevételi tömb"}; },
-         {"B/000000002/2008", "B/000000003/2008"}, 1050, 0},
+        {"pad",
+         [](reports::Selection& s) {
+             s.tomb = reports::LookupChoice{1, "Bevételi tömb"};
+         },
+         {"B/000000002/2008", "B/000000003/2008"},
+         1050,
+         0},
         {"amount", [](reports::Selection& s) { s.osszegTol = Money::fromUnits(500); }, {"B/000000002/2008"}, 1000, 0},
-        {"number", [](reports::Selection& s) { s.bizSzamIg = 2; }, {"B/000000002/2008", "K/000000002/2008"}, 1000,
-         300},
-        {"cashier nobody", [](reports::Selection& s) { s.juzer = reports::LookupChoice{99, "Senki"}; }, {}, 0, 0},
+        {"number", [](reports::Selection& s) { s.bizSzamIg = 2; }, {"B/000000002/2008", "K/000000002/2008"}, 1000, 300},
+        {"cashier nobody",
+         [](reports::Selection& s) {
+             s.juzer = reports::LookupChoice{99, "Senki"};
+         },
+         {},
+         0,
+         0},
         {"partner", [](reports::Selection& s) { s.partner = "ekes"; }, {"K/000000002/2008"}, 0, 300},
     };
     for (const C& c : table) {
@@ -591,7 +605,7 @@ QStringList rowsOf(db::Query& q, const QString& skip = {})
         for (int i = 0; i < q.fieldCount(); ++i)
             if (q.field(i).name != skip)
                 row << q.field(i).name + u'=' +
-                       (db::isNull(q.valueAt(i)) ? QString("<null>") : db::displayText(q.valueAt(i)));
+                           (db::isNull(q.valueAt(i)) ? QString("<null>") : db::displayText(q.valueAt(i)));
         rows << row.join(u'|');
     }
     // The columns' types too: the grid and the report format them by type.
@@ -599,10 +613,10 @@ QStringList rowsOf(db::Query& q, const QString& skip = {})
     for (int i = 0; i < q.fieldCount(); ++i)
         if (q.field(i).name != skip)
             types << QString("%1:%2:%3:%4")
-                     .arg(q.field(i).name)
-                     .arg(q.field(i).sqlType)
-                     .arg(q.field(i).scale)
-                     .arg(q.field(i).length);
+                         .arg(q.field(i).name)
+                         .arg(q.field(i).sqlType)
+                         .arg(q.field(i).scale)
+                         .arg(q.field(i).length);
     rows << types.join(u'|');
     q.close();
     return rows;
@@ -822,8 +836,9 @@ namespace {
 // net part in AFA.
 QString splitLine(int id, int voucher, qint64 grossCents, qint64 vatCents, int afa)
 {
-    return QStringLiteral("INSERT INTO BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, NETTO, AFA, "
-                          "JOGCIM_NEV, ELO) VALUES (%1, 2, %2, %3, %4, %5, %6, 'Áru', 1);")
+    return QStringLiteral(
+               "INSERT INTO BIZONYLAT_TETEL (ID, JOGCIM_ID, AFA_ID, BIZONYLAT_ID, BRUTTO, NETTO, AFA, "
+               "JOGCIM_NEV, ELO) VALUES (%1, 2, %2, %3, %4, %5, %6, 'Áru', 1);")
         .arg(id)
         .arg(afa)
         .arg(voucher)

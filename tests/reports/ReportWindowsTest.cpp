@@ -20,15 +20,15 @@
 
 #include <QAction>
 #include <QDir>
-#include <QGroupBox>
-#include <QTableWidget>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -354,8 +354,9 @@ private slots:
         answer = dir.filePath("marcius");
         w.BtnFelad->click();
         // The message names the file, its records and their total, as the books sum them.
-        QCOMPARE(dbText(env, "select sum(t.BRUTTO) from BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = t.BIZONYLAT_ID "
-                             "where b.ID_BIZONYLAT_TOMB = 2 and b.ELO = 1 and t.ELO = 1"),
+        QCOMPARE(dbText(env,
+                        "select sum(t.BRUTTO) from BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = t.BIZONYLAT_ID "
+                        "where b.ID_BIZONYLAT_TOMB = 2 and b.ELO = 1 and t.ELO = 1"),
                  QString("340.00"));
         QCOMPARE(env.sink.texts("info"),
                  QStringList{"A főkönyvi feladás elkészült: " + QDir::toNativeSeparators(dir.filePath("marcius.ndf")) +
@@ -627,7 +628,8 @@ private slots:
         searchData(env);
         TFrmMain main;
         registerWindows(main);
-        for (const char* a : {"ActAfaLista", "ActBizonylatKeres", "ActPenztarJelentes", "ActZaras", "AckFokonyviFeladas"})
+        for (const char* a :
+             {"ActAfaLista", "ActBizonylatKeres", "ActPenztarJelentes", "ActZaras", "AckFokonyviFeladas"})
             QVERIFY2(main.action(a)->isEnabled(), a);
 
         PreviewCatcher previews;
@@ -720,9 +722,11 @@ private slots:
         // The summary: every live pad, the totals apart per currency, each desk's balance
         // at the end of the day; the figures against plain sums through a second connection.
         QVERIFY(w.GrpOsszesito->isVisible());
-        QCOMPARE(w.LblIdoszak->text(), QString("Lezárt időszak: 2008. 03. 01. – 2008. 03. 05.\nLezárt bizonylatok: 3 db"));
-        const QString closedOf = "from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB "
-                                 "left join DEVIZA d on d.ID = t.ID_DEVIZA where b.LEZART = 1 and b.ELO = 1";
+        QCOMPARE(w.LblIdoszak->text(),
+                 QString("Lezárt időszak: 2008. 03. 01. – 2008. 03. 05.\nLezárt bizonylatok: 3 db"));
+        const QString closedOf =
+            "from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB "
+            "left join DEVIZA d on d.ID = t.ID_DEVIZA where b.LEZART = 1 and b.ELO = 1";
         auto checkPads = [&](bool closedNow) {
             QStringList names;
             for (int r = 0; r < w.GrdTombok->rowCount(); ++r) {
@@ -732,9 +736,9 @@ private slots:
                                           ? " and coalesce(d.KOD, '') = '" + w.GrdTombok->item(r, 4)->text() + "'"
                                           : " and t.NEV = '" + name + "'";
                 auto sum = [&](int irany) {
-                    return closedNow ? common::Money::parse(dbText(env, "select coalesce(sum(b.BRUTTO), 0) " +
-                                                                            closedOf + which +
-                                                                            QString(" and b.BIZONYLAT_IRANYA = %1").arg(irany)))
+                    return closedNow ? common::Money::parse(
+                                           dbText(env, "select coalesce(sum(b.BRUTTO), 0) " + closedOf + which +
+                                                           QString(" and b.BIZONYLAT_IRANYA = %1").arg(irany)))
                                            ->toString()
                                      : QString("0,00");
                 };
@@ -756,13 +760,14 @@ private slots:
             for (int r = 0; r < 2; ++r)
                 QCOMPARE(w.GrdPenztarak->item(r, 1)->text(),
                          common::Money::parse(
-                             dbText(env, "select coalesce((select first 1 n.NYITO from NYITO n where n.ID_PENZTAR = "
-                                         "p.ID order by n.EV), 0) + (select coalesce(sum(b.BIZONYLAT_IRANYA * "
-                                         "b.BRUTTO), 0) from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = "
-                                         "b.ID_BIZONYLAT_TOMB where t.PENZTAR_ID = p.ID and b.ELO = 1 and "
-                                         "coalesce(b.RONTOTT, 0) = 0 and b.DATUM < '2008-03-06') from PENZTAR p "
-                                         "where p.NEV = '" +
-                                             w.GrdPenztarak->item(r, 0)->text() + "'"))
+                             dbText(env,
+                                    "select coalesce((select first 1 n.NYITO from NYITO n where n.ID_PENZTAR = "
+                                    "p.ID order by n.EV), 0) + (select coalesce(sum(b.BIZONYLAT_IRANYA * "
+                                    "b.BRUTTO), 0) from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = "
+                                    "b.ID_BIZONYLAT_TOMB where t.PENZTAR_ID = p.ID and b.ELO = 1 and "
+                                    "coalesce(b.RONTOTT, 0) = 0 and b.DATUM < '2008-03-06') from PENZTAR p "
+                                    "where p.NEV = '" +
+                                        w.GrdPenztarak->item(r, 0)->text() + "'"))
                              ->toString());
             QCOMPARE(w.GrdPenztarak->item(0, 0)->text(), QString("Fiók pénztár"));
             QCOMPARE(w.GrdPenztarak->item(0, 1)->text(), QString("-70,00"));

@@ -337,7 +337,8 @@ private slots:
             printThroughPreview(p, Qt::Key_Return, printed, dir + "/szurt.pdf");
             if (QTest::currentTestFailed()) return;
             const QStringList& lines = printed.pdf;
-            QVERIFY2(!lineWith(lines, "Időszaki Pénztárjelentés – szűrt lista").isEmpty(), qPrintable(lines.join('\n')));
+            QVERIFY2(!lineWith(lines, "Időszaki Pénztárjelentés – szűrt lista").isEmpty(),
+                     qPrintable(lines.join('\n')));
             QVERIFY(lineWith(lines, "A pénztár nyitó egyenlege:").endsWith(deskBalanceBefore("-01-15")));
             QCOMPARE(deskBalanceBefore("-03-01"), QString("195 300,00"));
             QVERIFY2(lineWith(lines, "A pénztár záró egyenlege:").endsWith(deskBalanceBefore("-03-01")),
@@ -417,9 +418,11 @@ private slots:
         QCOMPARE(Program::keyTarget(), closing->BtnNyomtat);
         QVERIFY2(closing->LblIdoszak->text().startsWith("Lezárt időszak: " + shown(1, 10) + " – " + shown(1, 31)),
                  qPrintable(closing->LblIdoszak->text()));
-        QVERIFY2(closing->LblIdoszak->text().endsWith("Lezárt bizonylatok: 3 db"), qPrintable(closing->LblIdoszak->text()));
-        const QString closedOf = "from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB "
-                                 "where b.LEZART = 1 and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0";
+        QVERIFY2(closing->LblIdoszak->text().endsWith("Lezárt bizonylatok: 3 db"),
+                 qPrintable(closing->LblIdoszak->text()));
+        const QString closedOf =
+            "from BIZONYLAT b join BIZONYLAT_TOMB t on t.ID = b.ID_BIZONYLAT_TOMB "
+            "where b.LEZART = 1 and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0";
         const std::vector<QStringList> pads = tableRows(closing->GrdTombok);
         QCOMPARE(pads.size(), size_t(3));  // the income pad, the expense pad, the total
         for (const QStringList& row : pads) {
@@ -535,7 +538,8 @@ private slots:
         QCOMPARE(money(m.captured(3)),
                  money(p.text("select sum(abs(t.BRUTTO)) from BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = "
                               "t.BIZONYLAT_ID where t.ELO = 1 and b.ELO = 1 and coalesce(b.RONTOTT, 0) = 0 and "
-                              "b.DATUM between '" + year() + "-01-01' and '" + year() + "-01-31 23:59:59'")));
+                              "b.DATUM between '" +
+                              year() + "-01-01' and '" + year() + "-01-31 23:59:59'")));
         QCOMPARE(m.captured(3), QString("78 300,00"));
         for (const char* invoice : {"SZ-1", "SZ-2", "K-1"})
             QVERIFY2(std::any_of(records.begin(), records.end(), [&](const QString& r) { return r.contains(invoice); }),
@@ -599,7 +603,8 @@ private slots:
         p.key(Qt::Key_D, Qt::AltModifier);
         p.keys({Qt::Key_Down, Qt::Key_Return});
         QTRY_VERIFY(!p.boxes().pending());
-        QCOMPARE(p.boxes().texts("message").last(), QString("A visszatöltés kész. A program most bezárul: indítsa el újra, és jelentkezzen be!"));
+        QCOMPARE(p.boxes().texts("message").last(),
+                 QString("A visszatöltés kész. A program most bezárul: indítsa el újra, és jelentkezzen be!"));
         QCOMPARE(p.number("select count(*) from BIZONYLAT where ELO = 1"), 1);
         QCOMPARE(p.number("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 1);
         QStringList kept = QDir(QFileInfo(p.database().path()).absolutePath())

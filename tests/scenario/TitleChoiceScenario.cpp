@@ -183,9 +183,10 @@ private slots:
                  QString::fromUtf8("A főkönyvi feladás elkészült: %1\n%2 rekord, összesen %3 Ft")
                      .arg(QDir::toNativeSeparators(ndf))
                      .arg(records.size())
-                     .arg(common::Money::parse(p.text("select sum(abs(t.BRUTTO)) from BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = "
-                                                     "t.BIZONYLAT_ID where t.ELO = 1 and b.ELO = 1 and "
-                                                     "coalesce(b.RONTOTT, 0) = 0"))
+                     .arg(common::Money::parse(
+                              p.text("select sum(abs(t.BRUTTO)) from BIZONYLAT_TETEL t join BIZONYLAT b on b.ID = "
+                                     "t.BIZONYLAT_ID where t.ELO = 1 and b.ELO = 1 and "
+                                     "coalesce(b.RONTOTT, 0) = 0"))
                               ->toString()));
         QVERIFY(std::any_of(records.begin(), records.end(), [](const QString& r) { return r.contains("SZ-R"); }));
         for (const QString& r : records) QVERIFY2(!r.left(15).trimmed().isEmpty(), qPrintable(r));
