@@ -279,17 +279,38 @@ int ledgerExport(db::Attachment& att, const Args& a)
     return 0;
 }
 
-int cashReport(db::Attachment& att, const Args& a)
+// A long report laid out page by page into its PDF (a report of every voucher of a desk
+// runs to tens of thousands of pages); the number of pages written.
+int writePackedPdf(const std::vector<printing::Report*>& parts, const QString& path)
 {
-    if (a.positional.size() != 2) return usage();
+    const printing::PageStore pages = printing::layoutPacked(parts);
+    if (!printing::writePdf(pages, path)) throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
+    return pages.count();
+}
+
+// What a report of a period is asked for: the company, the selection (the dates, and the
+// desk where `desk`, required) and an output file that can be written.
+struct PeriodJob {
+    qint64 ceg;
+    Selection selection;
+    QString path;
+};
+PeriodJob periodJob(db::Attachment& att, const Args& a, bool desk)
+{
     const qint64 ceg = integer("company", required(a, "company"));
-    required(a, "desk");
+    if (desk) required(a, "desk");
     required(a, "from");
     required(a, "to");
     checkCompany(att, ceg);
-    const Selection s = selectionFrom(att, ceg, a);
-    const QString path = a.positional[1];
-    probeWritable(path);
+    PeriodJob job{ceg, selectionFrom(att, ceg, a), a.positional[1]};
+    probeWritable(job.path);
+    return job;
+}
+
+int cashReport(db::Attachment& att, const Args& a)
+{
+    if (a.positional.size() != 2) return usage();
+    const auto [ceg, s, path] = periodJob(att, a, true);
 
     // One snapshot for the balance, the rows and the sums: a voucher saved meanwhile on a
     // workstation cannot make the printed totals disagree with the rows.
@@ -305,13 +326,12 @@ int cashReport(db::Attachment& att, const Args& a)
         TFrmNapiJelentesNyomtat daily(att,
                                       readDeskDays(att, snapshot, ceg, *s.penztar, *s.datumTol, *s.datumIg, deviza),
                                       s.penztar->name, *s.datumTol);
-        const printing::PageStore pages = printing::layoutPacked(daily.reports());
-        if (!printing::writePdf(pages, path)) throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
+        const int pages = writePackedPdf(daily.reports(), path);
         out(QStringLiteral("A napi pénztárjelentés elkészült: %1 nap, %2 bizonylat, záró egyenleg %3, %4 oldal, %5")
                 .arg(daily.dayCount())
                 .arg(daily.figures().voucherCount())
                 .arg(daily.figures().zaro.toString())
-                .arg(pages.count())
+                .arg(pages)
                 .arg(path));
         return 0;
     }
@@ -330,14 +350,11 @@ int cashReport(db::Attachment& att, const Args& a)
     form.setKereses(feltetel);
     form.setNyito(opening);
     if (narrowsBeyondDeskAndDates(s)) form.setDeskClosing(deskClosingBalance(att, snapshot, ceg, s, opening));
-    // Packed page by page: a report of every voucher of a desk runs to tens of thousands
-    // of pages.
-    const printing::PageStore pages = printing::layoutPacked(form.QRCompositeReport1());
-    if (!printing::writePdf(pages, path)) throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
+    const int pages = writePackedPdf(form.QRCompositeReport1(), path);
     out(QStringLiteral("A pénztárjelentés elkészült: %1 bizonylat, záró egyenleg %2, %3 oldal, %4")
             .arg(lekerdez.recordCount())
             .arg(form.Egyenleg().toString())
-            .arg(pages.count())
+            .arg(pages)
             .arg(path));
     return 0;
 }
@@ -345,21 +362,14 @@ int cashReport(db::Attachment& att, const Args& a)
 int vatList(db::Attachment& att, const Args& a)
 {
     if (a.positional.size() != 2) return usage();
-    const qint64 ceg = integer("company", required(a, "company"));
-    required(a, "from");
-    required(a, "to");
-    checkCompany(att, ceg);
-    const Selection s = selectionFrom(att, ceg, a);
-    const QString path = a.positional[1];
-    probeWritable(path);
+    const auto [ceg, s, path] = periodJob(att, a, false);
     db::Transaction snapshot(att, db::Transaction::Profile::Snapshot);
     TFrmAfaListaNyomtat form(readVatList(att, snapshot, ceg, s));
-    const printing::PageStore pages = printing::layoutPacked({&form.QrpAfaLista});
-    if (!printing::writePdf(pages, path)) throw ReportError(QStringLiteral("A fájl nem írható: %1").arg(path));
+    const int pages = writePackedPdf({&form.QrpAfaLista}, path);
     out(QStringLiteral("Az áfa lista elkészült: befolyt áfa %1, kiadott áfa %2, fizetendő áfa %3, %4 oldal, %5")
             .arg(form.list().income.afa.toString(), form.list().expense.afa.toString(),
                  form.list().payable().toString())
-            .arg(pages.count())
+            .arg(pages)
             .arg(path));
     return 0;
 }

@@ -132,7 +132,7 @@ struct CashLikeReport {
         Band& f = r.pageFooter;
         f.height = 12.7;
         f.hLine(0, 190, 5.5);
-        f.text(0, 7, QStringLiteral("Készült: Tamorin pénztár programmal"), font(6));
+        f.text(0, 7, QStringLiteral("Készült: Tamorin pénztár prorammal"), font(6));
         f.textCentred(6.5, QString(), font(8)).sysData = SysData::PageNumber;
         f.textIn(150, 190, 6.5, QStringLiteral("/ "), font(8), Align::Right).sysData = SysData::PageCount;
         f.textIn(kX[5] + 0.7, kX[6] - 0.7, 0.5, QString(), font(7, true), Align::Right).name = "LblAtvitel";
