@@ -375,7 +375,14 @@ DbTextCombo::DbTextCombo(DataSource* source, const QString& field, db::DataSet* 
             showValue();
     });
     connect(completer(), qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& t) {
-        if (writeValue(t)) emit closeUp();
+        if (!writeValue(t)) return;
+        emit closeUp();
+        // Taking an entry of the list is the choice made: Enter goes on to the next field
+        // at once, as it does from a field without a list (unless taking it moved the
+        // focus already).
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() || lineEdit()->hasFocus()) focusNextPrevChild(true);
+        });
     });
     connect(list_, &db::DataSet::rowsChanged, this, [this] { reload(); });
     connectLink(this);

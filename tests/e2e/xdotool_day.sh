@@ -72,8 +72,8 @@ if [ "${XDOTOOL_DAY_INSIDE:-}" = "1" ]; then
     local title=$1 amount=$2 tag=$3
     keys Return                         # partner
     keys ctrl+a; typed "$(date +%Y.%m.%d)"; keys Return
-    typed "$title"; keys Return         # the title list's choice
-    keys Return Return Return           # title, invoice number, ledger account
+    typed "$title"; keys Return         # the title list's choice, and on
+    keys Return Return                  # invoice number, ledger account
     keys ctrl+a; typed "$amount"; keys Return
     keys Return Return                  # VAT rate, cost centre: on to "Rendben"
     keys Return                         # the line saved, the total with it

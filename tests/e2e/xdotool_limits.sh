@@ -65,8 +65,8 @@ if [ "${XDOTOOL_LIMITS_INSIDE:-}" = "1" ]; then
   typed "Pél"; sleep 0.5; keys Return   # the partner list's choice
   keys Return
   keys ctrl+a; typed "$(date +%Y.%m.%d)"; keys Return
-  typed "Árbev"; keys Return
-  keys Return Return Return             # title, invoice number, ledger account
+  typed "Árbev"; keys Return           # the title list's choice, and on
+  keys Return Return                    # invoice number, ledger account
   keys ctrl+a; typed "400000"; keys Return
   keys Return Return                    # VAT rate, cost centre: on to "Rendben"
   keys Return                           # "Rendben": the question

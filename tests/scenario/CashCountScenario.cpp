@@ -310,8 +310,7 @@ private slots:
         // The line as Cashier::typeLine types it, up to "Rendben".
         p.type("Árbev");
         Program::settle(20);
-        if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
-        p.key(Qt::Key_Return);
+        p.key(Qt::Key_Return);  // takes the title the list offers and goes on
         p.type("SZ-3");
         p.keys({Qt::Key_Return, Qt::Key_Return});
         p.type("400000");

@@ -94,8 +94,7 @@ void Cashier::typeLine(const Line& l)
 {
     p.type(l.title);
     Program::settle(20);
-    if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);  // the completion offered
-    p.key(Qt::Key_Return);
+    p.key(Qt::Key_Return);  // takes the title the list offers (or the one typed) and goes on
     QVERIFY2(focusOn(w->EdtSzamlaszam), qPrintable(focusName()));
     p.type(l.invoice);
     p.keys({Qt::Key_Return, Qt::Key_Return});  // the ledger account comes from the title

@@ -142,8 +142,7 @@ private slots:
         p.key(Qt::Key_Return);
         QVERIFY(c.focusOn(c.w->CmbJogcim));
         p.type("Posta");
-        if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
-        p.key(Qt::Key_Return);
+        p.key(Qt::Key_Return);  // takes the title the list offers and goes on
         p.type("SZ≠1");
         p.keys({Qt::Key_Return, Qt::Key_Return});
         p.type("500");
@@ -191,8 +190,7 @@ private slots:
         p.key(Qt::Key_F5);
         k.record("", QString(), {});
         p.type("Posta");
-        if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
-        p.key(Qt::Key_Return);
+        p.key(Qt::Key_Return);  // takes the title the list offers and goes on
         p.type("Z-1");
         p.keys({Qt::Key_Return, Qt::Key_Return});
         p.type("777");

@@ -74,7 +74,6 @@ private slots:
             QVERIFY2(c.focusOn(c.w->CmbJogcim), qPrintable(focusName()));
             p.type("Árbev");
             Program::settle(20);
-            if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
             p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
             QVERIFY2(c.focusOn(c.w->EdtBrutto), qPrintable(focusName()));
             p.type(k.typed);
@@ -122,7 +121,6 @@ private slots:
         p.key(Qt::Key_Return);
         p.type("Árbev");
         Program::settle(20);
-        if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
         p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
         QVERIFY2(c.focusOn(c.w->EdtBrutto), qPrintable(focusName()));
         p.type("12,345.67");

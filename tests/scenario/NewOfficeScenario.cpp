@@ -171,7 +171,6 @@ private slots:
         QVERIFY2(out.focusOn(w->CmbJogcim), qPrintable(focusName()));
         p.type("Irodasz");
         Program::settle(20);
-        if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
         p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
         QVERIFY2(out.focusOn(w->EdtBrutto), qPrintable(focusName()));
         p.type("60000");

@@ -56,14 +56,14 @@ private slots:
         p.key(Qt::Key_Return);
         QVERIFY2(c.focusOn(c.w->CmbJogcim), qPrintable(focusName()));
 
-        // "Iro", Down, Enter takes the title the list offers, with its account and key;
-        // the typed beginning never becomes a title of its own.
+        // "Iro", Down, Enter takes the title the list offers, with its account and key,
+        // and goes on to the invoice number at once; the typed beginning never becomes a
+        // title of its own, and nothing is added to the title's text.
         p.type("Iro");
         Program::settle(20);
         QVERIFY(QApplication::activePopupWidget());
         p.keys({Qt::Key_Down, Qt::Key_Return});
         QCOMPARE(c.w->CmbJogcim->currentText(), QString("Irodaszer"));
-        if (c.focusOn(c.w->CmbJogcim)) p.key(Qt::Key_Return);
         QVERIFY2(c.focusOn(c.w->EdtSzamlaszam), qPrintable(focusName()));
         QCOMPARE(c.w->EdtFokonyviSzam->text(), QString("5121"));
         p.type("SZ-1");
@@ -124,7 +124,6 @@ private slots:
         p.key(Qt::Key_Return);  // "Új tétel"
         p.type(QString::fromUtf8("Régi"));
         Program::settle(20);
-        if (QApplication::activePopupWidget()) p.key(Qt::Key_Return);
         p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
         p.type("700");
         p.keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});
