@@ -9,7 +9,7 @@
 #include <QFormLayout>
 
 namespace {
-const QString kIssued = QStringLiteral("Figyelem, ebben a tömbben már van bizonylat adati nem modósíthatók!!!!");
+const QString kIssued = QStringLiteral("Figyelem! Ebben a tömbben már van bizonylat, az adatai nem módosíthatók.");
 }
 
 TFrmBizonylatTomb::TFrmBizonylatTomb(QWidget* parent)

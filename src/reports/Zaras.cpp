@@ -68,9 +68,9 @@ TFrmZaras::TFrmZaras(QWidget* parent)
       QryZaras(ZarasAtt, TrnZaras)
 {
     setWindowTitle(QStringLiteral("Pénztár zárás"));
-    Label1 = new QLabel(QStringLiteral("Figyelem!!!!\n\nA zárás után a lezárt időszak bizonylatait nem lehet "
-                                       "modósítani! Abban az esetben, ha ezt szeretné kérem adja meg a zárás "
-                                       "dátumát és nyomja meg a tovább gombot"),
+    Label1 = new QLabel(QStringLiteral("Figyelem!\n\nA zárás után a lezárt időszak bizonylatait nem lehet "
+                                       "módosítani. Ha ezt szeretné, adja meg a zárás dátumát, és nyomja meg a "
+                                       "Tovább gombot."),
                         this);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);

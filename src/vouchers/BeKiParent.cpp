@@ -345,8 +345,8 @@ void TFrmBeKiParent::BtnDeleteClick()
         ShowMessage(state == vouchers::VoucherState::Gone ? vouchers::kGoneText : vouchers::kClosedDeleteText);
         return;
     }
-    if (!AskYesNo(QStringLiteral("Bizonylat törlés esetén minden ezután kiállított"),
-                  QStringLiteral("bizonylat sorszáma megváltozik!!!"), QStringLiteral("Biztos a bizonylat törlésében?"),
+    if (!AskYesNo(QStringLiteral("Bizonylattörlés esetén minden ezután kiállított"),
+                  QStringLiteral("bizonylat sorszáma megváltozik!"), QStringLiteral("Biztosan törli a bizonylatot?"),
                   false))
         return;
     vouchers::Deletion deletion;

@@ -330,7 +330,7 @@ private slots:
                           {"update BIZONYLAT_TOMB set SORSZAM = 2, UTOLSOKIADAS = current_timestamp where ID = 1;"});
         QTest::keyClick(w.wwDBGrid1, Qt::Key_F4);
         QCOMPARE(env.sink.texts("message"),
-                 QStringList({"Figyelem, ebben a tömbben már van bizonylat adati nem modósíthatók!!!!"}));
+                 QStringList({"Figyelem! Ebben a tömbben már van bizonylat, az adatai nem módosíthatók."}));
         QCOMPARE(w.QryBizonylatTomb.state(), db::DataSet::State::Browse);
         QVERIFY(w.BtnUj->isEnabled());
         QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 2);
@@ -353,7 +353,7 @@ private slots:
         w.BtnOk->click();
         QVERIFY(w.QryBizonylatTomb.isEditing());
         QCOMPARE(env.sink.texts("message").last(),
-                 QString("Figyelem, ebben a tömbben már van bizonylat adati nem modósíthatók!!!!"));
+                 QString("Figyelem! Ebben a tömbben már van bizonylat, az adatai nem módosíthatók."));
         QCOMPARE(dbInt(env, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), 5);
         QCOMPARE(dbText(env, "select NEV from BIZONYLAT_TOMB where ID = 1"), QString("Bevételi tömb"));
     }

@@ -23,8 +23,8 @@ using testsupport::showWindow;
 
 namespace {
 const QStringList kQuestion{
-    "Bizonylat törlés esetén minden ezután kiállított|bizonylat sorszáma megváltozik!!!|"
-    "Biztos a bizonylat törlésében?"};
+    "Bizonylattörlés esetén minden ezután kiállított|bizonylat sorszáma megváltozik!|"
+    "Biztosan törli a bizonylatot?"};
 
 // Vouchers 1…count of a 2008 pad, voucher n with ID 500 + n, dated n March, and the pad's
 // counter at `count`. The company keeps no strict accountability: F8 deletes and renumbers.
