@@ -99,7 +99,7 @@ std::vector<double> bareCommits(const QString& host, const QString& dir, int cou
     ServerDatabase d(host, dir);
     db::Attachment a(d.options);
     {
-        db::Transaction t(a);
+        db::Transaction t(a, db::Transaction::Profile::ReadCommitted, false);
         a.executeImmediate(t, QStringLiteral("create table BENCH_PING (ID integer, KESZULT timestamp)"));
         t.commit();
     }

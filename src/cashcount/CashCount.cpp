@@ -80,7 +80,7 @@ qint64 countCurrency(db::Attachment& att, qint64 cegId, std::optional<qint64> de
 
 common::Money bookBalance(db::Attachment& att, qint64 cegId, std::optional<qint64> deskId, const QDateTime& moment)
 {
-    db::Transaction tr(att, db::Transaction::Profile::Snapshot);
+    db::Transaction tr(att, db::Transaction::Profile::ReadOnlySnapshot);
     common::Money sum;
     for (qint64 desk : desksOf(att, tr, cegId, deskId)) {
         db::Query q(att, tr, {"select NYITO from PROC_GETNYITO(:DATUM, :P)"});
@@ -153,7 +153,7 @@ qint64 saveCount(db::Attachment& att, Count& c)
 
 Count loadCount(db::Attachment& att, qint64 id)
 {
-    db::Transaction tr(att, db::Transaction::Profile::Snapshot);
+    db::Transaction tr(att, db::Transaction::Profile::ReadOnlySnapshot);
     Count c;
     {
         db::Query q(att, tr, {"select * from PENZTAR_ELLENORZES where ID = :ID"});
@@ -185,9 +185,8 @@ Count loadCount(db::Attachment& att, qint64 id)
     return c;
 }
 
-void linkVoucher(db::Attachment& att, qint64 countId, qint64 voucherId)
+void linkVoucher(db::Work& work, qint64 countId, qint64 voucherId)
 {
-    db::Work work(att);
     db::Query q(work, {"update PENZTAR_ELLENORZES set ID_BIZONYLAT = :B where ID = :ID and ID_BIZONYLAT is null"});
     q.setParam("B", voucherId);
     q.setParam("ID", countId);
@@ -195,7 +194,6 @@ void linkVoucher(db::Attachment& att, qint64 countId, qint64 voucherId)
     const qint64 changed = q.rowsAffected();
     q.close();
     if (changed != 1) throw CountError(QStringLiteral("A pénztárellenőrzéshez már tartozik bizonylat!"));
-    work.commit();
 }
 
 QString deskName(db::Attachment& att, std::optional<qint64> deskId)

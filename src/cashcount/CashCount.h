@@ -11,7 +11,8 @@
 
 namespace db {
 class Attachment;
-}
+class Work;
+}  // namespace db
 
 // The cash count ("Pénztárellenőrzés"): the notes and coins in a desk counted piece by
 // piece against the balance the books give at that moment. A saved count is a signed
@@ -69,8 +70,9 @@ QString differenceText(common::Money difference);
 qint64 saveCount(db::Attachment& att, Count& count);
 // A stored count; CountError when there is none.
 Count loadCount(db::Attachment& att, qint64 id);
-// Links the difference voucher to a count that has none yet; CountError when it has one.
-void linkVoucher(db::Attachment& att, qint64 countId, qint64 voucherId);
+// Links the difference voucher to a count that has none yet, inside `work` (the voucher's
+// own save); CountError when it has one.
+void linkVoucher(db::Work& work, qint64 countId, qint64 voucherId);
 
 // Names for the minutes.
 QString deskName(db::Attachment& att, std::optional<qint64> deskId);  // "Minden pénztár" when empty

@@ -20,7 +20,7 @@ std::vector<OverDay> daysOverLimit(db::Attachment& att, qint64 deskId, const QDa
     const std::optional<common::Money> limit = deskLimit(att, deskId);
     if (!limit || !from.isValid() || !to.isValid() || to < from) return out;
     // One snapshot: the balance brought forward and the days' movements agree.
-    db::Transaction tr(att, db::Transaction::Profile::Snapshot);
+    db::Transaction tr(att, db::Transaction::Profile::ReadOnlySnapshot);
     common::Money balance = openingBalance(att, tr, deskId, from);
     std::map<QDate, common::Money> moves;
     {
@@ -52,7 +52,7 @@ std::vector<PartnerOver> partnersOverLimit(db::Attachment& att, qint64 cegId, co
     std::vector<PartnerOver> out;
     const common::Money limit = companyPaymentLimit(att, cegId);
     if (limit.isZero()) return out;
-    db::Transaction tr(att, db::Transaction::Profile::Snapshot);
+    db::Transaction tr(att, db::Transaction::Profile::ReadOnlySnapshot);
     db::Query q(att, tr,
                 {"select b.ID_PARTNER, p.NEV, b.BIZONYLAT_IRANYA, b.ID, b.BIZONYLATSZAM, b.DATUM, b.BRUTTO",
                  "from BIZONYLAT b join PARTNER p on p.ID = b.ID_PARTNER",

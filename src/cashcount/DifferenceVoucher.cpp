@@ -1,5 +1,7 @@
 #include "cashcount/DifferenceVoucher.h"
 
+#include "cashcount/CashCount.h"
+
 #include "common/Seams.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
@@ -45,7 +47,7 @@ std::vector<TitleChoice> titlesOf(db::Attachment& att, qint64 cegId)
 }
 
 Recorded recordDifferenceVoucher(db::Attachment& att, qint64 cegId, qint64 userId, qint64 padId, qint64 titleId,
-                                 common::Money difference, const QDate& day)
+                                 common::Money difference, const QDate& day, std::optional<qint64> countId)
 {
     const int direction = difference.isNegative() ? -1 : 1;
     const common::Money amount = difference.abs();
@@ -84,14 +86,15 @@ Recorded recordDifferenceVoucher(db::Attachment& att, qint64 cegId, qint64 userI
         q.close();
     }
 
-    db::Transaction trnHeader(att), trnItems(att);
-    db::DataSet header(att, trnHeader), items(att, trnItems);
+    // The header and its line are filled here and stored by the voucher's one save, in
+    // one unit of work: a failure anywhere leaves neither, nor a step of the counter.
+    db::Transaction browse(att);
+    db::DataSet header(att, browse), items(att, browse);
     vouchers::configureHeader(header);
     vouchers::configureItems(items);
     // Only adding: the pad's earlier vouchers are not needed.
     header.setParam("TOMB", qint64(-1));
     header.open();
-    header.afterPost = [](db::DataSet& ds) { vouchers::saveHeader(ds); };
 
     header.append();
     header.setValue("ID_BIZONYLAT_TOMB", padId);
@@ -105,17 +108,11 @@ Recorded recordDifferenceVoucher(db::Attachment& att, qint64 cegId, qint64 userI
     header.setValue("UDATUM", common::now());
     header.setValue("UJUZER", userId);
     header.setValue("CEG_ID", cegId);
-    try {
-        header.post();
-    } catch (...) {
-        header.cancelUpdates();
-        throw;
-    }
+    header.post();
     const db::Value id = header.value("ID");
 
     items.setParam("BID", id);
     items.open();
-    items.afterPost = [id](db::DataSet& ds) { vouchers::saveItems(ds, id); };
     items.append();
     items.setValue("BIZONYLAT_ID", id);
     items.setValue("ELO", qint64(1));
@@ -132,15 +129,13 @@ Recorded recordDifferenceVoucher(db::Attachment& att, qint64 cegId, qint64 userI
     items.setValue("UDATUM", common::now());
     items.setValue("UJUZER", userId);
     items.post();
+    vouchers::saveVoucher(header, &items, [&](db::Work& work) {
+        if (countId) linkVoucher(work, *countId, db::toInt(id).value_or(0));
+    });
 
     Recorded r;
     r.id = db::toInt(id).value_or(0);
-    db::Transaction tr(att);
-    db::Query q(att, tr, {"select BIZONYLATSZAM from BIZONYLAT where ID = :ID"});
-    q.setParam("ID", r.id);
-    q.open();
-    if (!q.eof()) r.number = q.asString("BIZONYLATSZAM").value_or(QString());
-    q.close();
+    r.number = header.text("BIZONYLATSZAM");
     return r;
 }
 

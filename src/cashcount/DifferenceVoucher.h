@@ -34,13 +34,17 @@ struct TitleChoice {
 std::vector<TitleChoice> titlesOf(db::Attachment& att, qint64 cegId);
 
 // Records a voucher of one line of |difference| on the pad with the title, dated `day`;
-// the pad must run in the difference's direction. Returns the voucher's ID and number.
-// Errors of the store (a closed day, a lock held too long) come as db::Error.
+// the pad must run in the difference's direction. With `countId`, the count is linked to
+// the voucher (linkVoucher). Header, line, number and link are one unit of work: on any
+// failure none of them is written. Returns the voucher's ID and number. Errors of the
+// store (a closed day, a lock held too long) come as db::Error, a count that already has
+// a voucher as CountError.
 struct Recorded {
     qint64 id = 0;
     QString number;
 };
 Recorded recordDifferenceVoucher(db::Attachment& att, qint64 cegId, qint64 userId, qint64 padId, qint64 titleId,
-                                 common::Money difference, const QDate& day);
+                                 common::Money difference, const QDate& day,
+                                 std::optional<qint64> countId = std::nullopt);
 
 }  // namespace cashcount

@@ -329,8 +329,7 @@ void TFrmPenztarellenorzes::BtnBizonylatClick()
     try {
         const cashcount::Recorded r = cashcount::recordDifferenceVoucher(
             DM->IBDatabase(), count_.cegId, DM->CurrentUserId, CmbTomb->currentData().toLongLong(),
-            CmbJogcim->currentData().toLongLong(), count_.difference(), common::now().date());
-        cashcount::linkVoucher(DM->IBDatabase(), count_.id, r.id);
+            CmbJogcim->currentData().toLongLong(), count_.difference(), common::now().date(), count_.id);
         count_.voucherId = r.id;
         GrpBizonylat->setEnabled(false);
         ShowInfo(QStringLiteral("A különbözet bizonylata elkészült: %1").arg(r.number));

@@ -393,17 +393,6 @@ void DataSet::post()
     row.values = buffer_;
     if (row.change == Change::None) row.change = Change::Modified;
     row.seq = ++changeSeq_;
-    if (!cached_) {
-        try {
-            writeRow(row, row.change, transaction_);
-        } catch (...) {
-            row.values = before;
-            row.change = before_change;
-            throw;
-        }
-        row.original.clear();
-        row.change = Change::None;
-    }
     buffer_.clear();
     setState(State::Browse);
     emit dataChanged(-1);
@@ -454,9 +443,7 @@ void DataSet::remove()
     if (current_ < 0) return;
     run(beforeDelete);
     std::shared_ptr<Row> row = rows_[static_cast<size_t>(current_)];
-    if (!cached_) {
-        writeRow(*row, Change::Deleted, transaction_);
-    } else if (row->change != Change::Inserted) {
+    if (row->change != Change::Inserted) {
         // A row inserted and deleted before it was written never reaches the database.
         row->change = Change::Deleted;
         row->seq = ++changeSeq_;

@@ -31,11 +31,10 @@ struct UpdateSql {
 // into memory; the current row moves with first/next/prior/last/moveTo/locate. edit(),
 // append() and insert() start editing a copy of the row; setValue() changes that copy;
 // post() runs the beforePost hook (which may throw Abort to refuse: the row stays in
-// editing) and keeps the change; cancel() drops it. With cached updates (the default)
-// posted changes wait in the row buffer until applyUpdates() writes them through the
-// UpdateSql statements in the order they were posted; without, post() and remove()
-// write at once. A generator bound with setGenerator() fills the key field the moment
-// a row is started, so the key exists even when the row is then abandoned.
+// editing) and keeps the change; cancel() drops it. Posted changes wait in the row
+// buffer until applyUpdates(work) writes them, inside a unit of work, through the
+// UpdateSql statements in the order they were posted. A generator bound with setGenerator() fills the key field the
+// moment a row is started, so the key exists even when the row is then abandoned.
 //
 // open() reads the select as it is at that moment. Changing its SQL or a parameter
 // afterwards (through setSql/setParam or through query()) makes the rows stale: the
@@ -45,8 +44,9 @@ struct UpdateSql {
 // set that holds an unposted edit or unwritten cached changes is not re-read: open()
 // throws Error rather than drop them.
 //
-// The data set and its Query work in the transaction given at construction; neither
-// commits on its own except through the transaction's auto-commit rule.
+// The data set and its Query read in the transaction given at construction (a browsing
+// transaction, which ends when its last query closes, or a unit's); writes go only
+// through applyUpdates(work).
 class DataSet : public QObject {
     Q_OBJECT
 public:
@@ -63,8 +63,6 @@ public:
     void setSql(const QStringList& lines) { select_.setSql(lines); }
     void setParam(const QString& name, const Value& value) { select_.setParam(name, value); }
     UpdateSql& updateSql() { return updateSql_; }
-    void setCachedUpdates(bool on) { cached_ = on; }
-    bool cachedUpdates() const { return cached_; }
     void setGenerator(const QString& generator, const QString& keyField);
     // A field the select does not deliver (calculated or looked up by the window).
     void addCalcField(const QString& name);
@@ -150,14 +148,11 @@ public:
     bool updatesPending() const;
     // The pending change of the current row.
     RowChange currentChange() const;
-    // Writes the cached changes in order; on failure nothing is marked written and the
-    // error propagates (the caller decides between retry and rollback). With
-    // markWritten false the changes stay pending until commitUpdates(), for a caller
-    // that commits the transaction itself and must be able to roll back and retry.
-    void applyUpdates(bool markWritten = true);
     // Writes the cached changes in order inside `work` (on the data set's own
-    // connection) rather than in the data set's transaction; they stay pending until
-    // commitUpdates(), which the caller runs once work.commit() has succeeded.
+    // connection), never in the data set's own browsing transaction; they stay pending
+    // until commitUpdates(), which the caller runs once work.commit() has succeeded. On a
+    // failure the error propagates, the unit rolls back and the changes stay pending for
+    // another try.
     void applyUpdates(Work& work);
     // Forgets the cached changes as written (after applyUpdates()).
     void commitUpdates();
@@ -199,7 +194,6 @@ private:
     Transaction& transaction_;
     Query select_;
     UpdateSql updateSql_;
-    bool cached_ = true;
     QString generator_, keyField_;
     std::vector<QString> calcFields_;
 

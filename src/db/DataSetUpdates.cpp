@@ -63,14 +63,6 @@ DataSet::RowChange DataSet::currentChange() const
     return rows_[static_cast<size_t>(current_)]->change;
 }
 
-void DataSet::applyUpdates(bool markWritten)
-{
-    writePending(transaction_);
-    if (!markWritten) return;
-    commitUpdates();
-    emit dataChanged(-1);
-}
-
 void DataSet::applyUpdates(Work& work)
 {
     if (&work.attachment() != &attachment_)

@@ -2,11 +2,31 @@
 
 #include "common/Win1250.h"
 
+#include <cstdlib>
+
 namespace db::fb {
+
+namespace {
+// Ends the client's and the embedded engine's own threads while the process still runs
+// its exit handlers. Without it the engine's library is unloaded at exit under a thread
+// of its own that is still finishing (a restore's service thread was caught so): the
+// process crashed after its work was done and reported a failure it did not have.
+void shutdownAtExit()
+{
+    Firebird::IStatus* status = master()->getStatus();
+    Firebird::CheckStatusWrapper wrapper(status);
+    master()->getDispatcher()->shutdown(&wrapper, 5000, fb_shutrsn_app_stopped);
+    status->dispose();
+}
+}  // namespace
 
 Firebird::IMaster* master()
 {
-    static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* m = [] {
+        Firebird::IMaster* first = Firebird::fb_get_master_interface();
+        std::atexit(shutdownAtExit);
+        return first;
+    }();
     return m;
 }
 

@@ -3,6 +3,8 @@
 #include "db/Attachment.h"
 #include "db/FbClient.h"
 
+#include <stdexcept>
+
 using namespace Firebird;
 
 namespace db {
@@ -10,6 +12,11 @@ namespace db {
 Transaction::Transaction(Attachment& attachment, Profile profile, bool autoCommitOnLastClose)
     : attachment_(attachment), profile_(profile), autoCommit_(autoCommitOnLastClose)
 {
+    // The one rule that keeps writes explicit: a transaction that may write is never ended
+    // by a query closing. A caller that breaks it is a programming error, caught at once
+    // rather than on the day a write slips through.
+    if (autoCommit_ && !isReadOnly(profile_))
+        throw std::logic_error("db::Transaction: auto-commit on the last close is only for read-only transactions");
     attachment_.registerTransaction(this);
 }
 
@@ -29,6 +36,18 @@ void Transaction::start()
     fb::Status st;
     try {
         switch (profile_) {
+            case Profile::ReadOnly: {
+                static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                                    isc_tpb_rec_version, isc_tpb_nowait};
+                handle_ = att->startTransaction(st.get(), sizeof tpb, tpb);
+                break;
+            }
+            case Profile::ReadOnlySnapshot: {
+                static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency,
+                                                    isc_tpb_nowait};
+                handle_ = att->startTransaction(st.get(), sizeof tpb, tpb);
+                break;
+            }
             case Profile::ClientDefault:
                 handle_ = att->startTransaction(st.get(), 0, nullptr);
                 break;

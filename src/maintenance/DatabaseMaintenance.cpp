@@ -158,7 +158,7 @@ int otherAttachments(const QString& databaseName, const QString& password, db::A
     }
     int count = 0;
     {
-        db::Transaction tr(*att, db::Transaction::Profile::ReadCommitted, false);
+        db::Transaction tr(*att, db::Transaction::Profile::ReadOnly, false);
         // System attachments (the garbage collector, the cache writer) are the engine's own.
         db::Query q(*att, tr,
                     {"select count(*) as N from MON$ATTACHMENTS a", "where a.MON$ATTACHMENT_ID <> CURRENT_CONNECTION",
@@ -254,7 +254,7 @@ RestoreResult restoreDatabase(const RestoreRequest& request, const LineCallback&
         o.password = request.password;
         db::Attachment check(o);
         {
-            db::Transaction tr(check, db::Transaction::Profile::ReadCommitted, false);
+            db::Transaction tr(check, db::Transaction::Profile::ReadOnly, false);
             db::Query q(check, tr, {"select 1 as X from RDB$RELATIONS where RDB$RELATION_NAME = :N"});
             for (const QString& table : requiredTables()) {
                 q.setParam(QStringLiteral("N"), table);

@@ -314,7 +314,7 @@ int cashReport(db::Attachment& att, const Args& a)
 
     // One snapshot for the balance, the rows and the sums: a voucher saved meanwhile on a
     // workstation cannot make the printed totals disagree with the rows.
-    db::Transaction snapshot(att, db::Transaction::Profile::Snapshot);
+    db::Transaction snapshot(att, db::Transaction::Profile::ReadOnlySnapshot);
     if (a.options.contains("daily")) {
         // The daily reports are the desk's whole days: a narrower list is no day's report.
         if (narrowsBeyondDeskAndDates(s))
@@ -363,7 +363,7 @@ int vatList(db::Attachment& att, const Args& a)
 {
     if (a.positional.size() != 2) return usage();
     const auto [ceg, s, path] = periodJob(att, a, false);
-    db::Transaction snapshot(att, db::Transaction::Profile::Snapshot);
+    db::Transaction snapshot(att, db::Transaction::Profile::ReadOnlySnapshot);
     TFrmAfaListaNyomtat form(readVatList(att, snapshot, ceg, s));
     const int pages = writePackedPdf({&form.QrpAfaLista}, path);
     out(QStringLiteral("Az áfa lista elkészült: befolyt áfa %1, kiadott áfa %2, fizetendő áfa %3, %4 oldal, %5")
@@ -384,22 +384,24 @@ int closing(db::Attachment& att, const Args& a)
     const QString log = a.options.value("log");
     if (!log.isEmpty()) probeWritable(log);
 
-    db::Transaction trn(att, db::Transaction::Profile::ReadCommitted, false);
-    const bool strict = vouchers::strictAccounting(att, trn, ceg);
-    db::DataSet zaras(att, trn);
+    bool strict = false;
+    {
+        db::Transaction trn(att);
+        strict = vouchers::strictAccounting(att, trn, ceg);
+    }
     ZarasSummary summary;
-    runZaras(zaras, ceg, user.id, datum, &summary);
+    const std::vector<ZarasRow> rows = runZaras(att, ceg, user.id, datum, &summary);
     // What the closing did, for the job's log; standard output keeps the pad lines.
     for (const QString& line : zarasSummaryLines(summary)) note(line);
     // A strict-accountability company's lines add the void and reversal counts.
-    for (const ZarasRow& r : zarasRows(zaras))
+    for (const ZarasRow& r : rows)
         out(QStringLiteral("%1\t%2\t%3\t%4\t%5")
                 .arg(r.bizonylatnev, fajtaText(r.bizirany))
                 .arg(r.tetelszam)
                 .arg(r.ertek.toString(), r.dkod) +
             (strict ? QStringLiteral("\t%1\t%2").arg(r.rontott).arg(r.sztorno) : QString()));
     if (!log.isEmpty()) {
-        TFrmZarasNyomtat form(zaras, companyName(att, ceg));
+        TFrmZarasNyomtat form(rows, companyName(att, ceg));
         form.setZarasDatum(datum);
         if (strict) form.showVoidAndReversalCounts();
         savePdf(form.layout(), log);

@@ -421,7 +421,7 @@ std::vector<ChangeLine> readChangeLog(db::Attachment& attachment, const ChangeLo
     if (!typed.isEmpty())
         sql << QStringLiteral("and (n.BIZONYLATSZAM containing :SZAM or b.BIZONYLATSZAM containing :SZAM)");
     sql << QStringLiteral("order by n.ID");
-    db::Transaction tr(attachment, db::Transaction::Profile::ReadCommitted, false);
+    db::Transaction tr(attachment, db::Transaction::Profile::ReadOnly, false);
     db::Query q(attachment, tr, sql);
     q.setParam(QStringLiteral("CEG"), qint64(f.cegId));
     if (f.from) q.setParam(QStringLiteral("TOL"), QDateTime(*f.from, QTime(0, 0)));

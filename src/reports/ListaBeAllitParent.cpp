@@ -167,7 +167,7 @@ void TFrmListaBeAllitParent::BtnNapiClick()
     }
     try {
         // The days are read in one snapshot: every figure of every page agrees.
-        db::Transaction snapshot(DM->IBDatabase(), db::Transaction::Profile::Snapshot);
+        db::Transaction snapshot(DM->IBDatabase(), db::Transaction::Profile::ReadOnlySnapshot);
         TFrmNapiJelentesNyomtat form(
             DM->IBDatabase(),
             reports::readDeskDays(DM->IBDatabase(), snapshot, DM->CurrentCegId, *selection->penztar,

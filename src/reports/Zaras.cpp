@@ -63,9 +63,7 @@ TFrmZaras::TFrmZaras(QWidget* parent)
     : QWidget(parent),
       TrnUtolso(DM->IBDatabase()),
       ZarasAtt(DM->IBDatabase().options()),
-      TrnZaras(ZarasAtt, db::Transaction::Profile::ReadCommitted, false),
-      QryUtolso(DM->IBDatabase(), TrnUtolso),
-      QryZaras(ZarasAtt, TrnZaras)
+      QryUtolso(DM->IBDatabase(), TrnUtolso)
 {
     setWindowTitle(QStringLiteral("Pénztár zárás"));
     Label1 = new QLabel(QStringLiteral("Figyelem!\n\nA zárás után a lezárt időszak bizonylatait nem lehet "
@@ -214,7 +212,7 @@ void TFrmZaras::BtnZarasClick()
         reports::ZarasSummary summary;
         if (!dbaware::runCancellable(this, QStringLiteral("Pénztár zárás"),
                                      QStringLiteral("A bizonylatok lezárása folyamatban…"), ZarasAtt,
-                                     [&] { reports::runZaras(QryZaras, ceg, user, day, &summary); })) {
+                                     [&] { ZarasSorok = reports::runZaras(ZarasAtt, ceg, user, day, &summary); })) {
             ShowMessage(QStringLiteral("A zárás megszakítva: egy bizonylat sem lett lezárva."));
             return;
         }
@@ -267,7 +265,7 @@ void TFrmZaras::BtnNyomtatClick()
             cegNev = DM->QryCeg.text("NEV");
         else
             cegNev = reports::companyName(DM->IBDatabase(), DM->CurrentCegId);
-        TFrmZarasNyomtat form(QryZaras, cegNev);
+        TFrmZarasNyomtat form(ZarasSorok, cegNev);
         form.setZarasDatum(zarasDatum_);
         if (strict_) form.showVoidAndReversalCounts();
         form.preview();
@@ -282,7 +280,6 @@ void TFrmZaras::BtnExitClick() { dbaware::closeWindow(this); }
 void TFrmZaras::closeEvent(QCloseEvent* e)
 {
     QryUtolso.close();
-    QryZaras.close();
     db::commitAll({&TrnUtolso});
     try {
         ZarasAtt.close();

@@ -49,8 +49,8 @@ public:
     // window stays painted and "Mégse" can stop it; the program's connection stays
     // with the windows meanwhile.
     db::Attachment ZarasAtt;
-    db::Transaction TrnZaras;  // committed by the closing itself, never by closing the query
-    db::DataSet QryUtolso, QryZaras;
+    db::DataSet QryUtolso;
+    std::vector<reports::ZarasRow> ZarasSorok;  // the log of the closing just run
 
     void FormActivate();
     void BtnZarasClick();

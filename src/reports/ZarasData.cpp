@@ -5,6 +5,8 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/Work.h"
+#include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherVoid.h"
 
 #include <algorithm>
@@ -214,67 +216,43 @@ void readSummary(db::Attachment& att, db::Transaction& trn, qint64 cegId, const 
     p.close();
 }
 
-std::optional<QDate> closedThrough(db::Attachment& att, db::Transaction& trn, qint64 cegId)
-{
-    db::Query q(att, trn, {"select max(LEZARVA_NAP) as NAP from ZARAS where CEG_ID = :CEG"});
-    q.setParam("CEG", cegId);
-    q.open();
-    std::optional<QDate> day = q.eof() ? std::nullopt : db::toDate(q.value("NAP"));
-    q.close();
-    return day;
-}
-
 }  // namespace
 
-void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum, ZarasSummary* summary)
+std::vector<ZarasRow> runZaras(db::Attachment& att, qint64 cegId, qint64 userId, const QDate& datum,
+                               ZarasSummary* summary)
 {
-    qryZaras.close();
-    qryZaras.setSql({"select * from proc_zaras(:CEG, :USER, :DATUM)"});
-    qryZaras.setParam("CEG", cegId);
-    qryZaras.setParam("USER", userId);
-    qryZaras.setParam("DATUM", QDateTime(datum, QTime(0, 0)));
-    db::Transaction& trn = qryZaras.transaction();
-    try {
-        if (auto refusal = strictClosingRefusal(qryZaras.attachment(), trn, cegId, datum)) throw db::Error(*refusal);
-        ZarasSummary s;
-        if (summary) {
-            s.datum = datum;
-            s.elozoLezarva = closedThrough(qryZaras.attachment(), trn, cegId);
-        }
-        qryZaras.open();  // reads every row before anything is committed
-        if (summary) readSummary(qryZaras.attachment(), trn, cegId, datum, s);
-        trn.commit();
-        if (summary) *summary = std::move(s);
-    } catch (...) {
-        qryZaras.close();
-        try {
-            trn.rollback();
-        } catch (const db::Error&) {
-        }
-        throw;
+    db::Work work(att);
+    db::Transaction& trn = work.transaction();
+    if (auto refusal = strictClosingRefusal(att, trn, cegId, datum)) throw db::Error(*refusal);
+    ZarasSummary s;
+    if (summary) {
+        s.datum = datum;
+        s.elozoLezarva = vouchers::companyClosedThrough(att, trn, cegId);
     }
-}
-
-std::vector<ZarasRow> zarasRows(const db::DataSet& q)
-{
     std::vector<ZarasRow> rows;
-    if (!q.isActive()) return rows;
-    const int iTomb = q.fieldIndex("ID_BIZONYLATTOMB"), iSzam = q.fieldIndex("TETELSZAM"),
-              iErtek = q.fieldIndex("ERTEK"), iNev = q.fieldIndex("BIZONYLATNEV"), iKod = q.fieldIndex("DKOD"),
-              iIrany = q.fieldIndex("BIZIRANY"), iRontott = q.fieldIndex("RONTOTT_DB"),
-              iSztorno = q.fieldIndex("SZTORNO_DB");
-    for (int i = 0; i < q.recordCount(); ++i) {
-        ZarasRow r;
-        r.tombId = db::toInt(q.valueAt(i, iTomb)).value_or(0);
-        r.tetelszam = db::toInt(q.valueAt(i, iSzam)).value_or(0);
-        r.ertek = db::toMoney(q.valueAt(i, iErtek)).value_or(common::Money());
-        r.bizonylatnev = db::toText(q.valueAt(i, iNev)).value_or(QString());
-        r.dkod = db::toText(q.valueAt(i, iKod)).value_or(QString());
-        r.bizirany = db::toInt(q.valueAt(i, iIrany)).value_or(0);
-        if (iRontott >= 0) r.rontott = db::toInt(q.valueAt(i, iRontott)).value_or(0);
-        if (iSztorno >= 0) r.sztorno = db::toInt(q.valueAt(i, iSztorno)).value_or(0);
-        rows.push_back(std::move(r));
+    {
+        db::Query q(work, {"select * from proc_zaras(:CEG, :USER, :DATUM)"});
+        q.setParam("CEG", cegId);
+        q.setParam("USER", userId);
+        q.setParam("DATUM", QDateTime(datum, QTime(0, 0)));
+        // Every row is read before anything is committed.
+        for (q.open(); !q.eof(); q.next()) {
+            ZarasRow r;
+            r.tombId = q.asInt("ID_BIZONYLATTOMB").value_or(0);
+            r.tetelszam = q.asInt("TETELSZAM").value_or(0);
+            r.ertek = q.asMoney("ERTEK").value_or(common::Money());
+            r.bizonylatnev = q.asString("BIZONYLATNEV").value_or(QString());
+            r.dkod = q.asString("DKOD").value_or(QString());
+            r.bizirany = q.asInt("BIZIRANY").value_or(0);
+            if (q.fieldIndex("RONTOTT_DB") >= 0) r.rontott = q.asInt("RONTOTT_DB").value_or(0);
+            if (q.fieldIndex("SZTORNO_DB") >= 0) r.sztorno = q.asInt("SZTORNO_DB").value_or(0);
+            rows.push_back(std::move(r));
+        }
+        q.close();
     }
+    if (summary) readSummary(att, trn, cegId, datum, s);
+    work.commit();
+    if (summary) *summary = std::move(s);
     return rows;
 }
 

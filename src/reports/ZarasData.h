@@ -83,15 +83,6 @@ QStringList zarasSummaryLines(const ZarasSummary& s);
 // "12 500,00 EUR", "12 500,00 Ft" for forints and for a pad with no currency.
 QString amountWithCurrency(const common::Money& amount, const QString& deviza);
 
-// Runs PROC_ZARAS on QryZaras (whose transaction must not commit by itself): every row
-// is fetched, since the procedure closes a pad's vouchers and writes its ZARAS row only
-// as its rows are read; then the transaction is committed. On a failure it is rolled
-// back, so a closing never stays half done, and the error propagates. A strict
-// company's refusal (strictClosingRefusal) comes first, in the same transaction. The rows stay in
-// the data set as the closing log. With `summary`, what the closing did is read into it
-// in the same transaction, before the commit.
-void runZaras(db::DataSet& qryZaras, qint64 cegId, qint64 userId, const QDate& datum, ZarasSummary* summary = nullptr);
-
 struct ZarasRow {
     qint64 tombId = 0;
     qint64 tetelszam = 0;
@@ -102,7 +93,16 @@ struct ZarasRow {
     qint64 rontott = 0;  // void vouchers among the closed
     qint64 sztorno = 0;  // reversals among the closed
 };
-std::vector<ZarasRow> zarasRows(const db::DataSet& qryZaras);
+// Closes the company's books through `datum` as `userId`: one unit of work (db::Work) on
+// `att` runs PROC_ZARAS and fetches every row of it (the procedure closes a pad's
+// vouchers and writes its ZARAS row only as its rows are read), and commits. A strict
+// company's refusal (strictClosingRefusal) comes first and, with `summary`, what the
+// closing did is read into it, both in the same unit. On any failure the unit rolls back,
+// so a closing never stays half done, and the error propagates. Returns the closing's
+// rows (one per pad and direction), the closing log. `att` may be a connection of its own
+// that the caller cancels from another thread (see dbaware/CancellableRun.h).
+std::vector<ZarasRow> runZaras(db::Attachment& att, qint64 cegId, qint64 userId, const QDate& datum,
+                               ZarasSummary* summary = nullptr);
 
 // The company's name for the printed header.
 QString companyName(db::Attachment& attachment, qint64 cegId);

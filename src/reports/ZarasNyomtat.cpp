@@ -1,7 +1,6 @@
 #include "reports/ZarasNyomtat.h"
 
 #include "common/HuFormat.h"
-#include "db/DataSet.h"
 #include "printing/Preview.h"
 #include "reports/ZarasData.h"
 
@@ -11,7 +10,26 @@ using printing::font;
 using printing::MmRect;
 }  // namespace
 
-TFrmZarasNyomtat::TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev) : rows_(qryZaras)
+QString TFrmZarasNyomtat::Rows::fieldText(const QString& field) const
+{
+    if (current_ < 0 || current_ >= rowCount()) return QString();
+    const reports::ZarasRow& r = current();
+    if (field == QLatin1String("BIZONYLATNEV")) return r.bizonylatnev;
+    if (field == QLatin1String("TETELSZAM")) return QString::number(r.tetelszam);
+    if (field == QLatin1String("ERTEK")) return r.ertek.toString();
+    if (field == QLatin1String("DKOD")) return r.dkod;
+    return QString();
+}
+
+std::vector<printing::RowSource::Column> TFrmZarasNyomtat::Rows::columns() const
+{
+    return {{QStringLiteral("BIZONYLATNEV"), QStringLiteral("Bizonylat tömb")},
+            {QStringLiteral("TETELSZAM"), QStringLiteral("Bizonylat db")},
+            {QStringLiteral("ERTEK"), QStringLiteral("Érték")},
+            {QStringLiteral("DKOD"), QStringLiteral("Deviza")}};
+}
+
+TFrmZarasNyomtat::TFrmZarasNyomtat(const std::vector<reports::ZarasRow>& rows, const QString& cegNev) : rows_(rows)
 {
     printing::Report& r = QrpZarasNyomtat;
     r.jobTitle = QStringLiteral("Pénztár zárás összesítő");
@@ -38,12 +56,10 @@ TFrmZarasNyomtat::TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev)
     d.field("ERTEK", MmRect{130, 0.6, 35.5, 4.5}, font(10), Align::Right);
     d.field("DKOD", MmRect{166.7, 0.6, 22, 4.5}, font(10));
     d.beforePrint = [this](printing::Band& band, printing::BandContext&) {
-        const db::DataSet& z = rows_.dataSet();
-        band.label("LblFajta")->text = reports::fajtaText(z.asInt("BIZIRANY").value_or(0));
+        const reports::ZarasRow& z = rows_.current();
+        band.label("LblFajta")->text = reports::fajtaText(z.bizirany);
         if (printing::Label* counts = band.label("LblSzigoru"))
-            counts->text = QStringLiteral("ebből rontott: %1 db, sztornó: %2 db")
-                               .arg(z.fieldIndex("RONTOTT_DB") >= 0 ? z.asInt("RONTOTT_DB").value_or(0) : 0)
-                               .arg(z.fieldIndex("SZTORNO_DB") >= 0 ? z.asInt("SZTORNO_DB").value_or(0) : 0);
+            counts->text = QStringLiteral("ebből rontott: %1 db, sztornó: %2 db").arg(z.rontott).arg(z.sztorno);
     };
 
     printing::Band& f = r.pageFooter;

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "printing/DataSetRows.h"
 #include "printing/Report.h"
+#include "reports/ZarasData.h"
 
 #include <QDate>
 
-namespace db {
-class DataSet;
-}
+#include <vector>
 
 // The printed closing log ("Pénztár zárás összesítő"): one line per voucher pad from the
-// rows of PROC_ZARAS that the closing window (or the command line) holds.
+// rows of the closing that the closing window (or the command line) holds.
 class TFrmZarasNyomtat {
 public:
-    TFrmZarasNyomtat(db::DataSet& qryZaras, const QString& cegNev);
+    // `rows` is not copied and must outlive the form.
+    TFrmZarasNyomtat(const std::vector<reports::ZarasRow>& rows, const QString& cegNev);
 
     printing::Report QrpZarasNyomtat;
     // "Zárás dátum: " and the closing date in the short date format.
@@ -26,5 +25,19 @@ public:
     void preview();
 
 private:
-    printing::DataSetRows rows_;
+    // The closing's rows as the report's detail: one pad and direction a band.
+    class Rows final : public printing::RowSource {
+    public:
+        explicit Rows(const std::vector<reports::ZarasRow>& rows) : rows_(rows) {}
+        int rowCount() const override { return static_cast<int>(rows_.size()); }
+        void moveTo(int row) override { current_ = row; }
+        QString fieldText(const QString& field) const override;
+        std::vector<Column> columns() const override;
+        const reports::ZarasRow& current() const { return rows_.at(static_cast<size_t>(current_)); }
+
+    private:
+        const std::vector<reports::ZarasRow>& rows_;
+        int current_ = -1;
+    };
+    Rows rows_;
 };

@@ -256,7 +256,8 @@ void TFrmBeKiParent::wireHeader()
         dates.padYear = pads_->pad().text("UTOTAG");
         {
             db::Work work(DM->IBDatabase());
-            dates.closedThrough = vouchers::companyClosedThrough(work, DM->CurrentCegId);
+            dates.closedThrough =
+                vouchers::companyClosedThrough(work.attachment(), work.transaction(), DM->CurrentCegId);
         }
         if (const auto refusal = vouchers::headerDateRefusal(dates)) {
             ShowMessage(*refusal);

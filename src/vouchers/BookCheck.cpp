@@ -102,7 +102,7 @@ BookCheckResult checkBooks(db::Attachment& att)
 
     // One snapshot for every rule: a voucher saved meanwhile on another workstation must
     // not show as a header without its lines.
-    db::Transaction tr(att, db::Transaction::Profile::Snapshot, false);
+    db::Transaction tr(att, db::Transaction::Profile::ReadOnlySnapshot, false);
 
     {
         // Totals against the live lines; a numbered voucher without any live line and

@@ -115,11 +115,6 @@ std::optional<QString> headerDateRefusal(const HeaderDates& d)
     return std::nullopt;
 }
 
-std::optional<QDate> companyClosedThrough(db::Work& work, qint64 cegId)
-{
-    return companyClosedThrough(work.attachment(), work.transaction(), cegId);
-}
-
 std::optional<LineRefusal> lineRefusal(const LineInput& line)
 {
     if (line.title.isEmpty())

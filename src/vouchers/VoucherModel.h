@@ -69,10 +69,6 @@ struct HeaderDates {
 // suffix that is no year); a date in the closed period. Empty when it may be saved.
 std::optional<QString> headerDateRefusal(const HeaderDates& dates);
 
-// The day the company's books are closed up to (max ZARAS.LEZARVA_NAP); empty while the
-// company has no closing.
-std::optional<QDate> companyClosedThrough(db::Work& work, qint64 cegId);
-
 // ---- When a line may be saved
 
 // What the line rules look at.
@@ -114,24 +110,6 @@ std::optional<VoucherPlace> voucherPlace(db::Work& work, const db::Value& vouche
 // voucher is asked of the database (a closing or a deletion elsewhere since it was
 // loaded counts); a new one is open.
 VoucherState headerState(db::Attachment& attachment, const db::DataSet& header);
-
-// ---- Storing a voucher
-
-// The one way a voucher and its lines are stored. Writes what `header` and `lines`
-// (may be null) have posted and not yet written, in one unit of work, and commits:
-// - a header changed since it was loaded is written only while the database says the
-//   voucher is open and live; a new or changed header dated on or before the company's
-//   closing day is refused;
-// - a new header (no serial yet) takes its pad's next serial and number in the same
-//   unit, so counter and voucher become durable together (a lock held by another
-//   workstation is waited out for about two seconds);
-// - written lines make the header's total the sum of its stored live lines, returned
-//   and put into the header's row.
-// On any failure nothing is written and the changes stay pending for another attempt.
-// `alsoInUnit`, when given, runs in the same unit just before it commits (a mark the
-// user's answer asked for): durable with the voucher or not at all.
-using UnitStep = std::function<void(db::Work&)>;
-std::optional<common::Money> saveVoucher(db::DataSet& header, db::DataSet* lines, const UnitStep& alsoInUnit = {});
 
 // ---- Printing
 

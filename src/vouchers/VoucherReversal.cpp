@@ -173,7 +173,7 @@ Reversal reverseVoucher(db::Attachment& att, const db::Value& originalId, qint64
         for (p.open(); !p.eof(); p.next())
             candidates.emplace_back(p.value("ID"), p.asString("UTOTAG").value_or(QString()));
         p.close();
-        closedThrough = companyClosedThrough(work, db::toInt(cegId).value_or(0));
+        closedThrough = companyClosedThrough(work.attachment(), work.transaction(), db::toInt(cegId).value_or(0));
         QString firstRefusal;
         for (const auto& [padId, year] : candidates) {
             const auto refusal = headerDateRefusal({true, latestVoucherDate(work, padId), today, year, closedThrough});

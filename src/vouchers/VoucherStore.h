@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,22 @@ extern const QString kPrintedText;
 void configureHeader(db::DataSet& header);
 void configureItems(db::DataSet& items);
 
+// The one way a voucher and its lines are stored. Writes what `header` and `lines`
+// (may be null) have posted and not yet written, in one unit of work, and commits:
+// - a header changed since it was loaded is written only while the database says the
+//   voucher is open and live; a new or changed header dated on or before the company's
+//   closing day is refused;
+// - a new header (no serial yet) takes its pad's next serial and number in the same
+//   unit, so counter and voucher become durable together (a lock held by another
+//   workstation is waited out for about two seconds);
+// - written lines make the header's total the sum of its stored live lines, returned
+//   and put into the header's row.
+// On any failure nothing is written and the changes stay pending for another attempt.
+// `alsoInUnit`, when given, runs in the same unit just before it commits (a mark the
+// user's answer asked for): durable with the voucher or not at all.
+using UnitStep = std::function<void(db::Work&)>;
+std::optional<common::Money> saveVoucher(db::DataSet& header, db::DataSet* lines, const UnitStep& alsoInUnit = {});
+
 // Writes the header's posted change. A new voucher (no serial yet) takes its pad's next
 // serial with one UPDATE … RETURNING in the same transaction that inserts it, so the
 // counter and the voucher become durable together and two workstations never get one
@@ -38,7 +55,7 @@ void configureItems(db::DataSet& items);
 // or before the company's closing day is refused (closedPeriodText), read in the saving
 // transaction itself. On any failure the transaction is rolled back and the change
 // stays pending for the next attempt. The header alone through saveVoucher
-// (VoucherModel.h), the one save path of a voucher.
+// (above), the one save path of a voucher.
 void saveHeader(db::DataSet& header);
 
 // Writes the items' posted changes and recomputes the voucher's total from its stored

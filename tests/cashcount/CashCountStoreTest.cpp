@@ -100,8 +100,7 @@ TEST(CashCountStore, SurplusBookedOnAnIncomeVoucherAndTheCountKeptAsSaved)
     const QDate today = common::now().date();
     EXPECT_THROW(cashcount::recordDifferenceVoucher(att, 1, 1, 2, 1, c.difference(), today), db::Error);
     EXPECT_EQ(dbText(f, "select count(*) from BIZONYLAT"), "0");
-    const auto r = cashcount::recordDifferenceVoucher(att, 1, 1, 1, 1, c.difference(), today);
-    cashcount::linkVoucher(att, id, r.id);
+    const auto r = cashcount::recordDifferenceVoucher(att, 1, 1, 1, 1, c.difference(), today, id);
     EXPECT_EQ(r.number, QStringLiteral("B/000000001/%1").arg(today.year()));
     // The title "Árbevétel" carries 27 %: the line is split as the voucher window splits it.
     EXPECT_EQ(dbText(f, "select BRUTTO || '|' || NETTO || '|' || AFA from BIZONYLAT_TETEL"), "500.00|106.30|393.70");
@@ -117,8 +116,13 @@ TEST(CashCountStore, SurplusBookedOnAnIncomeVoucherAndTheCountKeptAsSaved)
     EXPECT_EQ(back.rows[0].pieces, 5);
     EXPECT_EQ(back.rows[5].value, Money::fromUnits(500));
 
-    // A second voucher for the same count is refused, and the first link stays.
-    EXPECT_THROW(cashcount::linkVoucher(att, id, r.id + 1), cashcount::CountError);
+    // A second voucher for the same count is refused with nothing of it written (no
+    // header, no line, no step of the pad's counter), and the first link stays.
+    const QString counter = dbText(f, "select SORSZAM from BIZONYLAT_TOMB where ID = 1");
+    EXPECT_THROW(cashcount::recordDifferenceVoucher(att, 1, 1, 1, 1, c.difference(), today, id), cashcount::CountError);
+    EXPECT_EQ(dbText(f, "select count(*) from BIZONYLAT"), "1");
+    EXPECT_EQ(dbText(f, "select count(*) from BIZONYLAT_TETEL"), "1");
+    EXPECT_EQ(dbText(f, "select SORSZAM from BIZONYLAT_TOMB where ID = 1"), counter);
     EXPECT_EQ(cashcount::loadCount(att, id).voucherId, r.id);
     EXPECT_THROW(cashcount::loadCount(att, id + 1), cashcount::CountError);
 

@@ -204,7 +204,7 @@ TEST(ChangeLog, TheProgramUserOfTheConnectionIsNamedForEveryWrite)
     o.programUser = 1;
     Attachment program(o);
     auto run = [&program](const char* sql) {
-        Transaction t(program);
+        Transaction t(program, Transaction::Profile::ReadCommitted, false);
         program.executeImmediate(t, QString::fromUtf8(sql));
         t.commit();
     };
@@ -215,7 +215,7 @@ TEST(ChangeLog, TheProgramUserOfTheConnectionIsNamedForEveryWrite)
     run("update BIZONYLAT_TOMB set SORSZAM = SORSZAM + 1 where ID = 1");  // opened again
     {
         Attachment copy(program.options());
-        Transaction t(copy);
+        Transaction t(copy, Transaction::Profile::ReadCommitted, false);
         copy.executeImmediate(t, QStringLiteral("delete from BIZONYLAT where ID = 930"));
         t.commit();
     }

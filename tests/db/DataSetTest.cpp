@@ -6,6 +6,7 @@
 #include "db/DataSet.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
+#include "db/Work.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,14 @@ struct AfaList {
                                     "UDATUM = :UDATUM, UJUZER = :UJUZER, AFAKOD = :AFAKOD", "where ID = :OLD_ID"};
         ds.updateSql().deleteSql = {"update AFA", "set", "  ELO = 0", "where", "  ID = :OLD_ID"};
     }
-    // The save step of a maintenance window.
+    // The save step of a maintenance window: the cached changes in one unit of work,
+    // forgotten as pending only once it has committed.
     void save()
     {
-        ds.applyUpdates();
-        tr.commitRetaining();
+        Work work(att);
+        ds.applyUpdates(work);
+        work.commit();
+        ds.commitUpdates();
     }
 };
 

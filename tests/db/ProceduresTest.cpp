@@ -36,7 +36,7 @@ protected:
                 int ceg = 1)
     {
         int id = ++nextId;
-        Transaction t(att);
+        Transaction t(att, Transaction::Profile::ReadCommitted, false);
         Query q(att, t,
                 {"insert into BIZONYLAT (ID, ID_BIZONYLAT_TOMB, DATUM, ELO, LEZART, CEG_ID, BRUTTO,",
                  " BIZONYLAT_IRANYA, BIZSZAM, BIZONYLATSZAM)", "values (:ID, :PAD, :D, :ELO, :LEZART, :CEG, :B,",
@@ -190,7 +190,7 @@ TEST_F(Procedures, ZarasClosesEveryPadUpToTheDateAndLogsEachFetchedPad)
     sql({"update BIZONYLAT_TOMB set ELO = 0 where ID = 2;"});  // a deleted pad takes part
 
     auto close = [&](const QDateTime& date) {
-        Transaction t(att);
+        Transaction t(att, Transaction::Profile::ReadCommitted, false);
         Query q(att, t, {"select * from proc_zaras(:CEG, :USER, :DATUM)"});
         q.setParam("CEG", 1);
         q.setParam("USER", 1);
@@ -246,7 +246,7 @@ protected:
     }
     std::vector<std::array<QString, 2>> deleteVoucher(int id)
     {
-        Transaction t(att);
+        Transaction t(att, Transaction::Profile::ReadCommitted, false);
         Query q(att, t, {"select * from PROC_DEC_NR(:BID)", "order by datum, oldnr"});
         q.setParam("BID", id);
         std::vector<std::array<QString, 2>> rows;

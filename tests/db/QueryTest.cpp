@@ -49,7 +49,7 @@ protected:
 // Hungarian text must come back exactly, and sort in Hungarian dictionary order.
 TEST_F(QueryTest, HungarianTextRoundTripsAndSortsByPxwHundc)
 {
-    Transaction tr(att);
+    Transaction tr(att, Transaction::Profile::ReadCommitted, false);
     Query ins(att, tr, {"insert into ORSZAG (ID, CODE, NEV, ELO) values (:ID, :CODE, :NEV, 1)"});
     const QStringList names{
         "Zsámbék", "Csór", "Cegléd", "Ábrahámhegy", "Zalaegerszeg", "Őriszentpéter", "Árvíztűrő tükörfúrógép"};
@@ -76,7 +76,7 @@ TEST_F(QueryTest, HungarianTextRoundTripsAndSortsByPxwHundc)
 // database: never a '?' in its place, and nothing of the statement is written.
 TEST_F(QueryTest, TextWindows1250CannotHoldIsRefusedAndNothingIsWritten)
 {
-    Transaction tr(att);
+    Transaction tr(att, Transaction::Profile::ReadCommitted, false);
     Query ins(att, tr, {"insert into ORSZAG (ID, NEV, ELO) values (2001, :NEV, 1)"});
     ins.setParam("NEV", QStringLiteral("Nyíl → ország"));
     try {
@@ -97,7 +97,7 @@ TEST_F(QueryTest, TextWindows1250CannotHoldIsRefusedAndNothingIsWritten)
 
 TEST_F(QueryTest, MoneyIsExactAndNullsAreOptional)
 {
-    Transaction tr(att);
+    Transaction tr(att, Transaction::Profile::ReadCommitted, false);
     Query ins(att, tr, {"insert into NYITO (EV, ID_PENZTAR, NYITO) values (:EV, :P, :N)"});
     const Money big = Money::fromCents(999999999999999901);  // beyond a double's precision
     ins.setParam("EV", QStringLiteral("2030"));
@@ -120,7 +120,7 @@ TEST_F(QueryTest, MoneyIsExactAndNullsAreOptional)
 
 TEST_F(QueryTest, TimestampsAndTextBlobsRoundTrip)
 {
-    Transaction tr(att);
+    Transaction tr(att, Transaction::Profile::ReadCommitted, false);
     const QDateTime when(QDate(2008, 3, 5), QTime(13, 45, 12, 340));
     const QString remark = QStringLiteral("Első sor\nMásodik sor: ő ű ") + QString(70000, u'x');
     Query ins(att, tr, {"insert into PENZTAR (ID, NEV, MGJ, UDATUM, ELO) values (900, 'P', :MGJ, :D, 1)"});
@@ -151,7 +151,7 @@ TEST_F(QueryTest, ServerErrorsCarryTheTextAndCode)
 // engine's text with the constraint's name kept as the detail.
 TEST_F(QueryTest, DuplicateKeyIsSaidInHungarianWithTheEnginesDetail)
 {
-    Transaction tr(att);
+    Transaction tr(att, Transaction::Profile::ReadCommitted, false);
     Query ins(att, tr, {"insert into PENZTAR (ID, NEV, ELO) values (901, 'P', 1)"});
     ins.execute();
     try {
@@ -171,7 +171,8 @@ class TransactionTest : public QueryTest {};
 TEST_F(TransactionTest, SecondWriterOfOneRowFailsAtOnceWithALockConflict)
 {
     Attachment other(dbFile.options());
-    Transaction t1(att), t2(other);
+    Transaction t1(att, Transaction::Profile::ReadCommitted, false),
+        t2(other, Transaction::Profile::ReadCommitted, false);
     Query u1(att, t1, {"update PRG_SET set DEF_PLD = 3"});
     Query u2(other, t2, {"update PRG_SET set DEF_PLD = 4"});
     u1.execute();
@@ -185,20 +186,31 @@ TEST_F(TransactionTest, SecondWriterOfOneRowFailsAtOnceWithALockConflict)
     t1.commit();
 }
 
-TEST_F(TransactionTest, CommitsWhenTheLastQueryClosesAndRollsBackWhenAbandoned)
+// A browsing transaction ends when its last query closes (it only read); a writable
+// transaction abandoned while active is rolled back: only an explicit commit keeps a write.
+TEST_F(TransactionTest, BrowsingEndsWhenTheLastQueryClosesAndAnAbandonedWriteRollsBack)
 {
     {
-        Transaction auto_(att);  // read committed, commits when the last query closes
-        Query a(att, auto_, {"select ID from CEG"});
-        Query b(att, auto_, {"update PRG_SET set DEF_PLD = 7"});
+        Transaction browse(att);
+        Query a(att, browse, {"select ID from CEG"});
+        Query b(att, browse, {"select DEF_PLD from PRG_SET"});
         a.open();
-        b.execute();
-        EXPECT_TRUE(auto_.isActive());
+        b.open();
+        b.close();
+        EXPECT_TRUE(browse.isActive());
         a.close();
-        EXPECT_FALSE(auto_.isActive());
+        EXPECT_FALSE(browse.isActive());
     }
     {
-        Transaction abandoned(att);
+        Transaction kept(att, Transaction::Profile::ReadCommitted, false);
+        Query b(att, kept, {"update PRG_SET set DEF_PLD = 7"});
+        b.execute();
+        b.close();
+        EXPECT_TRUE(kept.isActive());  // a close does not end a writable transaction
+        kept.commit();
+    }
+    {
+        Transaction abandoned(att, Transaction::Profile::ReadCommitted, false);
         Query b(att, abandoned, {"update PRG_SET set DEF_PLD = 9"});
         b.execute();
     }  // destroyed while active: rolled back

@@ -45,7 +45,8 @@ TEST_F(ServerTest, TwoWorkstationsSeeEachOthersCommitsAndConflictOnOneRow)
 {
     EXPECT_TRUE(Attachment::isRemote(options.database));
     Attachment ws1(options), ws2(options);
-    Transaction t1(ws1), t2(ws2);
+    Transaction t1(ws1, Transaction::Profile::ReadCommitted, false),
+        t2(ws2, Transaction::Profile::ReadCommitted, false);
     Query u1(ws1, t1, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM + 1 where ID = 1 returning SORSZAM"});
     Query u2(ws2, t2, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM + 1 where ID = 1 returning SORSZAM"});
     u1.execute();

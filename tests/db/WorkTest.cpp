@@ -181,3 +181,48 @@ TEST_F(WorkTest, ReadCommittedUnitRefusesALockedRowAtOnce)
     work.commit();
     EXPECT_EQ(seen("select NEV from ORSZAG where ID = 900"), "B");
 }
+
+// The rule that keeps writes explicit. A browsing transaction (the default) is read-only:
+// the engine refuses a write in it, so nothing can become durable because a list's query
+// closed; and auto-commit on the last close cannot be asked for with a profile that may
+// write. A write path that slipped back to committing on a close fails here, not in the
+// books.
+TEST_F(WorkTest, NoWriteCanCommitOnAQueryClose)
+{
+    {
+        Transaction browse(att);
+        EXPECT_TRUE(browse.commitsOnLastClose());
+        EXPECT_TRUE(browse.isReadOnly());
+        Query read(att, browse, {"select count(*) from ORSZAG"});
+        read.open();
+        read.close();
+        EXPECT_FALSE(browse.isActive());  // the close ended it: it only read
+        Query write(att, browse, {"insert into ORSZAG (ID, CODE, NEV, ELO) values (950, 'XX', 'Próba', 1)"});
+        EXPECT_THROW(write.execute(), Error);
+        // A data set on it may be edited, but its cached changes are written only in a unit.
+        DataSet ds(att, browse);
+        ds.setSql({"select * from ORSZAG where ID >= 900"});
+        ds.updateSql().insertSql = {"insert into ORSZAG (ID, CODE, NEV, ELO) values (:ID, :CODE, :NEV, 1)"};
+        ds.open();
+        ds.append();
+        ds.setValue("ID", qint64(951));
+        ds.setValue("CODE", QStringLiteral("XY"));
+        ds.setValue("NEV", QStringLiteral("Próba"));
+        ds.post();
+        ds.close();
+        EXPECT_EQ(countries(), "0");
+    }
+    EXPECT_EQ(countries(), "0");
+
+    using P = Transaction::Profile;
+    for (P writable : {P::ReadCommitted, P::ReadCommittedWait, P::Snapshot, P::ClientDefault}) {
+        EXPECT_THROW(Transaction(att, writable), std::logic_error);
+        EXPECT_THROW(Transaction(att, writable, true), std::logic_error);
+        EXPECT_NO_THROW(Transaction(att, writable, false));
+    }
+    for (P readOnly : {P::ReadOnly, P::ReadOnlySnapshot}) {
+        Transaction t(att, readOnly);
+        Query write(att, t, {"update ORSZAG set NEV = NEV"});
+        EXPECT_THROW(write.execute(), Error);
+    }
+}

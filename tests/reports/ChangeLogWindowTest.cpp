@@ -181,7 +181,7 @@ private slots:
         o.programUser = 1;
         {
             db::Attachment program(o);
-            db::Transaction tr(program);
+            db::Transaction tr(program, db::Transaction::Profile::ReadCommitted, false);
             for (const char* sql : {
                      "update BIZONYLAT set ID_PARTNER = 2, BRUTTO = 1234567.5, LEZART = 1 where ID = 1",
                      "update BIZONYLAT set SZTORNO_ID = 3 where ID = 1",
@@ -294,9 +294,7 @@ private slots:
         const vouchers::Reversal reversal = vouchers::reverseVoucher(DM->IBDatabase(), qint64(902), 1, QDate(y, 3, 5));
         {
             db::Attachment closing(DM->IBDatabase().options());
-            db::Transaction trn(closing, db::Transaction::Profile::ReadCommitted, false);
-            db::DataSet zaras(closing, trn);
-            reports::runZaras(zaras, 1, 1, QDate(y, 3, 31));
+            reports::runZaras(closing, 1, 1, QDate(y, 3, 31));
         }
         // A second connection: the closing's change of voucher 12 names user 1.
         QCOMPARE(testsupport::dbInt(env, "select count(*) from VALTOZASNAPLO where BIZONYLATSZAM = '" + twelve +

@@ -764,11 +764,7 @@ TEST_F(ClosingTest, EveryPadGetsARowAndASecondClosingClosesNothing)
     db::Attachment att(db.options());
     EXPECT_EQ(reports::lastClosingText(reports::lastClosing(att, 1)), "Utolsó zárás: nincs");
 
-    db::Transaction trn(att, db::Transaction::Profile::ReadCommitted, false);
-    db::DataSet q(att, trn);
-    reports::runZaras(q, 1, 1, QDate(2008, 3, 5));
-    EXPECT_FALSE(trn.isActive());  // committed
-    auto rows = reports::zarasRows(q);
+    auto rows = reports::runZaras(att, 1, 1, QDate(2008, 3, 5));
     ASSERT_EQ(rows.size(), 6u);
     std::map<qint64, reports::ZarasRow> byPad;
     for (const auto& r : rows) byPad[r.tombId] = r;
@@ -789,8 +785,7 @@ TEST_F(ClosingTest, EveryPadGetsARowAndASecondClosingClosesNothing)
     ASSERT_TRUE(first.has_value());
     EXPECT_TRUE(reports::lastClosingText(first).startsWith("Utolsó zárás: " + common::shortDate(first->date())));
 
-    reports::runZaras(q, 1, 1, QDate(2008, 3, 5));
-    rows = reports::zarasRows(q);
+    rows = reports::runZaras(att, 1, 1, QDate(2008, 3, 5));
     ASSERT_EQ(rows.size(), 6u);
     for (const auto& r : rows) {
         EXPECT_EQ(r.tetelszam, 0);
@@ -808,11 +803,7 @@ TEST_F(ClosingTest, AFailureHalfWayUndoesTheWholeClosing)
                                   "IF (NEW.BIZONYLAT_TOMB_ID = 7) THEN EXCEPTION E_TAMORIN 'Teszt hiba'; END^",
                                   "SET TERM ; ^"});
     db::Attachment att(db.options());
-    db::Transaction trn(att, db::Transaction::Profile::ReadCommitted, false);
-    db::DataSet q(att, trn);
-    EXPECT_THROW(reports::runZaras(q, 1, 1, QDate(2008, 3, 5)), db::Error);
-    EXPECT_FALSE(trn.isActive());
-    EXPECT_FALSE(q.isActive());
+    EXPECT_THROW(reports::runZaras(att, 1, 1, QDate(2008, 3, 5)), db::Error);
     EXPECT_EQ(scalar(db, "select count(*) from ZARAS"), 0);
     EXPECT_EQ(scalar(db, "select sum(LEZART) from BIZONYLAT"), 1);  // only the one closed before
 }

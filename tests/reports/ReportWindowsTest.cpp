@@ -714,10 +714,9 @@ private slots:
         QCOMPARE(dbInt(env, "select LEZART from BIZONYLAT where ID = 1"), 1);
         QCOMPARE(dbInt(env, "select LEZART from BIZONYLAT where ID = 2"), 0);
         QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 5);
-        QCOMPARE(w.QryZaras.recordCount(), 5);
+        QCOMPARE(w.ZarasSorok.size(), size_t(5));
         QVERIFY(w.LblUtolsoZaras->text().startsWith("Utolsó zárás: " + common::shortDate(QDate::currentDate())));
         QCOMPARE(w.LblLezarva->text(), QString("Lezárva: 2008. 03. 05.-ig"));
-        QVERIFY(!w.TrnZaras.isActive());
 
         // The summary: every live pad, the totals apart per currency, each desk's balance
         // at the end of the day; the figures against plain sums through a second connection.
@@ -795,8 +794,7 @@ private slots:
         w.BtnZaras->click();
         QCOMPARE(state(), std::pair(false, true));
         QCOMPARE(dbInt(env, "select count(*) from ZARAS"), 10);
-        for (int i = 0; i < w.QryZaras.recordCount(); ++i)
-            QCOMPARE(db::toInt(w.QryZaras.valueAt(i, w.QryZaras.fieldIndex("TETELSZAM"))), 0);
+        for (const reports::ZarasRow& row : w.ZarasSorok) QCOMPARE(row.tetelszam, qint64(0));
         // Its summary counts only what it closed: nothing; the balances are the same.
         QCOMPARE(w.LblIdoszak->text(), QString("Lezárt időszak: 2008. 03. 05.-ig (a könyvek már 2008. 03. 05.-ig le "
                                                "voltak zárva)\nLezárt bizonylatok: 0 db"));

@@ -169,7 +169,7 @@ private slots:
         // The stored count cannot be changed, not even by SQL.
         {
             db::Attachment other(p.database().options());
-            db::Transaction tr(other);
+            db::Transaction tr(other, db::Transaction::Profile::ReadCommitted, false);
             for (const char* sql :
                  {"update PENZTAR_ELLENORZES set SZAMOLT = 100000", "update PENZTAR_ELLENORZES_CIMLET set DARAB = 0",
                   "delete from PENZTAR_ELLENORZES_CIMLET", "update PENZTAR_ELLENORZES set ID_BIZONYLAT = null"}) {

@@ -305,9 +305,7 @@ private slots:
         // is then reversed too: the period stays closed, the reversal lands today.
         {
             db::Attachment other(p.database().options());
-            db::Transaction trn(other, db::Transaction::Profile::ReadCommitted, false);
-            db::DataSet zaras(other, trn);
-            reports::runZaras(zaras, 1, 1, QDate(QDate::currentDate().year(), 3, 31));
+            reports::runZaras(other, 1, 1, QDate(QDate::currentDate().year(), 3, 31));
         }
         auto* search = searchAll(p);
         QVERIFY2(search, qPrintable(focusName()));

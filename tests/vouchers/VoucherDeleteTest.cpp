@@ -223,7 +223,7 @@ private slots:
         padWithVouchers(env, 1, "B", 5);
         const QString before = numbers(env, 1);
         db::Attachment other(env.db.options());
-        db::Transaction hold(other);
+        db::Transaction hold(other, db::Transaction::Profile::ReadCommitted, false);
         db::Query lock(other, hold, {"update BIZONYLAT set UDATUM = current_timestamp where ID = 505"});
         lock.execute();
         Shown s(503);
@@ -245,7 +245,7 @@ private slots:
         LoggedIn env;
         padWithVouchers(env, 1, "B", 5);
         db::Attachment other(env.db.options());
-        db::Transaction numbering(other);
+        db::Transaction numbering(other, db::Transaction::Profile::ReadCommitted, false);
         {
             db::Query take(other, numbering, {"update BIZONYLAT_TOMB set SORSZAM = SORSZAM + 1 where ID = 1"});
             take.execute();

@@ -70,12 +70,7 @@ protected:
                           .arg(day));
     }
 
-    void closeThrough(const QDate& day)
-    {
-        Transaction trn(att, Transaction::Profile::ReadCommitted, false);
-        DataSet zaras(att, trn);
-        reports::runZaras(zaras, 1, 1, day);
-    }
+    void closeThrough(const QDate& day) { reports::runZaras(att, 1, 1, day); }
 };
 
 // A printed voucher is reversed in its own pad: the next number, dated the correction
@@ -271,11 +266,8 @@ TEST_F(Reversal, ClosingRefusesEmptyVouchersAndCountsVoidsAndReversals)
     vouchers::voidVoucher(att, qint64(903), QStringLiteral("Üresen maradt"), 1);
     vouchers::countPrint(att, qint64(901), 1);
     vouchers::reverseVoucher(att, qint64(901), 1, kToday);
-    Transaction trn(att, Transaction::Profile::ReadCommitted, false);
-    DataSet zaras(att, trn);
-    reports::runZaras(zaras, 1, 1, QDate(2026, 3, 31));
     bool seen = false;
-    for (const reports::ZarasRow& row : reports::zarasRows(zaras))
+    for (const reports::ZarasRow& row : reports::runZaras(att, 1, 1, QDate(2026, 3, 31)))
         if (row.tombId == 1) {
             seen = true;
             EXPECT_EQ(row.tetelszam, 4);

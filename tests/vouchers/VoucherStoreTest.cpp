@@ -44,7 +44,7 @@ protected:
     // A closing as the closing window runs it: every row fetched, then committed.
     void closeBooks(const QDate& day)
     {
-        Transaction t(att);
+        Transaction t(att, db::Transaction::Profile::ReadCommitted, false);
         Query q(att, t, {"select * from proc_zaras(:CEG, :USER, :DATUM)"});
         q.setParam("CEG", qint64(1));
         q.setParam("USER", qint64(1));

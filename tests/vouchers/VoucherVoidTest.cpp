@@ -114,7 +114,7 @@ TEST_F(VoidVoucher, KeepsNumberAndCountsZero)
 
     // The closing closes all three (the number stays in the closed books) and totals 400.
     {
-        Transaction t(att);
+        Transaction t(att, db::Transaction::Profile::ReadCommitted, false);
         Query z(att, t, {"select TETELSZAM, ERTEK from proc_zaras(1, 1, '2026-03-31') where ID_BIZONYLATTOMB = 1"});
         z.open();
         EXPECT_EQ(z.asInt("TETELSZAM"), 3);

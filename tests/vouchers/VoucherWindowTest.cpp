@@ -637,7 +637,7 @@ private slots:
         w.DtpDatum->setDate(QDate::currentDate());
         {
             db::Attachment other(env.db.options());
-            db::Transaction hold(other);
+            db::Transaction hold(other, db::Transaction::Profile::ReadCommitted, false);
             db::Query lock(other, hold, {"update BIZONYLAT_TOMB set UDATUM = current_timestamp where ID = 1"});
             lock.execute();
             w.BtnOk->click();

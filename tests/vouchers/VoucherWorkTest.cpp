@@ -123,7 +123,7 @@ TEST_F(ItemsUnit, CheckLinesAndTotalAreOneTransaction)
 TEST_F(ItemsUnit, ClosingBetweenCheckAndWritesLeavesNothing)
 {
     items.beforePost = [&](DataSet&) {
-        Transaction t(watcher);
+        Transaction t(watcher, Transaction::Profile::ReadCommitted, false);
         Query q(watcher, t, {"select * from proc_zaras(1, 1, '2026-09-30')"});
         for (q.open(); !q.eof(); q.next()) {
         }
@@ -275,4 +275,57 @@ TEST(HeaderUnit, NumberingWaitsForTheCounterAnotherWorkstationHolds)
             EXPECT_TRUE(isNull(header.value("BIZSZAM")));
         }
     }
+}
+
+// A voucher saved with its lines is one unit: header, number, lines and total. A line the
+// database refuses in the middle of the save (here a trigger throws from the line's
+// insert, after the header was written and the counter stepped in the same unit) leaves
+// no header, no step of the pad's counter and no change-log row; the voucher stays typed,
+// without a number, and the next save of it takes the same number.
+TEST(VoucherUnit, FailureInTheLineWriterLeavesNothing)
+{
+    TempDatabase f(TempDatabase::Content::Demo);
+    testsupport::exec(
+        f.path(), {"update BIZONYLAT_TOMB set UTOTAG = '2026', SORSZAM = 4 where ID = 1;", "SET TERM ^ ;",
+                   "create trigger T_PROBA for BIZONYLAT_TETEL before insert as",
+                   "begin if (new.JOGCIM_NEV = 'HIBA') then exception E_TAMORIN 'Teszt hiba'; end^", "SET TERM ; ^"});
+    auto seen = [&](const QString& sql) { return seenIn(f, sql); };
+    const QString logRows = seen("select count(*) from VALTOZASNAPLO");
+
+    Attachment att(f.options());
+    Transaction browse(att);
+    DataSet header(att, browse), lines(att, browse);
+    vouchers::configureHeader(header);
+    vouchers::configureItems(lines);
+    header.setParam("TOMB", qint64(1));
+    header.open();
+    appendHeader(header, 1);
+    header.post();
+    lines.setParam("BID", header.value("ID"));
+    lines.open();
+    lines.append();
+    lines.setValue("BIZONYLAT_ID", header.value("ID"));
+    lines.setValue("ELO", qint64(1));
+    lines.setValue("JOGCIM_NEV", QStringLiteral("HIBA"));
+    lines.setValue("JOGCIIM_FOKONYV", QStringLiteral("911"));
+    lines.setValue("BRUTTO", common::Money::fromUnits(1500));
+    lines.post();
+
+    EXPECT_THROW(vouchers::saveVoucher(header, &lines), Error);
+    EXPECT_EQ(seen("select count(*) from BIZONYLAT"), "0");
+    EXPECT_EQ(seen("select count(*) from BIZONYLAT_TETEL"), "0");
+    EXPECT_EQ(seen("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), "4");
+    EXPECT_EQ(seen("select count(*) from VALTOZASNAPLO"), logRows);
+    EXPECT_TRUE(header.updatesPending());
+    EXPECT_TRUE(lines.updatesPending());
+    EXPECT_TRUE(isNull(header.value("BIZSZAM")));
+
+    // Mended, the same voucher saves in one go with the number the failure gave back.
+    lines.edit();
+    lines.setValue("JOGCIM_NEV", QStringLiteral("Árbevétel"));
+    lines.post();
+    EXPECT_EQ(vouchers::saveVoucher(header, &lines), common::Money::fromUnits(1500));
+    EXPECT_EQ(seen("select BIZSZAM || '|' || BRUTTO from BIZONYLAT"), "5|1500.00");
+    EXPECT_EQ(seen("select count(*) from BIZONYLAT_TETEL"), "1");
+    EXPECT_EQ(seen("select SORSZAM from BIZONYLAT_TOMB where ID = 1"), "5");
 }

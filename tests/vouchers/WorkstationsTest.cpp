@@ -101,7 +101,7 @@ TEST_F(Workstations, FourProcessesCannotSpendMoreThanTheDeskHolds)
 {
     {
         db::Attachment a(options);
-        db::Transaction t(a);
+        db::Transaction t(a, db::Transaction::Profile::ReadCommitted, false);
         db::Query q(a, t, {"update NYITO set NYITO = 1000 where ID_PENZTAR = 1"});
         q.execute();
         db::Query c(a, t, {"update CEG set NEGATIV_TILTAS = 1 where ID = 1"});
