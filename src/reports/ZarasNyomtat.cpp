@@ -2,7 +2,7 @@
 
 #include "common/HuFormat.h"
 #include "db/DataSet.h"
-#include "printing/Preview.h"
+#include "printing/PreviewRequest.h"
 #include "reports/ZarasData.h"
 
 namespace {
