@@ -8,7 +8,7 @@
 #include "db/DataSet.h"
 #include "db/Transaction.h"
 #include "dbaware/DbGrid.h"
-#include "printing/DataSetRows.h"
+#include "printing/GridRows.h"
 #include "printing/Report.h"
 #include "printing/XlsxExport.h"
 
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
         grid.resize(900, 600);
         grid.show();
         app.processEvents();
-        DataSetRows rows(grid);
+        DataSetRows rows = gridRows(grid);
         t.restart();
         QString error;
         const bool ok = writeXlsx(rows, dir.filePath("grid.xlsx"), "Adatok", {}, &error);

@@ -3,7 +3,7 @@
 #include "common/HuFormat.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "printing/Preview.h"
+#include "printing/PreviewRequest.h"
 
 namespace {
 using printing::Align;

@@ -1,7 +1,7 @@
 #include "cashcount/LimitNyomtat.h"
 
 #include "common/HuFormat.h"
-#include "printing/Preview.h"
+#include "printing/PreviewRequest.h"
 
 namespace {
 using printing::Align;

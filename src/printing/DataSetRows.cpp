@@ -19,12 +19,10 @@ QString displayText(const db::Value& v)
     return db::displayText(v);
 }
 
-DataSetRows::DataSetRows(db::DataSet& dataSet, std::vector<dbaware::GridColumn> columns)
+DataSetRows::DataSetRows(db::DataSet& dataSet, std::vector<DataColumn> columns)
     : ds_(dataSet), columns_(std::move(columns))
 {
 }
-
-DataSetRows::DataSetRows(const dbaware::DbGrid& grid) : DataSetRows(*grid.dataSet(), grid.gridModel()->columns()) {}
 
 int DataSetRows::rowCount() const
 {
@@ -52,7 +50,7 @@ void DataSetRows::done()
 
 QString DataSetRows::textOf(const QString& field, const db::Value& value) const
 {
-    for (const dbaware::GridColumn& c : columns_)
+    for (const DataColumn& c : columns_)
         if (c.display && c.field.compare(field, Qt::CaseInsensitive) == 0) return c.display(value);
     return displayText(value);
 }
@@ -76,7 +74,7 @@ RowSource::Cell DataSetRows::cellAt(int row, const QString& field)
     const int f = ds_.isActive() ? ds_.fieldIndex(field) : -1;
     if (f < 0 || row < 0 || row >= rowCount()) return c;
     const db::Value v = ds_.valueAt(row, f);
-    for (const dbaware::GridColumn& g : columns_)
+    for (const DataColumn& g : columns_)
         if (g.display && g.field.compare(field, Qt::CaseInsensitive) == 0) {
             c.text = g.display(v);
             return c;
@@ -108,8 +106,7 @@ std::vector<RowSource::Column> DataSetRows::columns() const
 {
     std::vector<Column> r;
     if (!columns_.empty()) {
-        for (const dbaware::GridColumn& c : columns_)
-            r.push_back(Column{c.field, c.title.isEmpty() ? c.field : c.title});
+        for (const DataColumn& c : columns_) r.push_back(Column{c.field, c.title.isEmpty() ? c.field : c.title});
         return r;
     }
     for (const QString& f : ds_.fieldNames()) r.push_back(Column{f, f});

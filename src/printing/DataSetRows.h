@@ -1,13 +1,26 @@
 #pragma once
 
-#include "dbaware/DbGrid.h"
+#include "db/Value.h"
 #include "printing/Report.h"
+
+#include <functional>
 
 namespace db {
 class DataSet;
 }
 
 namespace printing {
+
+// A column as a list shows it: the field, its title, the width a grid gives it in
+// characters, and the function that turns a value into the text shown (empty: the
+// display text below). The same four as a grid's column (printing/GridRows.h takes a
+// grid's), so one list of columns serves the window's grid and its printout alike.
+struct DataColumn {
+    QString field;
+    QString title;
+    int widthChars = 10;
+    std::function<QString(const db::Value&)> display = {};
+};
 
 // The rows of a data set as a report's detail source. moveTo() moves the data set's
 // current row (so hooks read it through the data set as usual) with the data set's
@@ -18,14 +31,12 @@ namespace printing {
 //
 // Display texts: Money "#,##0.00" ("12 500,00"), timestamps as the short date (with the
 // time when it is not midnight), numbers as they are, NULL as an empty text. The
-// spreadsheet export takes amounts, whole numbers and dates as values (cellAt()). With grid
-// columns the export and the field texts follow the grid: its titles, its order and its
-// display functions (what the user sees is what is exported).
+// spreadsheet export takes amounts, whole numbers and dates as values (cellAt()). With
+// columns the export and the field texts follow them: their titles, their order and their
+// display functions (given a grid's, what the user sees is what is exported).
 class DataSetRows final : public RowSource {
 public:
-    explicit DataSetRows(db::DataSet& dataSet, std::vector<dbaware::GridColumn> columns = {});
-    // The rows and columns a grid shows.
-    explicit DataSetRows(const dbaware::DbGrid& grid);
+    explicit DataSetRows(db::DataSet& dataSet, std::vector<DataColumn> columns = {});
 
     int rowCount() const override;
     void moveTo(int row) override;
@@ -41,7 +52,7 @@ public:
 
 private:
     db::DataSet& ds_;
-    std::vector<dbaware::GridColumn> columns_;
+    std::vector<DataColumn> columns_;
     QString textOf(const QString& field, const db::Value& value) const;
     int saved_ = -2;
     bool wasBlocked_ = false;

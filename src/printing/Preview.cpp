@@ -1,28 +1,24 @@
+// The preview window itself: its buttons and keys, the layout run in slices between the
+// user's events, and the paging and zoom. Its outputs (printer, PDF, spreadsheet) are in
+// PreviewOutput.cpp, the page on screen in PageView.cpp.
 #include "printing/Preview.h"
 
-#include "app/Uzenetek.h"
 #include "common/Messages.h"
 #include "db/Error.h"
-#include "printing/XlsxExport.h"
+#include "printing/PageView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QMainWindow>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -30,31 +26,11 @@
 
 namespace printing {
 
-// The page on screen. A click zooms: left button in, right button out.
-class PageView final : public QLabel {
-public:
-    explicit PageView(QWidget* parent) : QLabel(parent)
-    {
-        setAlignment(Qt::AlignCenter);
-        setBackgroundRole(QPalette::Dark);
-        setAutoFillBackground(true);
-    }
-    std::function<void(Qt::MouseButton)> released;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (released) released(e->button());
-        QLabel::mouseReleaseEvent(e);
-    }
-};
-
 namespace {
 
 constexpr int kZoomStep = 8;
 constexpr int kZoomMax = 140;
 constexpr int kZoomMin = 30;
-constexpr double kScreenDpi = 96.0;
 // The layout runs in slices between the user's events: the first (after the first page
 // is on screen) is long enough for a short report to be complete at once, the others
 // short enough that a key press waits no more than a blink.
@@ -65,6 +41,17 @@ PreviewRunner& runnerFn()
 {
     static PreviewRunner f;
     return f;
+}
+
+// The window the preview was asked from: the active one, or, right after a dialog closed
+// and before the desktop has handed the keyboard back, the program's main window (as the
+// message boxes find theirs).
+QWidget* askingWindow()
+{
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+    return nullptr;
 }
 
 }  // namespace
@@ -122,11 +109,7 @@ TFrmPreview::TFrmPreview(QWidget* parent)
         top->addWidget(w);
     top->addStretch(1);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setBackgroundRole(QPalette::Dark);
-    scroll_->setAlignment(Qt::AlignCenter);
-    view_ = new PageView(scroll_);
-    scroll_->setWidget(view_);
+    view_ = new PageView(this);
     view_->released = [this](Qt::MouseButton b) { pageMouseRelease(b); };
 
     ProgressBar = new QProgressBar(this);
@@ -140,7 +123,7 @@ TFrmPreview::TFrmPreview(QWidget* parent)
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
-    v->addWidget(scroll_, 1);
+    v->addWidget(view_, 1);
     v->addLayout(bottom);
 
     slice_ = new QTimer(this);
@@ -287,20 +270,6 @@ bool TFrmPreview::finishLayout()
     return true;
 }
 
-WriteProgress TFrmPreview::writeProgress()
-{
-    // The bar counts the pages written; it is repainted now and then, the keys wait.
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    return [this, clock](int written, int total) {
-        if (total < 2 || clock->elapsed() < kSliceMs) return;
-        clock->restart();
-        ProgressBar->setVisible(true);
-        ProgressBar->setValue(qRound(written * 100.0 / total));
-        if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-}
-
 Document TFrmPreview::document()
 {
     finishLayout();
@@ -342,15 +311,10 @@ void TFrmPreview::showPage()
 {
     refreshLabel();
     if (pages_.count() == 0) {
-        view_->clear();
+        view_->clearPage();
         return;
     }
-    const double ratio = devicePixelRatioF();
-    QImage img = renderPage(pages_.page(current_ - 1), kScreenDpi * zoom_ / 100.0 * ratio);
-    QPixmap pm = QPixmap::fromImage(img);
-    pm.setDevicePixelRatio(ratio);
-    view_->setPixmap(pm);
-    view_->resize(pm.deviceIndependentSize().toSize());
+    view_->showPage(pages_.page(current_ - 1), zoom_);
 }
 
 void TFrmPreview::setZoom(int percent)
@@ -361,17 +325,12 @@ void TFrmPreview::setZoom(int percent)
 
 void TFrmPreview::NormalSpeedClick()
 {
-    const PageSetup s = pages_.count() == 0 ? PageSetup{} : pages_.page(0).setup;
-    const QSize vp = scroll_->viewport()->size();
-    const double w = s.widthMm / 25.4 * kScreenDpi, h = s.heightMm / 25.4 * kScreenDpi;
-    setZoom(qMax(1, static_cast<int>(qMin((vp.width() - 4) / w, (vp.height() - 4) / h) * 100)));
+    setZoom(view_->zoomToFitPage(pages_.count() == 0 ? PageSetup{} : pages_.page(0).setup));
 }
 
 void TFrmPreview::SpeedButton1Click()
 {
-    const PageSetup s = pages_.count() == 0 ? PageSetup{} : pages_.page(0).setup;
-    const int room = scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width() - 4;
-    setZoom(qMax(1, static_cast<int>(room / (s.widthMm / 25.4 * kScreenDpi) * 100)));
+    setZoom(view_->zoomToFitWidth(pages_.count() == 0 ? PageSetup{} : pages_.page(0).setup));
 }
 
 void TFrmPreview::BtnNagyitClick()
@@ -418,87 +377,6 @@ void TFrmPreview::UtolsoSpeedClick()
     showPage();
 }
 
-void TFrmPreview::SetupSpeedClick()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printerName_.isEmpty()) printer.setPrinterName(printerName_);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Nyomtató beállítás"));
-    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-    if (dialog.exec() == QDialog::Accepted) printerName_ = printer.printerName();
-}
-
-bool TFrmPreview::prepareOutput()
-{
-    bool relayout = false;
-    for (Report* r : parts_)
-        if (r->beforeOutput) {
-            if (!r->beforeOutput()) return false;
-            relayout = true;
-        }
-    if (relayout) {
-        const int page = current_;
-        slice_->stop();
-        run_.reset();
-        produced_ = false;
-        produce();
-        current_ = qBound(1, page, qMax(1, PagesAvailable()));
-        showPage();
-    }
-    return true;
-}
-
-void TFrmPreview::NyomBtnClick()
-{
-    // Only the whole report is printed: the layout is finished first (and again when a
-    // report changed a label for this output). A failed print is told: otherwise the
-    // user takes the paper for printed.
-    if (!finishLayout() || !prepareOutput() || !finishLayout()) return;
-    QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = printDocument(pages_, printerName_, &error, writeProgress());
-    ProgressBar->setVisible(false);
-    QApplication::restoreOverrideCursor();
-    if (!ok) ShowWarning(error);
-}
-
-void TFrmPreview::BtnPdfClick()
-{
-    QString name = pages_.jobTitle.isEmpty() ? QStringLiteral("Nyomtatvány") : pages_.jobTitle;
-    for (QChar& c : name)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
-    const QString path = [&] {
-        QString p = saveFileName(this, QStringLiteral("Mentés PDF állományba"), name + QStringLiteral(".pdf"),
-                                 QStringLiteral("PDF állományok (*.pdf)"));
-        if (!p.isEmpty() && QFileInfo(p).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
-            p += QStringLiteral(".pdf");
-        return p;
-    }();
-    if (path.isEmpty()) return;
-    // The file carries every page: the layout is finished first.
-    if (!finishLayout() || !prepareOutput() || !finishLayout()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = writePdf(pages_, path, 300, writeProgress());
-    ProgressBar->setVisible(false);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        ShowWarning(QStringLiteral("A PDF állomány mentése nem sikerült:\n%1").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    if (!openFile(path))
-        ShowInfo(QStringLiteral("A PDF állomány elkészült, de nincs program, amely megnyitná.\nA "
-                                "mentett állomány: %1")
-                     .arg(QDir::toNativeSeparators(path)));
-}
-
-void TFrmPreview::BtnExcelClick()
-{
-    // The layout moves the rows: it ends (and gives them back) before they are exported.
-    Report* r = PreviewReport();
-    if (!r || !r->rows || !finishLayout()) return;
-    exportToSpreadsheet(r->exportRows ? *r->exportRows : *r->rows, this);
-}
-
 void TFrmPreview::BtnNyomtatasClick() { close(); }
 
 void TFrmPreview::closeEvent(QCloseEvent* e)
@@ -531,9 +409,9 @@ void TFrmPreview::keyPressEvent(QKeyEvent* e)
     }
 }
 
-void setPreviewRunner(PreviewRunner runner) { runnerFn() = std::move(runner); }
+namespace {
 
-void previewComposite(const std::vector<Report*>& parts, const QString& printerName)
+void showPreviewWindow(const std::vector<Report*>& parts, const QString& printerName)
 {
     // The keys go back to the window the report was asked from once the preview closes
     // (without a window manager nothing else would give them back).
@@ -562,6 +440,14 @@ void previewComposite(const std::vector<Report*>& parts, const QString& printerN
     loop.exec();
 }
 
-void previewReport(Report& report, const QString& printerName) { previewComposite({&report}, printerName); }
+}  // namespace
+
+void installPreviewWindow() { setPreviewer(&showPreviewWindow); }
+
+void setPreviewRunner(PreviewRunner runner)
+{
+    runnerFn() = std::move(runner);
+    installPreviewWindow();
+}
 
 }  // namespace printing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/PreviewRequest.h"
+#include "printing/PrintJob.h"
 #include "printing/Report.h"
 
 #include <QWidget>
@@ -10,7 +12,6 @@
 class QLabel;
 class QTimer;
 class QProgressBar;
-class QScrollArea;
 class QToolButton;
 class QPushButton;
 
@@ -29,8 +30,9 @@ class PageView;
 // (PageStore), so a report of tens of thousands of pages stays small in memory.
 //
 // The reports are not owned and must outlive the window. Use previewReport() /
-// previewComposite(): they return when the window is closed; tests install a runner
-// that drives the window instead of waiting.
+// previewComposite() (printing/PreviewRequest.h) once installPreviewWindow() has run: they
+// return when the window is closed; tests install a runner that drives the window instead
+// of waiting.
 class TFrmPreview final : public QWidget {
     Q_OBJECT
 public:
@@ -120,17 +122,17 @@ private:
     int current_ = 1;
     int zoom_ = 100;
     QString printerName_;
-    QScrollArea* scroll_;
     PageView* view_;
 };
 
-// Shows the preview of a report (or a composite) and returns when it has been closed.
-void previewReport(Report& report, const QString& printerName = {});
-void previewComposite(const std::vector<Report*>& parts, const QString& printerName = {});
+// Makes this window the one previewReport() and previewComposite() show: the program
+// installs it with its windows, so the print forms below the windows reach it.
+void installPreviewWindow();
 
-// How previewReport() runs the window: by default shows it maximised and waits in a
-// local event loop until it is closed. Tests install a function that drives the window
-// and returns (the window is destroyed afterwards). Empty restores the default.
+// How the installed window is run: by default shown maximised, waiting in a local event
+// loop until it is closed. Tests install a function that drives the window and returns
+// (the window is destroyed afterwards); that installs the window as well. Empty restores
+// the default.
 using PreviewRunner = std::function<void(TFrmPreview& preview)>;
 void setPreviewRunner(PreviewRunner runner);
 

@@ -14,7 +14,9 @@ class QPainter;
 
 // The band-report layer: every printed output of the program is described once as a
 // Report and laid out into a Document of pages, which then goes to the printer, to a
-// PDF file or to page images for the preview window.
+// PDF file or to page images for the preview window. This part needs no widgets (the
+// command line writes the same reports); the printer (printing/PrintJob.h) and the preview
+// window (printing/Preview.h) are the layer's window side.
 //
 // Contract:
 // - All positions and sizes are millimetres. Element positions inside a band are
@@ -333,23 +335,5 @@ bool writePdf(const Document& document, const QString& path, int dpi = 300);
 // Pages written so far of all (a long report's PDF takes a while).
 using WriteProgress = std::function<void(int written, int total)>;
 bool writePdf(const PageStore& pages, const QString& path, int dpi = 300, const WriteProgress& progress = {});
-
-// ---- Printing ----
-
-// The printer at a 1-based position in the system's list (common::printers()); an
-// empty name, meaning the system's current printer, for 0 or a position out of range.
-QString printerByIndex(int printerIndex);
-
-// One print run of one copy. printerName empty: the system's current printer. Returns
-// false with a Hungarian reason in *error when there is no printer or the job fails.
-bool printDocument(const Document& document, const QString& printerName, QString* error);
-// The same from packed pages (the preview's); a test's sink receives them as a Document.
-bool printDocument(const PageStore& pages, const QString& printerName, QString* error,
-                   const WriteProgress& progress = {});
-
-// The seam behind printDocument(): production prints through QPrinter; tests install
-// a function that records the runs. Empty restores the real printer.
-using PrintSink = std::function<bool(const Document& document, const QString& printerName, QString* error)>;
-void setPrintSink(PrintSink sink);
 
 }  // namespace printing

@@ -1,22 +1,14 @@
 #pragma once
 
-#include "printing/Report.h"
+#include "printing/XlsxWriter.h"
 
 #include <functional>
 
 class QWidget;
 
+// The spreadsheet export as the user runs it: a file dialog, the progress window, the
+// desktop's application for the saved file. The writing itself is printing/XlsxWriter.h.
 namespace printing {
-
-// Writes the rows as an .xlsx workbook with one sheet `sheetName`: row 1 the columns'
-// display labels in bold, then one row per record: amounts as numbers shown "#,##0.00",
-// whole numbers as numbers, dates as dates shown "yyyy. mm. dd." (with the time when it
-// is not midnight), everything else as its display text (RowSource::cellAt()), so the
-// spreadsheet can sum and sort them. `step` is called once
-// per record written. Returns false, with libxlsxwriter's reason in *error, when the file
-// cannot be written; a failed write never leaves a half file under the name.
-bool writeXlsx(RowSource& rows, const QString& fileName, const QString& sheetName,
-               const std::function<void()>& step = {}, QString* error = nullptr);
 
 // The export as the preview's button runs it: the "Feldolgozás" progress window
 // advances per record. True when the file was saved; a failure is reported to the user

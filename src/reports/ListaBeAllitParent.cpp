@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "common/Messages.h"
 #include "db/Error.h"
+#include "dbaware/DbGrid.h"
 #include "dbaware/WindowPlacement.h"
 #include "printing/Preview.h"
 #include "reports/CashReportData.h"
@@ -16,6 +17,20 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+namespace {
+// The grid's columns in the cash report and VAT list windows: the fields and titles the
+// printed report's spreadsheet export writes (reports::CashReportRows::columns()).
+std::vector<dbaware::GridColumn> cashReportColumns()
+{
+    return {{"BIZONYLATSZAM", "Bizonylatszám", 50},
+            {"DATUM", "Dátum", 18},
+            {"BEVETEL", "Bevétel", 19},
+            {"KIADAS", "Kiadás", 19},
+            {"PARTNER", "Partner", 60},
+            {"JOGCIMEK", "Jogcím", 100}};
+}
+}  // namespace
 
 TFrmListaBeAllitParent::TFrmListaBeAllitParent(QWidget* parent)
     : QWidget(parent),
@@ -43,7 +58,7 @@ TFrmListaBeAllitParent::TFrmListaBeAllitParent(QWidget* parent)
     // as it is scrolled; the printed report reads them all.
     QryLekerdez.setFetchPage(500);
     DtsLekerdez = new dbaware::DataSource(&QryLekerdez, false, this);
-    wwDBGrid1 = new dbaware::DbGrid(&QryLekerdez, reports::cashReportColumns(), this);
+    wwDBGrid1 = new dbaware::DbGrid(&QryLekerdez, cashReportColumns(), this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->showMessage(QStringLiteral("Tamorin pénztárprogram – Pénztárjelentés"));

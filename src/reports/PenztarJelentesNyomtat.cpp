@@ -2,7 +2,7 @@
 
 #include "common/HuFormat.h"
 #include "db/DataSet.h"
-#include "printing/Preview.h"
+#include "printing/PreviewRequest.h"
 
 namespace reports {
 
@@ -92,16 +92,6 @@ std::vector<printing::RowSource::Column> CashReportRows::columns() const
                                 {"JOGCIMEK", "Jogcím"}};
     if (!data_.filtered) cols.push_back({"EGYENLEG", "Egyenleg"});
     return cols;
-}
-
-std::vector<dbaware::GridColumn> cashReportColumns()
-{
-    return {{"BIZONYLATSZAM", "Bizonylatszám", 50},
-            {"DATUM", "Dátum", 18},
-            {"BEVETEL", "Bevétel", 19},
-            {"KIADAS", "Kiadás", 19},
-            {"PARTNER", "Partner", 60},
-            {"JOGCIMEK", "Jogcím", 100}};
 }
 
 }  // namespace reports

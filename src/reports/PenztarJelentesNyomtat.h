@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/Value.h"
-#include "dbaware/DbGrid.h"
 #include "printing/Report.h"
 #include "reports/CashReportData.h"
 
@@ -52,10 +51,6 @@ private:
     mutable std::vector<int> vouchers_;  // export: the lines that are vouchers
     mutable size_t indexedFor_ = size_t(-1);
 };
-
-// The grid columns of the cash report and VAT list windows; the report's spreadsheet
-// export follows them.
-std::vector<dbaware::GridColumn> cashReportColumns();
 
 // A denomination as money is written: "20 000", "0,50".
 QString denominationText(double value);

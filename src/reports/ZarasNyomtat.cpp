@@ -1,7 +1,7 @@
 #include "reports/ZarasNyomtat.h"
 
 #include "common/HuFormat.h"
-#include "printing/Preview.h"
+#include "printing/PreviewRequest.h"
 #include "reports/ZarasData.h"
 
 namespace {

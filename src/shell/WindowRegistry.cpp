@@ -1,7 +1,9 @@
 #include "shell/WindowRegistry.h"
 
+#include "app/Prb.h"
 #include "cashcount/LimitListak.h"
 #include "cashcount/Penztarellenorzes.h"
+#include "common/Progress.h"
 #include "maintenance/MaintenanceActions.h"
 #include "masterdata/Afa.h"
 #include "masterdata/BankSzla.h"
@@ -15,6 +17,7 @@
 #include "masterdata/Partner.h"
 #include "masterdata/Penztarak.h"
 #include "masterdata/Varos.h"
+#include "printing/Preview.h"
 #include "reports/AfaLista.h"
 #include "reports/BizonylatKeres.h"
 #include "reports/FokonyviFeladas.h"
@@ -25,6 +28,10 @@
 #include "vouchers/Beveteli.h"
 #include "vouchers/Kiadasi.h"
 
+#include <QProgressBar>
+
+#include <memory>
+
 namespace {
 template <class T>
 void window(TFrmMain& main, const char* action)
@@ -34,10 +41,34 @@ void window(TFrmMain& main, const char* action)
         main.MDI_Create_form(ref);
     });
 }
+
+// The spreadsheet export's "Feldolgozás" window, asked for through common's seam by the
+// printing layer, which knows no window of the frame.
+class PrbProgress final : public common::Progress {
+public:
+    explicit PrbProgress(int maximum)
+    {
+        window_.setMaximum(maximum);
+        window_.show();
+    }
+    ~PrbProgress() override
+    {
+        window_.Prb->setValue(0);
+        window_.close();
+    }
+    void step() override { window_.stepIt(); }
+
+private:
+    TFrmPrb window_;
+};
 }  // namespace
 
 void registerWindows(TFrmMain& main)
 {
+    // The print forms ask for their preview, and the export for its progress window,
+    // through the layers below: the windows that answer are installed here.
+    printing::installPreviewWindow();
+    common::setProgressWindow([](int maximum) { return std::make_unique<PrbProgress>(maximum); });
     window<TFrmPenztarak>(main, "ActPenztar");
     window<TFrmBizonylatTomb>(main, "ActBizonylatTomb");
     window<TFrmJogcim>(main, "ActJogcim");

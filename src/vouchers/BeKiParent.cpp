@@ -9,7 +9,7 @@
 #include "db/Work.h"
 #include "dbaware/WindowPlacement.h"
 #include "masterdata/Alap.h"
-#include "printing/DataSetRows.h"
+#include "printing/GridRows.h"
 #include "vouchers/BizSzamVatNyomtat.h"
 #include "vouchers/PadChoice.h"
 #include "vouchers/PenztarBizNyomtat.h"
@@ -525,7 +525,7 @@ void TFrmBeKiParent::BtnNyomtatClick()
         }
         // The item list in the order the grid shows it; the preview's spreadsheet export
         // gives the grid's columns.
-        printing::DataSetRows items(*wwDBGrid1);
+        printing::DataSetRows items = printing::gridRows(*wwDBGrid1);
         TFrmPenztarBizNyomtat form(items);
         form.fill(v);
         // Every paper and PDF is counted as it leaves: a later one is a marked copy.

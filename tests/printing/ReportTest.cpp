@@ -3,6 +3,7 @@
 
 #include "common/Seams.h"
 #include "printing/DataSetRows.h"
+#include "printing/PrintJob.h"
 #include "printing/Report.h"
 
 #include <QProcess>
