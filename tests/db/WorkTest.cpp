@@ -222,7 +222,7 @@ TEST_F(WorkTest, NoWriteCanCommitOnAQueryClose)
     }
     for (P readOnly : {P::ReadOnly, P::ReadOnlySnapshot}) {
         Transaction t(att, readOnly);
-        Query write(att, t, {"update ORSZAG set NEV = NEV"});
+        Query write(att, t, {"insert into ORSZAG (ID, CODE, NEV, ELO) values (952, 'XX', 'Próba', 1)"});
         EXPECT_THROW(write.execute(), Error);
     }
 }
