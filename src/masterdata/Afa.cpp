@@ -5,11 +5,14 @@
 #include "db/Error.h"
 #include "db/Tables.h"
 
-TFrmAfa::TFrmAfa(QWidget* parent) : TFrmAlap(parent), QryAfa(DM->IBDatabase(), DM->database().trnIbDatabase())
+// The list reads in a browsing transaction of its own, as every other master-data window:
+// the data module's transaction is the start-up's, and a list kept in it would hold one
+// old snapshot open for as long as the window stays open.
+TFrmAfa::TFrmAfa(QWidget* parent) : TFrmAlap(parent), TrnAfa(DM->IBDatabase()), QryAfa(DM->IBDatabase(), TrnAfa)
 {
     setWindowTitle(QStringLiteral("Áfa"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/afa.svg")));
-    registerTransaction(&DM->database().trnIbDatabase());
+    registerTransaction(&TrnAfa);
 
     auto& hooks = declareTable(QryAfa, db::tables::afa());
     QryAfa.setSql({"select * from AFA", "where elo = 1", "order by nev"});

@@ -10,6 +10,7 @@ class TFrmAfa final : public TFrmAlap {
 public:
     explicit TFrmAfa(QWidget* parent = nullptr);
 
+    db::Transaction TrnAfa;
     db::DataSet QryAfa;
     dbaware::DbEdit* EdtAfaNev;
     dbaware::DbSpinEdit* EdtAfaSz;
