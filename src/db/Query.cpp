@@ -26,7 +26,7 @@ bool FieldInfo::isFloat() const { return sqlType == SQL_FLOAT || sqlType == SQL_
 // Statement state
 
 Query::Query(Attachment& attachment, Transaction& transaction, QStringList sql)
-    : attachment_(attachment), transaction_(transaction), sql_(std::move(sql))
+    : attachment_(attachment), transaction_(transaction), select_(Select::fromLines(sql))
 {
 }
 
@@ -40,21 +40,41 @@ Query::~Query()
     }
 }
 
-void Query::setSql(const QStringList& lines)
+void Query::changeSelect(const Select& select)
 {
-    if (lines == sql_) return;
+    if (select == select_) return;
     close();
     unprepare();
-    sql_ = lines;
+    select_ = select;
     ++revision_;
 }
 
-void Query::setSqlLine(int index, const QString& line)
+void Query::setSelect(const Select& select)
 {
-    QStringList lines = sql_;
-    while (lines.size() <= index) lines.append(QString());
-    lines[index] = line;
-    setSql(lines);
+    changeSelect(select);
+    for (const Select::Condition& c : select.conditions())
+        for (const auto& [name, value] : c.params) setParam(name, value);
+}
+
+void Query::setCondition(const QString& name, const QString& text, const Select::Params& params)
+{
+    Select s = select_;
+    s.setCondition(name, text, params);
+    changeSelect(s);
+    for (const auto& [param, value] : params) setParam(param, value);
+}
+
+void Query::removeCondition(const QString& name)
+{
+    Select s = select_;
+    if (s.removeCondition(name)) changeSelect(s);
+}
+
+void Query::setOrderBy(const QString& orderBy)
+{
+    Select s = select_;
+    s.setOrderBy(orderBy);
+    changeSelect(s);
 }
 
 void Query::unprepare() { impl_.reset(); }
@@ -62,7 +82,7 @@ void Query::unprepare() { impl_.reset(); }
 QStringList Query::paramNames()
 {
     QStringList unique;
-    for (const QString& n : parseParams(sql_.join(u'\n')).names)
+    for (const QString& n : parseParams(select_.text()).names)
         if (!unique.contains(n)) unique.append(n);
     return unique;
 }
@@ -93,7 +113,7 @@ Value Query::param(const QString& name) const
 void Query::prepare()
 {
     if (impl_) return;
-    ParsedSql parsed = parseParams(sql_.join(u'\n'));
+    ParsedSql parsed = parseParams(select_.text());
     QByteArray text = Attachment::encode(parsed.text);
     auto impl = std::make_unique<Impl>();
     impl->names = parsed.names;
