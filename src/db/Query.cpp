@@ -79,37 +79,6 @@ void Query::setOrderBy(const QString& orderBy)
 
 void Query::unprepare() { impl_.reset(); }
 
-QStringList Query::paramNames()
-{
-    QStringList unique;
-    for (const QString& n : parseParams(select_.text()).names)
-        if (!unique.contains(n)) unique.append(n);
-    return unique;
-}
-
-bool Query::hasParam(const QString& name) { return paramNames().contains(name.toUpper()); }
-
-void Query::setParam(const QString& name, const Value& value)
-{
-    ++revision_;
-    QString key = name.toUpper();
-    for (auto& p : params_) {
-        if (p.first == key) {
-            p.second = value;
-            return;
-        }
-    }
-    params_.emplace_back(key, value);
-}
-
-Value Query::param(const QString& name) const
-{
-    QString key = name.toUpper();
-    for (const auto& p : params_)
-        if (p.first == key) return p.second;
-    return {};
-}
-
 void Query::prepare()
 {
     if (impl_) return;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The prepared statement of a Query, shared by its files: preparing and running
-// (Query.cpp), binding the parameters (QueryBind.cpp), reading a row (QueryRow.cpp).
+// (Query.cpp), the parameters and their binding (QueryBind.cpp), reading a row
+// (QueryRow.cpp). Query.cpp calls into the other two, never the other way round.
 // Internal to db/, as the Firebird client it holds.
 
 #include "db/FbClient.h"
