@@ -6,7 +6,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Query.h"
-#include "db/Schema.h"
+#include "db/SchemaScripts.h"
 #include "db/Transaction.h"
 
 #include <QCryptographicHash>

@@ -1,11 +1,10 @@
 #include "db/Query.h"
 
 #include "db/Attachment.h"
-#include "db/FbClient.h"
+#include "db/QueryImpl.h"
 #include "db/Transaction.h"
 #include "db/Work.h"
 
-#include <cmath>
 #include <cstring>
 
 using namespace Firebird;
@@ -24,87 +23,10 @@ bool FieldInfo::isDecimal() const
 bool FieldInfo::isFloat() const { return sqlType == SQL_FLOAT || sqlType == SQL_DOUBLE; }
 
 // ---------------------------------------------------------------------------------
-// Parameter markers
-
-ParsedSql parseParams(const QString& sql)
-{
-    ParsedSql r;
-    r.text.reserve(sql.size());
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto isNameStart = [](QChar c) { return c.isLetter() || c == u'_'; };
-    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
-    while (i < n) {
-        QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            // A literal or a quoted name runs to its closing quote; doubled quotes escape.
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            r.text.append(sql.mid(i, j - i + 1));
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            qsizetype j = sql.indexOf(u'\n', i);
-            if (j < 0) j = n;
-            r.text.append(sql.mid(i, j - i));
-            i = j;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            r.text.append(sql.mid(i, j - i));
-            i = j;
-        } else if (c == u':' && i + 1 < n && isNameStart(sql[i + 1])) {
-            qsizetype j = i + 1;
-            while (j < n && isNameChar(sql[j])) ++j;
-            r.names.append(sql.mid(i + 1, j - i - 1).toUpper());
-            r.text.append(u'?');
-            i = j;
-        } else {
-            r.text.append(c);
-            ++i;
-        }
-    }
-    return r;
-}
-
-// ---------------------------------------------------------------------------------
 // Statement state
 
-struct Query::Impl {
-    IStatement* stmt = nullptr;
-    IMessageMetadata* inMeta = nullptr;
-    IMessageMetadata* outMeta = nullptr;
-    std::vector<unsigned char> inBuf;
-    std::vector<unsigned char> outBuf;
-    QStringList names;  // parameter name per position
-    std::vector<FieldInfo> fields;
-    unsigned type = 0;  // isc_info_sql_stmt_*
-
-    ~Impl()
-    {
-        if (inMeta) inMeta->release();
-        if (outMeta) outMeta->release();
-        if (stmt) {
-            fb::Status st;
-            try {
-                stmt->free(st.get());
-            } catch (...) {
-                stmt->release();
-            }
-        }
-    }
-};
-
 Query::Query(Attachment& attachment, Transaction& transaction, QStringList sql)
-    : attachment_(attachment), transaction_(transaction), sql_(std::move(sql))
+    : attachment_(attachment), transaction_(transaction), select_(Select::fromLines(sql))
 {
 }
 
@@ -118,60 +40,49 @@ Query::~Query()
     }
 }
 
-void Query::setSql(const QStringList& lines)
+void Query::changeSelect(const Select& select)
 {
-    if (lines == sql_) return;
+    if (select == select_) return;
     close();
     unprepare();
-    sql_ = lines;
+    select_ = select;
     ++revision_;
 }
 
-void Query::setSqlLine(int index, const QString& line)
+void Query::setSelect(const Select& select)
 {
-    QStringList lines = sql_;
-    while (lines.size() <= index) lines.append(QString());
-    lines[index] = line;
-    setSql(lines);
+    changeSelect(select);
+    for (const Select::Condition& c : select.conditions())
+        for (const auto& [name, value] : c.params) setParam(name, value);
+}
+
+void Query::setCondition(const QString& name, const QString& text, const Select::Params& params)
+{
+    Select s = select_;
+    s.setCondition(name, text, params);
+    changeSelect(s);
+    for (const auto& [param, value] : params) setParam(param, value);
+}
+
+void Query::removeCondition(const QString& name)
+{
+    Select s = select_;
+    if (s.removeCondition(name)) changeSelect(s);
+}
+
+void Query::setOrderBy(const QString& orderBy)
+{
+    Select s = select_;
+    s.setOrderBy(orderBy);
+    changeSelect(s);
 }
 
 void Query::unprepare() { impl_.reset(); }
 
-QStringList Query::paramNames()
-{
-    QStringList unique;
-    for (const QString& n : parseParams(sql_.join(u'\n')).names)
-        if (!unique.contains(n)) unique.append(n);
-    return unique;
-}
-
-bool Query::hasParam(const QString& name) { return paramNames().contains(name.toUpper()); }
-
-void Query::setParam(const QString& name, const Value& value)
-{
-    ++revision_;
-    QString key = name.toUpper();
-    for (auto& p : params_) {
-        if (p.first == key) {
-            p.second = value;
-            return;
-        }
-    }
-    params_.emplace_back(key, value);
-}
-
-Value Query::param(const QString& name) const
-{
-    QString key = name.toUpper();
-    for (const auto& p : params_)
-        if (p.first == key) return p.second;
-    return {};
-}
-
 void Query::prepare()
 {
     if (impl_) return;
-    ParsedSql parsed = parseParams(sql_.join(u'\n'));
+    ParsedSql parsed = parseParams(select_.text());
     QByteArray text = Attachment::encode(parsed.text);
     auto impl = std::make_unique<Impl>();
     impl->names = parsed.names;
@@ -208,313 +119,6 @@ bool Query::isSelect()
 {
     prepare();
     return impl_->type == isc_info_sql_stmt_select || impl_->type == isc_info_sql_stmt_select_for_upd;
-}
-
-// ---------------------------------------------------------------------------------
-// Binding
-
-namespace {
-
-std::int64_t pow10(int n)
-{
-    std::int64_t r = 1;
-    while (n-- > 0) r *= 10;
-    return r;
-}
-
-[[noreturn]] void badParam(const QString& name, const Value& v)
-{
-    throw Error(QStringLiteral("A(z) %1 paraméter értéke nem megfelelő: %2").arg(name, displayText(v)));
-}
-
-// The value as an integer scaled by 10^-scale (scale is 0 or negative).
-std::int64_t scaledInteger(const QString& name, const Value& v, int scale)
-{
-    if (scale == -2) {
-        if (auto m = toMoney(v)) return m->cents();
-        badParam(name, v);
-    }
-    if (scale == 0) {
-        if (auto i = toInt(v)) return *i;
-        if (auto d = toDouble(v)) return std::llround(*d);
-        badParam(name, v);
-    }
-    if (auto p = std::get_if<qint64>(&v)) return *p * pow10(-scale);
-    if (auto p = std::get_if<Money>(&v)) {
-        int s = -scale;
-        return s >= 2 ? p->cents() * pow10(s - 2) : p->cents() / pow10(2 - s);
-    }
-    if (auto d = toDouble(v)) return std::llround(*d * static_cast<double>(pow10(-scale)));
-    badParam(name, v);
-}
-
-ISC_DATE encodeDate(const QDate& d)
-{
-    return fb::util()->encodeDate(static_cast<unsigned>(d.year()), static_cast<unsigned>(d.month()),
-                                  static_cast<unsigned>(d.day()));
-}
-
-ISC_TIME encodeTime(const QTime& t)
-{
-    return fb::util()->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
-                                  static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec()) * 10);
-}
-
-QDate decodeDate(ISC_DATE d)
-{
-    unsigned y = 0, m = 0, day = 0;
-    fb::util()->decodeDate(d, &y, &m, &day);
-    return QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(day));
-}
-
-QTime decodeTime(ISC_TIME t)
-{
-    unsigned h = 0, m = 0, s = 0, frac = 0;
-    fb::util()->decodeTime(t, &h, &m, &s, &frac);
-    return QTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), static_cast<int>(frac / 10));
-}
-
-}  // namespace
-
-void Query::bindInput()
-{
-    Impl& im = *impl_;
-    fb::Status st;
-    unsigned count = im.inMeta->getCount(st.get());
-    std::fill(im.inBuf.begin(), im.inBuf.end(), 0);
-    for (unsigned i = 0; i < count; ++i) {
-        const QString name = i < static_cast<unsigned>(im.names.size()) ? im.names[static_cast<int>(i)] : QString();
-        Value v = param(name);
-        unsigned char* data = im.inBuf.data() + im.inMeta->getOffset(st.get(), i);
-        auto* nullInd = reinterpret_cast<short*>(im.inBuf.data() + im.inMeta->getNullOffset(st.get(), i));
-        if (db::isNull(v)) {
-            *nullInd = -1;
-            continue;
-        }
-        *nullInd = 0;
-        const unsigned type = im.inMeta->getType(st.get(), i) & ~1u;
-        const int scale = im.inMeta->getScale(st.get(), i);
-        const unsigned len = im.inMeta->getLength(st.get(), i);
-        switch (type) {
-            case SQL_VARYING:
-            case SQL_TEXT: {
-                std::optional<QString> s = toText(v);
-                if (auto m = std::get_if<Money>(&v)) s = m->toPlainString();
-                QByteArray bytes = Attachment::encode(*s);
-                if (static_cast<unsigned>(bytes.size()) > len)
-                    throw Error(
-                        QStringLiteral("A szöveg túl hosszú (legfeljebb %1 karakter fér el): %2").arg(len).arg(*s));
-                if (type == SQL_VARYING) {
-                    auto l = static_cast<unsigned short>(bytes.size());
-                    std::memcpy(data, &l, sizeof l);
-                    std::memcpy(data + sizeof l, bytes.constData(), bytes.size());
-                } else {
-                    std::memset(data, ' ', len);
-                    std::memcpy(data, bytes.constData(), bytes.size());
-                }
-                break;
-            }
-            case SQL_SHORT: {
-                std::int64_t x = scaledInteger(name, v, scale);
-                if (x < INT16_MIN || x > INT16_MAX) badParam(name, v);
-                auto s = static_cast<std::int16_t>(x);
-                std::memcpy(data, &s, sizeof s);
-                break;
-            }
-            case SQL_LONG: {
-                std::int64_t x = scaledInteger(name, v, scale);
-                if (x < INT32_MIN || x > INT32_MAX) badParam(name, v);
-                auto s = static_cast<std::int32_t>(x);
-                std::memcpy(data, &s, sizeof s);
-                break;
-            }
-            case SQL_INT64: {
-                std::int64_t x = scaledInteger(name, v, scale);
-                std::memcpy(data, &x, sizeof x);
-                break;
-            }
-            case SQL_FLOAT: {
-                auto d = toDouble(v);
-                if (!d) badParam(name, v);
-                auto f = static_cast<float>(*d);
-                std::memcpy(data, &f, sizeof f);
-                break;
-            }
-            case SQL_DOUBLE: {
-                auto d = toDouble(v);
-                if (!d) badParam(name, v);
-                std::memcpy(data, &*d, sizeof(double));
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                auto dt = toDateTime(v);
-                if (!dt || !dt->isValid()) badParam(name, v);
-                ISC_TIMESTAMP ts{encodeDate(dt->date()), encodeTime(dt->time())};
-                std::memcpy(data, &ts, sizeof ts);
-                break;
-            }
-            case SQL_TYPE_DATE: {
-                auto d = toDate(v);
-                if (!d || !d->isValid()) badParam(name, v);
-                ISC_DATE x = encodeDate(*d);
-                std::memcpy(data, &x, sizeof x);
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                QTime t;
-                if (auto p = std::get_if<QTime>(&v))
-                    t = *p;
-                else if (auto dt = toDateTime(v))
-                    t = dt->time();
-                else
-                    badParam(name, v);
-                ISC_TIME x = encodeTime(t);
-                std::memcpy(data, &x, sizeof x);
-                break;
-            }
-            case SQL_BOOLEAN: {
-                auto b = toInt(v);
-                if (!b) badParam(name, v);
-                data[0] = *b ? 1 : 0;
-                break;
-            }
-            case SQL_BLOB: {
-                QByteArray bytes;
-                if (auto p = std::get_if<QByteArray>(&v))
-                    bytes = *p;
-                else
-                    bytes = Attachment::encode(*toText(v));
-                ISC_QUAD id{};
-                try {
-                    IBlob* blob = attachment_.handle()->createBlob(st.get(), transaction_.handle(), &id, 0, nullptr);
-                    qsizetype pos = 0;
-                    while (pos < bytes.size()) {
-                        auto chunk = static_cast<unsigned>(std::min<qsizetype>(bytes.size() - pos, 32000));
-                        blob->putSegment(st.get(), chunk, bytes.constData() + pos);
-                        pos += chunk;
-                    }
-                    blob->close(st.get());
-                } catch (const FbException& e) {
-                    throw fb::toError(e);
-                }
-                std::memcpy(data, &id, sizeof id);
-                break;
-            }
-            default:
-                throw Error(
-                    QStringLiteral("Nem kezelt paraméter típus (%1) a(z) %2 paraméternél.").arg(type).arg(name));
-        }
-    }
-}
-
-void Query::readRow()
-{
-    Impl& im = *impl_;
-    fb::Status st;
-    const unsigned count = static_cast<unsigned>(im.fields.size());
-    row_.assign(count, Value{});
-    for (unsigned i = 0; i < count; ++i) {
-        const FieldInfo& f = im.fields[i];
-        const unsigned char* data = im.outBuf.data() + im.outMeta->getOffset(st.get(), i);
-        short nullInd = 0;
-        std::memcpy(&nullInd, im.outBuf.data() + im.outMeta->getNullOffset(st.get(), i), sizeof nullInd);
-        if (nullInd) continue;
-        Value& out = row_[i];
-        switch (f.sqlType) {
-            case SQL_VARYING: {
-                unsigned short l = 0;
-                std::memcpy(&l, data, sizeof l);
-                out = Attachment::decode(reinterpret_cast<const char*>(data + sizeof l), l);
-                break;
-            }
-            case SQL_TEXT:
-                out = Attachment::decode(reinterpret_cast<const char*>(data), f.length);
-                break;
-            case SQL_SHORT:
-            case SQL_LONG:
-            case SQL_INT64: {
-                std::int64_t x = 0;
-                if (f.sqlType == SQL_SHORT) {
-                    std::int16_t s;
-                    std::memcpy(&s, data, sizeof s);
-                    x = s;
-                } else if (f.sqlType == SQL_LONG) {
-                    std::int32_t s;
-                    std::memcpy(&s, data, sizeof s);
-                    x = s;
-                } else {
-                    std::memcpy(&x, data, sizeof x);
-                }
-                if (f.scale == 0)
-                    out = static_cast<qint64>(x);
-                else if (f.scale == -2)
-                    out = Money::fromCents(x);
-                else if (f.scale == -1)
-                    out = Money::fromCents(x * 10);
-                else
-                    out = static_cast<double>(x) / static_cast<double>(pow10(-f.scale));
-                break;
-            }
-            case SQL_FLOAT: {
-                float x;
-                std::memcpy(&x, data, sizeof x);
-                out = static_cast<double>(x);
-                break;
-            }
-            case SQL_DOUBLE: {
-                double x;
-                std::memcpy(&x, data, sizeof x);
-                out = x;
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                ISC_TIMESTAMP ts;
-                std::memcpy(&ts, data, sizeof ts);
-                out = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
-                break;
-            }
-            case SQL_TYPE_DATE: {
-                ISC_DATE d;
-                std::memcpy(&d, data, sizeof d);
-                out = decodeDate(d);
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                ISC_TIME t;
-                std::memcpy(&t, data, sizeof t);
-                out = decodeTime(t);
-                break;
-            }
-            case SQL_BOOLEAN:
-                out = data[0] != 0;
-                break;
-            case SQL_BLOB: {
-                ISC_QUAD id;
-                std::memcpy(&id, data, sizeof id);
-                QByteArray bytes;
-                try {
-                    IBlob* blob = attachment_.handle()->openBlob(st.get(), transaction_.handle(), &id, 0, nullptr);
-                    char buf[32768];
-                    for (;;) {
-                        unsigned got = 0;
-                        int rc = blob->getSegment(st.get(), sizeof buf, buf, &got);
-                        if (rc == IStatus::RESULT_NO_DATA) break;
-                        bytes.append(buf, got);
-                    }
-                    blob->close(st.get());
-                } catch (const FbException& e) {
-                    throw fb::toError(e);
-                }
-                if (f.subType == 1)
-                    out = Attachment::decode(bytes.constData(), bytes.size());
-                else
-                    out = bytes;
-                break;
-            }
-            default:
-                break;  // types the program never selects stay NULL
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------

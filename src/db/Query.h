@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Select.h"
 #include "db/Value.h"
 
 #include <QStringList>
@@ -31,8 +32,10 @@ struct FieldInfo {
 
 // One SQL statement on an Attachment within a Transaction.
 //
-// The SQL is kept as a list of lines, so windows can replace or append a line (the
-// order-by of a title click, a search condition). Parameters are written ":NAME" and
+// The SQL is kept in named parts (db::Select): the base a window writes, the extra
+// conditions it switches on and off by name, and the order, so a title click changes
+// the order and a search its condition without looking for either in the text; setSql()
+// takes the select as lines, and sql() gives it back so. Parameters are written ":NAME" and
 // bound by name, case-insensitively; the same name may occur more than once. Values are
 // always bound, never spliced into the text. A select is opened with open(), which
 // positions on the first row; execute() runs anything else (and fetches the single row
@@ -50,11 +53,19 @@ public:
     Attachment& attachment() { return attachment_; }
     Transaction& transaction() { return transaction_; }
 
-    const QStringList& sql() const { return sql_; }
-    void setSql(const QStringList& lines);
+    QStringList sql() const { return select_.lines(); }
+    // The whole select anew, conditions included (see Select::fromLines for the order).
+    void setSql(const QStringList& lines) { setSelect(Select::fromLines(lines)); }
     void setSql(const QString& text) { setSql(QStringList{text}); }
-    // Replaces line `index` (appending empty lines when the list is shorter).
-    void setSqlLine(int index, const QString& line);
+    const Select& select() const { return select_; }
+    // Binds the parameters of every condition of `select` too.
+    void setSelect(const Select& select);
+    // Sets or replaces the extra condition `name` and binds its parameters; the
+    // parameters of a condition removed stay bound, unused.
+    void setCondition(const QString& name, const QString& text, const Select::Params& params = {});
+    void removeCondition(const QString& name);
+    // What follows "order by"; empty for no order.
+    void setOrderBy(const QString& orderBy);
 
     // Parameters, by name without the colon. Values stay bound across re-opens.
     QStringList paramNames();
@@ -105,10 +116,12 @@ private:
     void unprepare();
     void bindInput();
     void readRow();
+    // Takes `select` when it differs from the current one: the statement is prepared anew.
+    void changeSelect(const Select& select);
 
     Attachment& attachment_;
     Transaction& transaction_;
-    QStringList sql_;
+    Select select_;
     std::vector<std::pair<QString, Value>> params_;
     std::unique_ptr<Impl> impl_;
     void* cursor_ = nullptr;  // IResultSet*

@@ -238,30 +238,18 @@ std::optional<bool> sortByColumnTitle(DbGrid& grid, const QString& field)
 {
     db::DataSet* ds = grid.dataSet();
     if (ds->state() != db::DataSet::State::Browse) return std::nullopt;
-    QStringList sql = ds->query().sql();
-    int line = -1;
-    QString suffix;
-    for (int i = 0; i < sql.size(); ++i) {
-        if (sql[i].contains(QStringLiteral("order by"))) {
-            line = i;
-            suffix = sql[i].contains(QStringLiteral("desc")) ? QString() : QStringLiteral(" desc");
-        }
-    }
+    // A list without an order starts ascending; after that every click turns the direction.
+    const db::Select& select = ds->query().select();
+    const bool desc = !select.orderBy().isEmpty() && !select.orderDescending();
     // The sort is by result-column position; a column the select does not deliver has none.
     int position = ds->query().fieldIndex(field);
     if (position < 0) return std::nullopt;
     ++position;
     ds->close();
-    if (line < 0) {
-        suffix.clear();
-        sql.append(QStringLiteral("order by %1").arg(position));
-    } else {
-        sql[line] = QStringLiteral("order by %1%2").arg(position).arg(suffix);
-    }
-    ds->setSql(sql);
+    ds->query().setOrderBy(desc ? QStringLiteral("%1 desc").arg(position) : QString::number(position));
     ds->open();
-    grid.gridModel()->setSortMarker(field, !suffix.isEmpty());
-    return !suffix.isEmpty();
+    grid.gridModel()->setSortMarker(field, desc);
+    return desc;
 }
 
 }  // namespace dbaware

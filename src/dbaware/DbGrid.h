@@ -76,11 +76,11 @@ private:
     bool moving_ = false;
 };
 
-// The title-click sort of the list windows: only in browse state; the select's last
-// "order by" line is replaced (or one is appended) by "order by <result column>", with
-// " desc" when the line it replaces did not say "desc", so every click turns the
-// direction; the data set is read again and the grid shows the marker. Returns whether
-// the new order is descending, or nothing when the click changed nothing.
+// The title-click sort of the list windows: only in browse state; the select's order
+// (Select::orderBy) becomes the clicked result column, with " desc" when the order it
+// replaces was not descending, so every click turns the direction (a select without an
+// order starts ascending); the data set is read again and the grid shows the marker.
+// Returns whether the new order is descending, or nothing when the click changed nothing.
 std::optional<bool> sortByColumnTitle(DbGrid& grid, const QString& field);
 
 }  // namespace dbaware

@@ -26,7 +26,6 @@ namespace maintenance {
 namespace {
 
 FileChooser g_backupDialog;
-QByteArray g_publicKey;
 FileChooser g_restoreDialog;
 
 // The file the dialog set up by `setUp` was answered with, empty when cancelled. The
@@ -123,8 +122,6 @@ void runBackup(const QString& file)
 }  // namespace
 
 void setBackupDialog(FileChooser chooser) { g_backupDialog = std::move(chooser); }
-void setUpdatePublicKey(const QByteArray& key) { g_publicKey = key; }
-QByteArray updatePublicKey() { return g_publicKey.isEmpty() ? builtInPublicKey() : g_publicKey; }
 void setRestoreDialog(FileChooser chooser) { g_restoreDialog = std::move(chooser); }
 
 bool programIsPackaged()

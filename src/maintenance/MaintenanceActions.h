@@ -33,10 +33,6 @@ UpgDownload* startUpdateCheck(TWorkspace& main, const QString& baseUrl);
 // BackupDialog and RestoreDialog: the chosen file, empty when cancelled. Tests replace
 // them (an empty function restores the file dialog).
 using FileChooser = std::function<QString(QWidget* parent)>;
-// The key release signatures are checked with: the built-in one unless a test sets its own
-// (an empty key restores the built-in one).
-void setUpdatePublicKey(const QByteArray& key);
-QByteArray updatePublicKey();  // empty: a build without a key, updates off
 // The running program file (programFile()) was installed by the package manager, or lies
 // in a folder this process cannot write: the update only tells of a newer version.
 bool programIsPackaged();

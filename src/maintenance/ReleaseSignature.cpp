@@ -24,6 +24,13 @@ QByteArray builtInPublicKey()
     return key.size() == kPublicKeySize ? key : QByteArray();
 }
 
+namespace {
+QByteArray g_publicKey;
+}  // namespace
+
+void setUpdatePublicKey(const QByteArray& key) { g_publicKey = key; }
+QByteArray updatePublicKey() { return g_publicKey.isEmpty() ? builtInPublicKey() : g_publicKey; }
+
 bool verifyRelease(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey)
 {
     if (!ready() || signature.size() != kSignatureSize || publicKey.size() != kPublicKeySize) return false;

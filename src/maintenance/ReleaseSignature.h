@@ -15,6 +15,10 @@ constexpr int kSecretKeySize = 64;
 // The public key the build embedded (CMake TAMORIN_UPDATE_PUBLIC_KEY, hex); empty when
 // the build has none, in which case no update can ever be verified.
 QByteArray builtInPublicKey();
+// The key release signatures are checked with: the built-in one unless a test sets its own
+// (an empty key restores the built-in one).
+void setUpdatePublicKey(const QByteArray& key);
+QByteArray updatePublicKey();  // empty: a build without a key, updates off
 
 // True when `signature` (exactly 64 bytes) is a valid signature of `data` under `publicKey`.
 bool verifyRelease(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey);

@@ -1,6 +1,6 @@
 #include "maintenance/about.h"
 
-#include "maintenance/MaintenanceActions.h"
+#include "maintenance/ReleaseSignature.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -22,10 +22,9 @@ TFrmVaros::TFrmVaros(QWidget* parent)
     registerTransaction(&TrnVaros);
     registerTransaction(&TrnOrszag);
 
-    // The third and fourth lines hold the search conditions; a title click's order-by
-    // line comes after all of them.
+    // The search adds its conditions by name ("irsz", "nev"); a title click sets the order.
     declareTable(QryVaros, db::tables::varos());
-    QryVaros.setSql({"select * from VAROS", "where elo = 1", "", "", "", "", "", "", ""});
+    QryVaros.setSql({"select * from VAROS", "where elo = 1"});
     QryOrszag.setSql({"select * from ORSZAG", "where elo = 1"});
 
     setMainDataSet(&QryVaros, {{"IRSZ", "Irányítószám", 10}, {"NEV", "Város", 60}});
@@ -97,20 +96,17 @@ void TFrmVaros::BtnKeresClick()
     const QString nev = EdtVerosKeres->text();
     guarded([&] {
         QryVaros.close();
-        if (irsz != 0) {
-            QryVaros.query().setSqlLine(2, QStringLiteral("and IRSZ = :IRSZ"));
-            QryVaros.setParam("IRSZ", irsz);
-        } else {
-            QryVaros.query().setSqlLine(2, QStringLiteral(" "));
-        }
-        QryVaros.open();
-        QryVaros.close();
-        if (!nev.isEmpty()) {
-            QryVaros.query().setSqlLine(3, QStringLiteral("and NEV starting with :VAROS"));
-            QryVaros.setParam("VAROS", nev);
-        } else {
-            QryVaros.query().setSqlLine(3, QStringLiteral(" "));
-        }
+        db::Query& q = QryVaros.query();
+        if (irsz != 0)
+            q.setCondition(QStringLiteral("irsz"), QStringLiteral("and IRSZ = :IRSZ"),
+                           {{QStringLiteral("IRSZ"), irsz}});
+        else
+            q.removeCondition(QStringLiteral("irsz"));
+        if (!nev.isEmpty())
+            q.setCondition(QStringLiteral("nev"), QStringLiteral("and NEV starting with :VAROS"),
+                           {{QStringLiteral("VAROS"), nev}});
+        else
+            q.removeCondition(QStringLiteral("nev"));
         QryVaros.open();
     });
 }

@@ -1,6 +1,7 @@
-// The voucher window's F8 in a company that keeps strict accountability: a voucher never
-// printed is marked void instead of deleted and renumbered; a printed or closed one is
-// corrected by a reversal.
+// The voucher window's F8. It deletes the voucher on show and the later vouchers of its
+// pad move down one number; in a company that keeps strict accountability a voucher never
+// printed is marked void instead of deleted and renumbered, and a printed or closed one
+// is corrected by a reversal. Built on the window's header state (BeKiParentState.cpp).
 
 #include "vouchers/BeKiParent.h"
 
@@ -10,13 +11,62 @@
 #include "db/Error.h"
 #include "db/Work.h"
 #include "masterdata/Alap.h"
+#include "vouchers/BizSzamVatNyomtat.h"
 #include "vouchers/PadChoice.h"
 #include "vouchers/RontasOka.h"
 #include "vouchers/VoucherModel.h"
 #include "vouchers/VoucherReversal.h"
+#include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherVoid.h"
 
 #include <QPushButton>
+
+namespace {
+using Guard = TFrmAlap;
+}  // namespace
+
+std::function<void(const vouchers::Deletion&, const QString&)> TFrmBeKiParent::previewNumberChanges =
+    [](const vouchers::Deletion& d, const QString& occasion) {
+        std::vector<NumberChange> rows;
+        for (const vouchers::NumberChange& c : d.changes) rows.push_back({c.datum, c.oldNumber, c.newNumber});
+        showNumberChangeList(rows, occasion);
+    };
+
+void TFrmBeKiParent::BtnDeleteClick()
+{
+    if (QryBizonylat.isEditing() || QryBizonylat.recordCount() == 0 || strictInsteadOfDelete()) return;
+    const db::Value id = QryBizonylat.value("ID");
+    auto state = vouchers::VoucherState::Closed;
+    if (QryBizonylat.asInt("LEZART").value_or(0) != 1 &&
+        !Guard::guarded([&] { state = vouchers::voucherState(DM->IBDatabase(), id); }))
+        return;
+    if (state != vouchers::VoucherState::Open) {
+        ShowMessage(state == vouchers::VoucherState::Gone ? vouchers::kGoneText : vouchers::kClosedDeleteText);
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Bizonylattörlés esetén minden ezután kiállított"),
+                  QStringLiteral("bizonylat sorszáma megváltozik!"), QStringLiteral("Biztosan törli a bizonylatot?"),
+                  false))
+        return;
+    vouchers::Deletion deletion;
+    try {
+        deletion = vouchers::deleteVoucher(DM->IBDatabase(), id);
+    } catch (const db::Error& e) {
+        ShowError(vouchers::userText(e));
+        return;
+    }
+    if (previewNumberChanges)
+        previewNumberChanges(deletion, numberChangeOccasion(deletion.number, deletion.datum.value_or(QDate())));
+    // The list shows the live vouchers of the deleted voucher's pad again, also when the
+    // window was showing that one voucher for the search.
+    const db::Value pad = QryBizonylat.value("ID_BIZONYLAT_TOMB");
+    Guard::guarded([&] {
+        vouchers::selectPadVouchers(QryBizonylat, pad);
+        QryBizonylat.last();
+    });
+    DtsMainDataChange();
+    DtsMainStateChange();
+}
 
 bool TFrmBeKiParent::strictInsteadOfDelete()
 {
