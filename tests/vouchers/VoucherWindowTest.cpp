@@ -95,11 +95,17 @@ void typeLine(TFrmBeKiParent& w, const QString& title, const QString& amount)
 // Answers the question a new title asks, when it comes, by keys to whatever has the
 // focus in it: the account typed over what it offers, then Enter. What it asked (its
 // question and the account offered) is added to `asked`.
-void answerNewTitle(const QString& account, QStringList* asked = nullptr)
+// Answers the new-title question as soon as it is on screen. It is looked for again
+// every 20 ms for up to ten seconds: on a loaded machine the question can come later
+// than any fixed delay, and a question never answered would hang the test.
+void answerNewTitle(const QString& account, QStringList* asked = nullptr, int triesLeft = 500)
 {
-    QTimer::singleShot(50, [asked, account] {
+    QTimer::singleShot(20, [asked, account, triesLeft] {
         auto* d = qobject_cast<NewTitleDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
+        if (!d) {
+            if (triesLeft > 0) answerNewTitle(account, asked, triesLeft - 1);
+            return;
+        }
         if (asked) *asked << d->findChild<QLabel*>("LblKerdes")->text() + u'|' + d->EdtFokonyv->text();
         QWidget* f = QApplication::focusWidget();
         QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
